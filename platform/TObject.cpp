@@ -1,0 +1,7 @@
+#include "platform/TObject.h"
+
+TObject::~TObject() = default;
+
+Exception::Exception(std::string Mensagem) : FMensagem(std::move(Mensagem)) {}
+
+Exception::~Exception() = default;

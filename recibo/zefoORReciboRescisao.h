@@ -1,0 +1,33 @@
+// TzefoORReciboRescisao: the termination-receipt report class that the module registers with the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/Relatorio.h"
+
+class TzefoORReciboRescisao : public TnrwBaseDll {
+public:
+    // Keeps the host report and clears both flags of its parameter "pComLote", when the report has one.
+    explicit TzefoORReciboRescisao(TnrwReport* _ARep);
+    ~TzefoORReciboRescisao() override;
+
+    // Class-level: needs no object.
+    static std::string Versao();
+
+    // Prints every receipt of one print request.
+    void ImprimirInterno() override;
+
+    // Parameter notifications: the receipt has nothing to do on them.
+    void DoParamChange(TObject* Sender, TnpqParamItem* _AParam) override;
+    void DoParamEnter(TObject* Sender, TnpqParamItem* _AParam) override;
+    void DoParamExit(TObject* Sender, TnpqParamItem* _AParam) override;
+    void DepoisConfigurar(TWinControl* _AParent) override;
+
+private:
+    // The contract's judicial pension percentage as the receipt prints it, or "" when it has none.
+    static std::string PegarPercPensao(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr);
+};
+
+// The class reference that the module registers.
+extern const TClasseDll<TzefoORReciboRescisao> ClasseReciboRescisao;

@@ -1,0 +1,50 @@
+// The reference host's database: one SQLite file with its stored queries, read through data sets.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/TDataSet.h"
+#include "platform/TParams.h"
+
+struct sqlite3;
+
+// An open SQLite database. Opening never creates a file. Every failure raises Exception with a message that names
+// the file, the stored query or the statement concerned, in Portuguese.
+class TBancoSQLite {
+public:
+    // Opens an existing SQLite file (read and write). Raises when it does not exist or is not SQLite.
+    explicit TBancoSQLite(const std::string& Caminho);
+    ~TBancoSQLite();
+    TBancoSQLite(const TBancoSQLite&) = delete;
+    TBancoSQLite& operator=(const TBancoSQLite&) = delete;
+
+    // Creates the file from an SQL script (the sample database); raises if it exists or the script fails, and then
+    // leaves no file behind.
+    static void CriarDeScript(const std::string& Caminho, const std::string& Script);
+
+    const std::string& Caminho() const;
+
+    // The SQL text of a stored query of ConsultaSQL. Raises when there is no ConsultaSQL table or no such query.
+    std::string TextoConsulta(const std::string& Nome);
+    // Prepares a stored query without running it, to report a broken one before printing starts.
+    void VerificarConsulta(const std::string& Nome);
+
+    // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
+    // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells its
+    // record count, steps one row back, and is owned by the caller.
+    std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params);
+    // Runs the same data set again with the list's current values; it stands on its first row afterwards.
+    void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params);
+
+    // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
+    // plain identifier and the whole text one statement.
+    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao);
+
+    // The raw connection, for the few host functions that query tables of their own.
+    sqlite3* Conexao();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

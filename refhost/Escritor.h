@@ -1,0 +1,39 @@
+// What nrwhost writes while a print request runs: a writer receives the events in the order they happen and
+// writes them at once, flushing as it goes, so that nothing already written is lost when the run fails.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/TDataSet.h"
+
+class TModelo;
+
+class TEscritor {
+public:
+    virtual ~TEscritor();
+
+    // A section printed: its index, the 1-based row of the main data set (which the writer may read through
+    // DataSet, standing on that row) and every report parameter's current text.
+    virtual void Secao(int Indice, int Linha, const TDataSet& DataSet,
+                       const std::map<std::string, std::string>& Parametros) = 0;
+    // The plug-in set a report parameter.
+    virtual void Parametro(const std::string& Nome, const std::string& Valor) = 0;
+    // The end of a printed copy.
+    virtual void FimPagina() = 0;
+    // A message to the user (kind as its ordinal).
+    virtual void Mensagem(int Tipo, const std::string& Texto) = 0;
+    virtual void Progresso(int Posicao, int Total) = 0;
+    // The run ended: normally, failed with a message, or cancelled. The writer closes its output (an HTML page
+    // ends, a trace writes its last line) so that what was written reads whole and says how the run ended.
+    virtual void Concluido() = 0;
+    virtual void Falhou(const std::string& Mensagem) = 0;
+    virtual void Cancelado() = 0;
+};
+
+// texto, html, jsonl or nenhum; nullptr for any other name. The template serves texto and html; Saida must outlive
+// the writer.
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every test of the project: builds with g++, clang and the sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer,
+# leaks included) and runs the whole suite on each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/instalar-dependencias.sh
+
+for preset in gcc clang asan; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done

@@ -1,0 +1,405 @@
+#include "tests/suporte/HostRoteirizado.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "platform/Formatacao.h"
+
+const std::string THostRoteirizado::MascaraValor = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
+const std::string THostRoteirizado::MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
+
+namespace {
+
+const char* TextoLogico(bool Valor) { return Valor ? "true" : "false"; }
+
+std::string TextoParametros(const TParams* Params)
+{
+    if (Params == nullptr) {
+        return "nil";
+    }
+    static const char* const NomesTipo[] = {"ftUnknown", "ftInteger", "ftSmallint", "ftString"};
+    std::string Texto;
+    for (int I = 0; I < Params->Count(); ++I) {
+        const TParam& Item = Params->Items(I);
+        Texto += (I > 0 ? ";" : "") + Item.Name() + ":" + NomesTipo[Item.DataType()] +
+                 (Item.ParamType() == ptInput ? ":in=" : ":?=") + Item.AsString();
+    }
+    return Texto;
+}
+
+}  // namespace
+
+// --- The main query's rows ---
+
+std::vector<TColuna> ColunasPrincipais()
+{
+    using enum TTipoCampo;
+    return {{"CodigoEmpresa", Inteiro},  {"CodigoFuncContr", Inteiro}, {"Complementar", Texto},
+            {"DiasSaldoSalario", Inteiro}, {"DiasTrab", Inteiro},      {"CodigoSaque", Inteiro},
+            {"AvosFeriasProp", Inteiro}, {"TipoEvento", Inteiro},      {"CampoRescisao", Inteiro},
+            {"CodigoEvento", Inteiro},   {"CodigoEstrut", Texto},      {"ValorEvento", Real},
+            {"ReferEvento", Real},       {"DATARESC", Data}};
+}
+
+std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
+                                                     const std::vector<std::string>& ColunasAusentes)
+{
+    const std::vector<TColuna> Todas = ColunasPrincipais();
+    std::vector<TColuna> Colunas;
+    std::vector<bool> Manter;
+    for (const TColuna& Coluna : Todas) {
+        const bool Fica = std::find(ColunasAusentes.begin(), ColunasAusentes.end(), Coluna.Nome) ==
+                          ColunasAusentes.end();
+        Manter.push_back(Fica);
+        if (Fica) {
+            Colunas.push_back(Coluna);
+        }
+    }
+    std::vector<TDataSetMemoria::TLinha> Valores;
+    for (const TLinhaEvento& L : Linhas) {
+        const TDataSetMemoria::TLinha Completa = {
+            L.CodigoEmpresa, L.CodigoFuncContr, L.Complementar, L.DiasSaldoSalario, L.DiasTrab,
+            L.CodigoSaque,   L.AvosFeriasProp,  L.TipoEvento,   L.CampoRescisao,    L.CodigoEvento,
+            L.CodigoEstrut,  L.ValorEvento,     L.ReferEvento,  Variant(TextoISOParaData(L.DATARESC))};
+        TDataSetMemoria::TLinha Linha;
+        for (std::size_t I = 0; I < Completa.size(); ++I) {
+            if (Manter[I]) {
+                Linha.push_back(Completa[I]);
+            }
+        }
+        Valores.push_back(std::move(Linha));
+    }
+    return std::make_unique<TDataSetMemoria>(std::move(Colunas), std::move(Valores));
+}
+
+std::unique_ptr<TDataSetMemoria> DadosPrincipais(const std::vector<TLinhaEvento>& Linhas)
+{
+    return DadosPrincipaisSem(Linhas, {});
+}
+
+// --- The recording data set ---
+
+TDataSetRoteirizado::TDataSetRoteirizado(THostRoteirizado& Host, std::string Nome,
+                                         std::unique_ptr<TDataSetMemoria> Dados)
+    : FHost(Host), FNome(std::move(Nome)), FDados(std::move(Dados))
+{
+}
+
+TDataSetRoteirizado::~TDataSetRoteirizado() = default;
+
+void TDataSetRoteirizado::First() { FHost.Registrar(FNome + ".First"); FDados->First(); }
+void TDataSetRoteirizado::Next() { FHost.Registrar(FNome + ".Next"); FDados->Next(); }
+void TDataSetRoteirizado::Prior() { FHost.Registrar(FNome + ".Prior"); FDados->Prior(); }
+bool TDataSetRoteirizado::Eof() const { FHost.Registrar(FNome + ".Eof"); return FDados->Eof(); }
+int TDataSetRoteirizado::RecordCount() const { FHost.Registrar(FNome + ".RecordCount"); return FDados->RecordCount(); }
+int TDataSetRoteirizado::RecNo() const { FHost.Registrar(FNome + ".RecNo"); return FDados->RecNo(); }
+int TDataSetRoteirizado::FieldCount() const { FHost.Registrar(FNome + ".FieldCount"); return FDados->FieldCount(); }
+
+const std::string& TDataSetRoteirizado::NomeCampo(int Indice) const
+{
+    FHost.Registrar(FNome + ".NomeCampo", IntToStr(Indice));
+    return FDados->NomeCampo(Indice);
+}
+
+int TDataSetRoteirizado::IndiceCampo(const std::string& Nome) const
+{
+    FHost.Registrar(FNome + ".IndiceCampo", Nome);
+    return FDados->IndiceCampo(Nome);
+}
+
+Variant TDataSetRoteirizado::ValorCampo(int Indice) const
+{
+    const std::string Coluna = Indice >= 0 && Indice < FDados->FieldCount() ? FDados->NomeCampo(Indice) : IntToStr(Indice);
+    FHost.Registrar(FNome + ".ValorCampo", Coluna);
+    return FDados->ValorCampo(Indice);
+}
+
+// --- The host's objects ---
+
+class THostRoteirizado::TConsulta : public TnpqQuery {
+public:
+    explicit TConsulta(THostRoteirizado& Host) : FHost(Host) {}
+    TDataSet* GetDataQuery() override
+    {
+        FHost.Registrar("GetDataQuery");
+        return FHost.FDadosPrincipais.get();
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TParametros : public TnpqPowerParam {
+public:
+    explicit TParametros(THostRoteirizado& Host) : FHost(Host) {}
+    std::string GetValues(const std::string& Nome) override
+    {
+        FHost.Registrar("GetValues", Nome);
+        return FHost.Parametro(Nome);
+    }
+    void SetValues(const std::string& Nome, const std::string& Valor) override
+    {
+        FHost.Registrar("SetValues", Nome + "=" + Valor);
+        FHost.FValores[Nome] = Valor;
+    }
+    TnpqParamItem* ParamUnCheck(const std::string& Nome) override
+    {
+        FHost.Registrar("ParamUnCheck", Nome);
+        const auto Item = FHost.FItens.find(Nome);
+        return Item == FHost.FItens.end() ? nullptr : Item->second.get();
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TRelatorio : public TnrwReport {
+public:
+    explicit TRelatorio(THostRoteirizado& Host) : FHost(Host) {}
+
+    TnpqQuery* GetQueries(std::int32_t Indice) override
+    {
+        FHost.Registrar("GetQueries", IntToStr(Indice));
+        return Indice == 0 ? FHost.FConsulta.get() : nullptr;
+    }
+    TnpqPowerParam* GetParams() override
+    {
+        FHost.Registrar("GetParams");
+        return FHost.FParametros.get();
+    }
+    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
+    {
+        std::string Lista;
+        for (std::int32_t I = 0; I <= IndiceMaximo; ++I) {
+            Lista += (I > 0 ? "," : "") + Textos[I];
+        }
+        FHost.Registrar("MsgConfigurar", Lista);
+    }
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
+    {
+        FHost.Registrar("MsgMensagem", IntToStr(static_cast<int>(Tipo)) + "," + Texto);
+    }
+    void RepPrintSection(std::int32_t Secao) override
+    {
+        FHost.Registrar("RepPrintSection", IntToStr(Secao));
+        TSecaoImpressa Impressa{Secao, FHost.LinhaAtual(), {}};
+        if (FHost.FGuardarParametros) {
+            Impressa.Parametros = FHost.FValores;
+        }
+        FHost.FSecoes.push_back(std::move(Impressa));
+    }
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    {
+        FHost.Registrar("CSLShowProgress", IntToStr(Posicao) + "," + IntToStr(Total));
+        return ++FHost.FChamadasProgresso == FHost.FPararNoProgresso;
+    }
+    void SetCSLIsPageEnd(bool Valor) override { FHost.Registrar("SetCSLIsPageEnd", TextoLogico(Valor)); }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TFuncoes : public THostFuncoes {
+public:
+    explicit TFuncoes(THostRoteirizado& Host) : FHost(Host) {}
+
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
+                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
+                          bool Cache) override
+    {
+        FHost.Registrar("ExecutarSQL", NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) +
+                                           "," + TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," +
+                                           Complemento + "," + (Conexao == nullptr ? "nil" : "conexao") + "," +
+                                           TextoLogico(Cache));
+        if (NomeConsulta != "Dependente02" || Params == nullptr) {
+            throw Exception("Consulta desconhecida do host de teste: " + NomeConsulta);
+        }
+        auto DataSet = std::make_unique<TDataSetRoteirizado>(FHost, "Dependente02", FHost.ConsultaDependente(*Params));
+        TDataSet* Emprestado = DataSet.get();
+        FHost.FDataSetsAbertos[Emprestado] = std::move(DataSet);
+        return Emprestado;
+    }
+
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    {
+        FHost.Registrar("RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar));
+        const auto Aberto = FHost.FDataSetsAbertos.find(DataSet);
+        if (Aberto == FHost.FDataSetsAbertos.end() || Params == nullptr) {
+            throw Exception("RefreshSQL de um data set que o host de teste não abriu.");
+        }
+        Aberto->second->Substituir(FHost.ConsultaDependente(*Params));
+    }
+
+    void DestruirSQL(TDataSet* DataSet) override
+    {
+        FHost.Registrar("DestruirSQL");
+        if (FHost.FDataSetsAbertos.erase(DataSet) == 0) {
+            throw Exception("DestruirSQL de um data set que o host de teste não abriu.");
+        }
+    }
+
+    Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+                            const std::string& Condicao) override
+    {
+        FHost.Registrar("PegarValorCampo", Tabela + "|" + Expressao + "|" + Condicao);
+        // Answers only the pension condition of one contract, written exactly as the receipt writes it.
+        static const std::regex Pensao(
+            R"(^ CodigoEmpresa = (-?[0-9]+) and CodigoFuncContr = (-?[0-9]+) and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'$)");
+        std::smatch Partes;
+        if (Tabela != "PensaoJud" || Expressao != "sum(PercValor) PercValor" ||
+            !std::regex_match(Condicao, Partes, Pensao)) {
+            throw Exception("PegarValorCampo inesperado no host de teste: " + Tabela + "|" + Expressao + "|" +
+                            Condicao);
+        }
+        const auto Soma = FHost.FPensoes.find({std::stoi(Partes[1].str()), std::stoi(Partes[2].str())});
+        return Soma == FHost.FPensoes.end() ? Variant::Nulo() : Soma->second;
+    }
+
+    std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
+    {
+        FHost.Registrar("nFormatStr", Mascara + "|" + Valor.TextoSimples());
+        return FHost.FFormatador(Mascara, Valor);
+    }
+
+    std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
+    {
+        FHost.Registrar("AvosLicMat", IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," +
+                                          DataParaTextoISO(Data));
+        return FHost.FAvos(CodigoEmpresa, CodigoFuncContr, Data);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+// --- The host ---
+
+THostRoteirizado::THostRoteirizado()
+    : FRelatorio(std::make_unique<TRelatorio>(*this)),
+      FParametros(std::make_unique<TParametros>(*this)),
+      FConsulta(std::make_unique<TConsulta>(*this)),
+      FFuncoes(std::make_unique<TFuncoes>(*this)),
+      FAvos([](std::int32_t, std::int32_t, TDateTime) { return 0; }),
+      FFormatador([](const std::string& Mascara, const Variant& Valor) {
+          const std::string Prefixo = Mascara == MascaraValor ? "M" : Mascara == MascaraHoras ? "H" : "?" + Mascara;
+          return Prefixo + Valor.TextoSimples();
+      })
+{
+    DefinirLinhas({});
+    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+}
+
+THostRoteirizado::~THostRoteirizado()
+{
+    InstalarHostFuncoes(FFuncoesAnteriores);
+}
+
+TnrwReport* THostRoteirizado::Relatorio() { return FRelatorio.get(); }
+
+void THostRoteirizado::DefinirDados(std::unique_ptr<TDataSetMemoria> Dados)
+{
+    FDadosPrincipais = std::make_unique<TDataSetRoteirizado>(*this, "Principal", std::move(Dados));
+}
+
+void THostRoteirizado::DefinirParametro(const std::string& Nome, const std::string& Valor) { FValores[Nome] = Valor; }
+
+std::string THostRoteirizado::Parametro(const std::string& Nome) const
+{
+    const auto Valor = FValores.find(Nome);
+    return Valor == FValores.end() ? std::string() : Valor->second;
+}
+
+TnpqParamItem& THostRoteirizado::AdicionarItemParametro(const std::string& Nome)
+{
+    auto& Item = FItens[Nome];
+    Item = std::make_unique<TnpqParamItem>();
+    return *Item;
+}
+
+void THostRoteirizado::DefinirNomeMae(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, const std::string& Nome)
+{
+    FNomesMae[{CodigoEmpresa, CodigoFuncContr}] = Nome;
+}
+
+void THostRoteirizado::DefinirConsultaDependente(std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta)
+{
+    FConsultaDependente = std::move(Consulta);
+}
+
+void THostRoteirizado::DefinirPensao(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, Variant Soma)
+{
+    FPensoes[{CodigoEmpresa, CodigoFuncContr}] = std::move(Soma);
+}
+
+void THostRoteirizado::DefinirAvosLicMat(std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> Avos)
+{
+    FAvos = std::move(Avos);
+}
+
+void THostRoteirizado::DefinirFormatador(std::function<std::string(const std::string&, const Variant&)> Formatador)
+{
+    FFormatador = std::move(Formatador);
+}
+
+std::unique_ptr<TDataSetMemoria> THostRoteirizado::ConsultaDependente(const TParams& Params) const
+{
+    if (FConsultaDependente) {
+        return FConsultaDependente(Params);
+    }
+    const TParam* Empresa = Params.FindParam("pCodigoEmpresa");
+    const TParam* Contrato = Params.FindParam("pCodigoFuncContr");
+    std::vector<TDataSetMemoria::TLinha> Linhas;
+    if (Empresa != nullptr && Contrato != nullptr) {
+        const auto Nome = FNomesMae.find({Empresa->AsInteger(), Contrato->AsInteger()});
+        if (Nome != FNomesMae.end()) {
+            Linhas.push_back({Variant(1), Variant(Nome->second)});
+        }
+    }
+    return std::make_unique<TDataSetMemoria>(
+        std::vector<TColuna>{{"CodigoDependente", TTipoCampo::Inteiro}, {"NomeDependente", TTipoCampo::Texto}},
+        std::move(Linhas));
+}
+
+int THostRoteirizado::LinhaAtual() const { return FDadosPrincipais->RecNoSemRegistro(); }
+
+std::string THostRoteirizado::MensagemFalha(int Chamada, const std::string& Operacao)
+{
+    return "falha injetada na chamada " + IntToStr(Chamada) + " (" + Operacao + ")";
+}
+
+void THostRoteirizado::Registrar(const std::string& Operacao, const std::string& Argumentos)
+{
+    ++FTotalChamadas;
+    FChamadas.push_back({Operacao, Argumentos, LinhaAtual()});
+    if (FTotalChamadas == FFalharNaChamada) {
+        throw Exception(MensagemFalha(FTotalChamadas, Operacao));
+    }
+}
+
+std::vector<std::string> THostRoteirizado::Sequencia(const std::vector<std::string>& Operacoes) const
+{
+    std::vector<std::string> Textos;
+    for (const TChamada& Chamada : FChamadas) {
+        if (std::find(Operacoes.begin(), Operacoes.end(), Chamada.Operacao) != Operacoes.end()) {
+            Textos.push_back(Chamada.Texto());
+        }
+    }
+    return Textos;
+}
+
+int THostRoteirizado::Contar(const std::string& Operacao) const
+{
+    return static_cast<int>(std::count_if(FChamadas.begin(), FChamadas.end(),
+                                           [&](const TChamada& Chamada) { return Chamada.Operacao == Operacao; }));
+}
+
+std::vector<std::map<std::string, std::string>> THostRoteirizado::ParametrosNaSecao(std::int32_t Secao) const
+{
+    std::vector<std::map<std::string, std::string>> Lista;
+    for (const TSecaoImpressa& Impressa : FSecoes) {
+        if (Impressa.Secao == Secao) {
+            Lista.push_back(Impressa.Parametros);
+        }
+    }
+    return Lista;
+}

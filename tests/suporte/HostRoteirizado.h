@@ -1,0 +1,177 @@
+// The scripted test host: a host report, its parameters, queries and data functions that record every call they
+// receive, in order and with its arguments, answer as a test scripts them, and can make the k-th call raise.
+// Every test of the plug-in speaks through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/FuncoesHost.h"
+#include "host/Relatorio.h"
+#include "platform/TDataSetMemoria.h"
+
+// One row of the receipt's main query, with defaults for every column, so that a test names only what matters.
+struct TLinhaEvento {
+    std::int32_t CodigoEmpresa = 1;
+    std::int32_t CodigoFuncContr = 1;
+    std::string Complementar;
+    Variant DiasSaldoSalario = 30;
+    std::int32_t DiasTrab = 30;
+    std::int32_t CodigoSaque = 1;
+    std::int32_t AvosFeriasProp = 6;
+    std::int32_t TipoEvento = 1;
+    std::int32_t CampoRescisao = 29;
+    std::int32_t CodigoEvento = 100;
+    std::string CodigoEstrut = "01.01.01.01";
+    double ValorEvento = 0;
+    double ReferEvento = 0;
+    std::string DATARESC = "2024-05-31";
+};
+
+// The main query's columns in their usual order, and a data set of those rows.
+std::vector<TColuna> ColunasPrincipais();
+std::unique_ptr<TDataSetMemoria> DadosPrincipais(const std::vector<TLinhaEvento>& Linhas);
+// The same without the named columns (to show what a missing column does).
+std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
+                                                     const std::vector<std::string>& ColunasAusentes);
+
+// One recorded call. Linha is the main data set's current row (RecNo) when the call arrived.
+struct TChamada {
+    std::string Operacao;
+    std::string Argumentos;
+    int Linha = 0;
+    std::string Texto() const { return Operacao + "(" + Argumentos + ")"; }
+};
+
+// A section as it was printed: its index, the main data set's row and every report parameter at that moment.
+struct TSecaoImpressa {
+    std::int32_t Secao = 0;
+    int Linha = 0;
+    std::map<std::string, std::string> Parametros;
+};
+
+class THostRoteirizado;
+
+// A data set lent by the host: forwards to an in-memory data set, which a refresh may replace, and reports every
+// operation to the host, so that it is recorded and can be made to fail.
+class TDataSetRoteirizado : public TDataSet {
+public:
+    TDataSetRoteirizado(THostRoteirizado& Host, std::string Nome, std::unique_ptr<TDataSetMemoria> Dados);
+    ~TDataSetRoteirizado() override;
+
+    void Substituir(std::unique_ptr<TDataSetMemoria> Dados) { FDados = std::move(Dados); }
+
+    void First() override;
+    void Next() override;
+    void Prior() override;
+    bool Eof() const override;
+    int RecordCount() const override;
+    int RecNo() const override;
+    int FieldCount() const override;
+    const std::string& NomeCampo(int Indice) const override;
+    int IndiceCampo(const std::string& Nome) const override;
+    Variant ValorCampo(int Indice) const override;
+
+    int RecNoSemRegistro() const { return FDados->RecNo(); }
+
+private:
+    THostRoteirizado& FHost;
+    std::string FNome;
+    std::unique_ptr<TDataSetMemoria> FDados;
+};
+
+class THostRoteirizado {
+public:
+    // The money and hours masks the receipt passes; the default formatter answers "M<plain text>" and "H<plain text>".
+    static const std::string MascaraValor;
+    static const std::string MascaraHoras;
+
+    // Installs its data and payroll functions; the destructor uninstalls them.
+    THostRoteirizado();
+    ~THostRoteirizado();
+    THostRoteirizado(const THostRoteirizado&) = delete;
+    THostRoteirizado& operator=(const THostRoteirizado&) = delete;
+
+    // The report object to hand to Imprimir.
+    TnrwReport* Relatorio();
+
+    // --- What the host answers ---
+    void DefinirLinhas(const std::vector<TLinhaEvento>& Linhas) { DefinirDados(DadosPrincipais(Linhas)); }
+    void DefinirDados(std::unique_ptr<TDataSetMemoria> Dados);
+    void DefinirParametro(const std::string& Nome, const std::string& Valor);
+    std::string Parametro(const std::string& Nome) const;
+    // Adds a screen item of that name, answered by ParamUnCheck.
+    TnpqParamItem& AdicionarItemParametro(const std::string& Nome);
+    // The mother's name "Dependente02" finds for a contract; a contract without one gets no row.
+    void DefinirNomeMae(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, const std::string& Nome);
+    // Replaces the whole "Dependente02" answer (for short or odd results).
+    void DefinirConsultaDependente(std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta);
+    // What PegarValorCampo answers for a contract's pension condition; null for any other contract.
+    void DefinirPensao(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, Variant Soma);
+    void DefinirAvosLicMat(std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> Avos);
+    void DefinirFormatador(std::function<std::string(const std::string&, const Variant&)> Formatador);
+    // CSLShowProgress answers true at its k-th call (1-based); 0 never.
+    void PararNoProgresso(int Chamada) { FPararNoProgresso = Chamada; }
+    // The k-th host call (1-based, every recorded operation counted) raises Exception; 0 never.
+    void FalharNaChamada(int Chamada) { FFalharNaChamada = Chamada; }
+    // Don't keep the parameters of each printed section (for long runs).
+    void GuardarParametrosDasSecoes(bool Guardar) { FGuardarParametros = Guardar; }
+
+    // --- What happened ---
+    const std::vector<TChamada>& Chamadas() const { return FChamadas; }
+    int TotalChamadas() const { return FTotalChamadas; }
+    // The recorded calls of those operations, as "Operacao(Argumentos)", in order.
+    std::vector<std::string> Sequencia(const std::vector<std::string>& Operacoes) const;
+    // How many calls of that operation were recorded.
+    int Contar(const std::string& Operacao) const;
+    const std::vector<TSecaoImpressa>& Secoes() const { return FSecoes; }
+    // The parameters as they stood at each section of that index, in order.
+    std::vector<std::map<std::string, std::string>> ParametrosNaSecao(std::int32_t Secao) const;
+    // Data sets from ExecutarSQL not yet given back through DestruirSQL.
+    int DataSetsAbertos() const { return static_cast<int>(FDataSetsAbertos.size()); }
+    // The message of the injected failure of that call.
+    static std::string MensagemFalha(int Chamada, const std::string& Operacao);
+
+    // Records one call and raises when it is the one chosen to fail. Used by every scripted object.
+    void Registrar(const std::string& Operacao, const std::string& Argumentos = {});
+
+private:
+    class TRelatorio;
+    class TParametros;
+    class TConsulta;
+    class TFuncoes;
+    friend class TRelatorio;
+    friend class TParametros;
+    friend class TFuncoes;
+
+    std::unique_ptr<TDataSetMemoria> ConsultaDependente(const TParams& Params) const;
+    int LinhaAtual() const;
+
+    std::unique_ptr<TRelatorio> FRelatorio;
+    std::unique_ptr<TParametros> FParametros;
+    std::unique_ptr<TConsulta> FConsulta;
+    std::unique_ptr<TFuncoes> FFuncoes;
+    THostFuncoes* FFuncoesAnteriores = nullptr;
+
+    std::unique_ptr<TDataSetRoteirizado> FDadosPrincipais;
+    std::map<std::string, std::string> FValores;
+    std::map<std::string, std::unique_ptr<TnpqParamItem>> FItens;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::string> FNomesMae;
+    std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> FConsultaDependente;
+    std::map<std::pair<std::int32_t, std::int32_t>, Variant> FPensoes;
+    std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> FAvos;
+    std::function<std::string(const std::string&, const Variant&)> FFormatador;
+    std::map<TDataSet*, std::unique_ptr<TDataSetRoteirizado>> FDataSetsAbertos;
+
+    std::vector<TChamada> FChamadas;
+    std::vector<TSecaoImpressa> FSecoes;
+    int FTotalChamadas = 0;
+    int FChamadasProgresso = 0;
+    int FPararNoProgresso = 0;
+    int FFalharNaChamada = 0;
+    bool FGuardarParametros = true;
+};
