@@ -6,6 +6,8 @@
 
 #include "host/Relatorio.h"
 
+struct TExecucaoRecibo;
+
 class TzefoORReciboRescisao : public TnrwBaseDll {
 public:
     // Keeps the host report and clears both flags of its parameter "pComLote", when the report has one.
@@ -25,6 +27,8 @@ public:
     void DepoisConfigurar(TWinControl* _AParent) override;
 
 private:
+    // Prints the receipt of the contract that has just ended, once per copy, and moves on to the next one.
+    void ImprimirContrato(TExecucaoRecibo& Execucao, bool MaisLinhas);
     // The contract's judicial pension percentage as the receipt prints it, or "" when it has none.
     static std::string PegarPercPensao(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr);
 };

@@ -1,0 +1,54 @@
+#include "recibo/SaidaCampos.h"
+
+#include "host/FuncoesHost.h"
+#include "platform/Formatacao.h"
+
+namespace {
+
+const std::string MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
+
+std::string NomeCampo(int Slot)
+{
+    return "C" + IntToStr(Slot);
+}
+
+}  // namespace
+
+void ProduzirCampos(TExecucaoRecibo& Execucao)
+{
+    using enum TClasseSlot;
+    // Zero amounts show "0,00" only when pListarZerados is exactly "0"; any other text gives a single blank.
+    const bool ListarZerados = Execucao.Parametros().GetValues("pListarZerados") == "0";
+    const std::string Zero = ListarZerados ? "0,00" : " ";
+
+    // Every parameter first gets a text of the current contract, so none keeps the previous contract's.
+    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
+        const TClasseSlot Classe = ClassesSlot[static_cast<std::size_t>(Slot)];
+        if (!ListarZerados || Classe == Valor || Classe == SoZero) {
+            Execucao.Parametros().SetValues(NomeCampo(Slot), Zero);
+        }
+    }
+
+    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
+        const Variant& Conteudo = Execucao.Valores[static_cast<std::size_t>(Slot)];
+        switch (ClassesSlot[static_cast<std::size_t>(Slot)]) {
+            case Valor:
+                if (Conteudo.CompararComNumero(0) != 0) {
+                    Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(Execucao.MascaraValor, Conteudo));
+                }
+                break;
+            case Simples:
+                Execucao.Parametros().SetValues(NomeCampo(Slot), Conteudo.TextoSimples());
+                break;
+            case Horas:
+                Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(MascaraHoras, Conteudo));
+                break;
+            case Avos:
+                Execucao.Parametros().SetValues(NomeCampo(Slot),
+                                                (Conteudo + Execucao.AvosLicMatContrato).TextoSimples());
+                break;
+            case SoZero:
+                break;
+        }
+    }
+}
