@@ -15,6 +15,8 @@ struct TData {
 
 // Raises Exception for a date that does not exist (month 13, 30 February...).
 NHOST_API TDateTime EncodeDate(int Ano, int Mes, int Dia);
+// The day is the integer part toward zero (before the origin the fraction is still the time of day); a value outside
+// the years 1 to 9999 raises Exception.
 NHOST_API TData DecodeDate(TDateTime Valor);
 
 // An ISO date "YYYY-MM-DD", optionally followed by " HH:MM[:SS]" or "THH:MM[:SS]"; raises Exception naming the text otherwise.

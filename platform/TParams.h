@@ -26,7 +26,9 @@ public:
     void AsInteger(std::int32_t Valor);
     void AsSmallInt(std::int16_t Valor);
     void AsString(std::string Valor);
-    std::int32_t AsInteger() const;  // null reads as 0; raises Exception when the value is not a whole number
+    // Null reads as 0, a text holding a whole decimal number as that number; raises Exception when the value is not
+    // a whole number within 32 bits.
+    std::int32_t AsInteger() const;
     std::string AsString() const;    // the plain text of the value
 
 private:
@@ -48,7 +50,7 @@ public:
     // Raises Exception when the position is outside 0 .. Count() - 1.
     TParam& Items(int Indice);
     const TParam& Items(int Indice) const;
-    // nullptr when there is none of that name.
+    // nullptr when there is none of that name; names compare without regard to ASCII case.
     const TParam* FindParam(const std::string& Nome) const;
 
 private:
