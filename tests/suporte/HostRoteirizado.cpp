@@ -387,6 +387,42 @@ std::vector<std::string> THostRoteirizado::Sequencia(const std::vector<std::stri
     return Textos;
 }
 
+std::vector<std::string> THostRoteirizado::Roteiro() const
+{
+    static const std::regex ValorDeCampo(R"(^C[0-9]+=)");
+    const auto DefineCampo = [](const TChamada& Chamada) {
+        return Chamada.Operacao == "SetValues" && std::regex_search(Chamada.Argumentos, ValorDeCampo);
+    };
+    std::vector<const TChamada*> DoRelatorio;
+    for (const TChamada& Chamada : FChamadas) {
+        if (Chamada.Operacao.find('.') == std::string::npos) {
+            DoRelatorio.push_back(&Chamada);  // data set operations are left out
+        }
+    }
+    std::vector<std::string> Textos;
+    int SequenciaCampos = 0;
+    for (std::size_t I = 0; I < DoRelatorio.size(); ++I) {
+        const TChamada& Chamada = *DoRelatorio[I];
+        const bool AntesDeCampo = I + 1 < DoRelatorio.size() && DefineCampo(*DoRelatorio[I + 1]);
+        // The parameter list asked for a setting, and the masks among the settings, belong to the field output.
+        const bool DaSaida = DefineCampo(Chamada) || (Chamada.Operacao == "GetParams" && (AntesDeCampo || SequenciaCampos > 0)) ||
+                             (Chamada.Operacao == "nFormatStr" && SequenciaCampos > 0);
+        if (DaSaida) {
+            SequenciaCampos += DefineCampo(Chamada) ? 1 : 0;
+            continue;
+        }
+        if (SequenciaCampos > 0) {
+            Textos.push_back("SetValues(C*)x" + IntToStr(SequenciaCampos));
+            SequenciaCampos = 0;
+        }
+        Textos.push_back(Chamada.Texto());
+    }
+    if (SequenciaCampos > 0) {
+        Textos.push_back("SetValues(C*)x" + IntToStr(SequenciaCampos));
+    }
+    return Textos;
+}
+
 int THostRoteirizado::Contar(const std::string& Operacao) const
 {
     return static_cast<int>(std::count_if(FChamadas.begin(), FChamadas.end(),

@@ -126,6 +126,9 @@ public:
     int TotalChamadas() const { return FTotalChamadas; }
     // The recorded calls of those operations, as "Operacao(Argumentos)", in order.
     std::vector<std::string> Sequencia(const std::vector<std::string>& Operacoes) const;
+    // The calls to the report and the data functions (data set operations left out), as "Operacao(Argumentos)",
+    // with each field output (the settings of C0..C41 and the masks among them) folded into one "SetValues(C*)xN".
+    std::vector<std::string> Roteiro() const;
     // How many calls of that operation were recorded.
     int Contar(const std::string& Operacao) const;
     const std::vector<TSecaoImpressa>& Secoes() const { return FSecoes; }

@@ -1,0 +1,279 @@
+// The receipt driver: contract breaks, copies, progress and stop, the cursor while printing, the clean-up.
+#include <gtest/gtest.h>
+
+#include "recibo/zefoORReciboRescisao.h"
+#include "tests/suporte/HostRoteirizado.h"
+
+namespace {
+
+using TTextos = std::vector<std::string>;
+
+TLinhaEvento Linha(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, std::string Complementar = "",
+                   double ValorEvento = 0)
+{
+    TLinhaEvento Evento;
+    Evento.CodigoEmpresa = CodigoEmpresa;
+    Evento.CodigoFuncContr = CodigoFuncContr;
+    Evento.Complementar = std::move(Complementar);
+    Evento.CampoRescisao = 29;
+    Evento.ValorEvento = ValorEvento;
+    return Evento;
+}
+
+void Imprimir(THostRoteirizado& Host)
+{
+    TzefoORReciboRescisao Recibo(Host.Relatorio());
+    Recibo.ImprimirInterno();
+}
+
+// What a print request shows of its progress and printing.
+TTextos Impressao(const THostRoteirizado& Host)
+{
+    return Host.Sequencia({"CSLShowProgress", "RepPrintSection", "SetCSLIsPageEnd"});
+}
+
+TTextos Progresso(int Posicao, int Total)
+{
+    return {"CSLShowProgress(" + std::to_string(Posicao) + "," + std::to_string(Total) + ")"};
+}
+
+TTextos Copias(int Quantidade)
+{
+    TTextos Textos;
+    for (int I = 0; I < Quantidade; ++I) {
+        for (const char* Secao : {"8", "9", "10", "11", "12", "13"}) {
+            Textos.push_back(std::string("RepPrintSection(") + Secao + ")");
+        }
+        Textos.push_back("SetCSLIsPageEnd(true)");
+    }
+    return Textos;
+}
+
+TTextos operator+(TTextos A, const TTextos& B)
+{
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+// The rows the sections of each printed copy saw, one text per copy: "8:2 9:2 ... 13:2".
+TTextos LinhasPorCopia(const THostRoteirizado& Host)
+{
+    TTextos Copias;
+    std::string Atual;
+    for (const TSecaoImpressa& Secao : Host.Secoes()) {
+        Atual += (Atual.empty() ? "" : " ") + std::to_string(Secao.Secao) + ":" + std::to_string(Secao.Linha);
+        if (Secao.Secao == 13) {
+            Copias.push_back(Atual);
+            Atual.clear();
+        }
+    }
+    return Copias;
+}
+
+std::string CopiaNaLinha(int Linha)
+{
+    std::string Texto;
+    for (int Secao = 8; Secao <= 13; ++Secao) {
+        Texto += (Secao > 8 ? " " : "") + std::to_string(Secao) + ":" + std::to_string(Linha);
+    }
+    return Texto;
+}
+
+TEST(ImprimirInternoTest, DadosVaziosNaoImprimemNemMostramProgresso)
+{
+    THostRoteirizado Host;
+    Imprimir(Host);
+    EXPECT_EQ(Host.Roteiro(), (TTextos{"GetParams()", "ParamUnCheck(pComLote)", "MsgConfigurar(Mensagem)", "GetQueries(0)", "GetDataQuery()", "GetParams()",
+                                       "GetValues(pCopias)", "GetParams()", "GetValues(pDescricao42)", "GetParams()",
+                                       "GetValues(pDescricao43)", "GetParams()", "GetValues(pDescricao44)",
+                                       "GetParams()", "GetValues(pDescricao45)", "GetParams()",
+                                       "GetValues(pDescricao51)", "GetParams()", "GetValues(pDescricao52)",
+                                       "GetParams()", "GetValues(pDescricao53)"}));
+}
+
+TEST(ImprimirInternoTest, UmaLinhaImprimeUmReciboNaquelaLinha)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 10)});
+    Imprimir(Host);
+    EXPECT_EQ(Impressao(Host), Progresso(1, 1) + Copias(1));
+    EXPECT_EQ(LinhasPorCopia(Host), (TTextos{CopiaNaLinha(1)}));
+}
+
+TEST(ImprimirInternoTest, AABComDuasCopias)
+{
+    THostRoteirizado Host;
+    Host.DefinirParametro("pCopias", "2");
+    Host.DefinirLinhas({Linha(1, 10), Linha(1, 10), Linha(1, 20)});
+    Imprimir(Host);
+    EXPECT_EQ(Impressao(Host), Progresso(1, 3) + Progresso(2, 3) + Copias(2) + Progresso(3, 3) + Copias(2));
+    // Receipt A prints standing on its last row (2), receipt B on its only row (3).
+    EXPECT_EQ(LinhasPorCopia(Host), (TTextos{CopiaNaLinha(2), CopiaNaLinha(2), CopiaNaLinha(3), CopiaNaLinha(3)}));
+    EXPECT_EQ(Host.Contar("RepPrintSection"), 24);
+    EXPECT_EQ(Host.Contar("SetCSLIsPageEnd"), 4);
+}
+
+TEST(ImprimirInternoTest, CadaCopiaDefinePPercValorAntesDaSecao11EOsCamposDepois)
+{
+    THostRoteirizado Host;
+    Host.DefinirParametro("pCopias", "2");
+    Host.DefinirLinhas({Linha(1, 10)});
+    Imprimir(Host);
+    // 42 blanks first, then the 11 plain slots, the hours and the twelfths: the amounts are all 0.
+    TTextos Copia;
+    for (const std::string& Passo : Host.Roteiro()) {
+        if (Passo.starts_with("RepPrintSection") || Passo.starts_with("SetValues(pPercValor") ||
+            Passo.starts_with("SetValues(C*)") || Passo.starts_with("SetCSLIsPageEnd")) {
+            Copia.push_back(Passo);
+        }
+    }
+    const TTextos UmaCopia = {"RepPrintSection(8)",  "RepPrintSection(9)",    "RepPrintSection(10)",
+                              "SetValues(pPercValor=)", "RepPrintSection(11)", "SetValues(C*)x55",
+                              "RepPrintSection(12)", "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
+    EXPECT_EQ(Copia, UmaCopia + UmaCopia);
+}
+
+TEST(ImprimirInternoTest, ABAImprimeTresRecibosCadaUmComSeusValores)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 10, "", 100), Linha(1, 20, "", 7), Linha(1, 10, "", 5)});
+    Imprimir(Host);
+    const auto Secoes12 = Host.ParametrosNaSecao(12);
+    ASSERT_EQ(Secoes12.size(), 3U);
+    EXPECT_EQ(Secoes12[0].at("C0"), "M100");
+    EXPECT_EQ(Secoes12[1].at("C0"), "M7");
+    EXPECT_EQ(Secoes12[2].at("C0"), "M5");
+    EXPECT_EQ(LinhasPorCopia(Host), (TTextos{CopiaNaLinha(1), CopiaNaLinha(2), CopiaNaLinha(3)}));
+}
+
+struct TCasoComplementar {
+    std::string Primeiro;
+    std::string Segundo;
+    int Recibos;
+};
+
+class ComplementarTest : public ::testing::TestWithParam<TCasoComplementar> {};
+
+TEST_P(ComplementarTest, ChavesQueDiferemSoNoComplementar)
+{
+    const TCasoComplementar& Caso = GetParam();
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 10, Caso.Primeiro), Linha(1, 10, Caso.Segundo)});
+    Imprimir(Host);
+    EXPECT_EQ(Host.Contar("SetCSLIsPageEnd"), Caso.Recibos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ComplementarTest,
+                         ::testing::Values(TCasoComplementar{"", "1", 2}, TCasoComplementar{"a", "A", 2},
+                                           TCasoComplementar{"x", "x ", 2}, TCasoComplementar{"x", "x", 1},
+                                           TCasoComplementar{"", "", 1}));
+
+struct TCasoCopias {
+    std::string PCopias;
+    int Copias;
+};
+
+class CopiasTest : public ::testing::TestWithParam<TCasoCopias> {};
+
+TEST_P(CopiasTest, PCopiasDaAQuantidadeDeCopias)
+{
+    THostRoteirizado Host;
+    Host.DefinirParametro("pCopias", GetParam().PCopias);
+    Host.DefinirLinhas({Linha(1, 10)});
+    Imprimir(Host);
+    EXPECT_EQ(Impressao(Host), Progresso(1, 1) + Copias(GetParam().Copias));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CopiasTest,
+                         ::testing::Values(TCasoCopias{"0", 1}, TCasoCopias{"-1", 1}, TCasoCopias{"abc", 1},
+                                           TCasoCopias{"", 1}, TCasoCopias{"2.0", 1}, TCasoCopias{"3", 3},
+                                           TCasoCopias{"+2", 2}));
+
+// Rows A A B B C: A ends at the 2nd progress report, B at the 4th, C at the 5th.
+struct TCasoParada {
+    int Chamada;
+    int RecibosImpressos;
+};
+
+class ParadaTest : public ::testing::TestWithParam<TCasoParada> {};
+
+TEST_P(ParadaTest, RespostaVerdadeiraParaNaHoraELimpa)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 1), Linha(1, 1), Linha(1, 2), Linha(1, 2), Linha(1, 3)});
+    Host.PararNoProgresso(GetParam().Chamada);
+    Imprimir(Host);
+    EXPECT_EQ(Host.Contar("SetCSLIsPageEnd"), GetParam().RecibosImpressos);
+    EXPECT_EQ(Host.Contar("CSLShowProgress"), GetParam().Chamada);
+    EXPECT_EQ(Host.Chamadas().back().Operacao, "DestruirSQL");
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
+    EXPECT_EQ(Host.DataSetsAbertos(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ParadaTest,
+                         ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1},
+                                           TCasoParada{4, 1}, TCasoParada{5, 2}));
+
+TEST(ImprimirInternoTest, FimNormalDevolveODependenteUmaVez)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 1), Linha(1, 2), Linha(1, 3)});
+    Imprimir(Host);
+    EXPECT_EQ(Host.Contar("ExecutarSQL"), 1);
+    EXPECT_EQ(Host.Contar("RefreshSQL"), 2);
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
+    EXPECT_EQ(Host.Chamadas().back().Operacao, "DestruirSQL");
+    EXPECT_EQ(Host.DataSetsAbertos(), 0);
+}
+
+TEST(ImprimirInternoTest, PensaoDeCadaReciboEDoSeuContrato)
+{
+    THostRoteirizado Host;
+    Host.DefinirPensao(1, 10, 30.0);
+    Host.DefinirLinhas({Linha(1, 10), Linha(1, 10), Linha(1, 20)});
+    Imprimir(Host);
+    TTextos Pensoes;
+    for (const auto& Parametros : Host.ParametrosNaSecao(11)) {
+        Pensoes.push_back(Parametros.at("pPercValor"));
+    }
+    EXPECT_EQ(Pensoes, (TTextos{"30,0000", ""}));
+}
+
+TEST(ImprimirInternoTest, SecoesDaPrimeiraCopiaAindaVeemOContratoAnterior)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 10, "", 100), Linha(1, 20, "", 7)});
+    Imprimir(Host);
+    const auto Secoes8 = Host.ParametrosNaSecao(8);
+    const auto Secoes12 = Host.ParametrosNaSecao(12);
+    ASSERT_EQ(Secoes8.size(), 2U);
+    EXPECT_EQ(Secoes8[0].count("C0"), 0U);
+    EXPECT_EQ(Secoes8[1].at("C0"), "M100");
+    EXPECT_EQ(Secoes12[1].at("C0"), "M7");
+}
+
+TEST(ImprimirInternoTest, FalhaNoMeioChegaComSuaMensagemDepoisDaLimpeza)
+{
+    THostRoteirizado Host;
+    auto Dados = DadosPrincipaisSem({Linha(1, 10), Linha(1, 20)}, {"AvosFeriasProp"});
+    Host.DefinirDados(std::move(Dados));
+    try {
+        Imprimir(Host);
+        FAIL() << "a impressão devia falhar";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(), "Campo 'AvosFeriasProp' não encontrado.");
+    }
+    EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
+    EXPECT_EQ(Host.DataSetsAbertos(), 0);
+}
+
+TEST(ImprimirInternoTest, ColunaDaChaveAusenteFalhaMesmoSemLinhas)
+{
+    THostRoteirizado Host;
+    Host.DefinirDados(DadosPrincipaisSem({}, {"Complementar"}));
+    EXPECT_THROW(Imprimir(Host), Exception);
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 0);
+}
+
+}  // namespace
