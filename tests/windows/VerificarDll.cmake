@@ -1,0 +1,63 @@
+# cmake -DOBJDUMP=... -DMODULO=module.dll -DNHOST=nhost.dll -P VerificarDll.cmake
+cmake_policy(VERSION 3.25)
+# The module exports exactly ClassDll and Imprimir, by their plain names; the module and nhost take the C++ runtime
+# from its DLLs, since a runtime linked into each of them would stop an exception at the edge of the DLL that raised it.
+
+function(LerCabecalhos Dll Saida)
+  execute_process(COMMAND ${OBJDUMP} -p ${Dll} OUTPUT_VARIABLE Texto RESULT_VARIABLE Resultado)
+  if(NOT Resultado EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${Dll} failed")
+  endif()
+  set(${Saida} "${Texto}" PARENT_SCOPE)
+endfunction()
+
+# The names of the [Ordinal/Name Pointer] Table, sorted.
+function(Exportacoes Texto Saida)
+  set(Nomes)
+  set(NaTabela FALSE)
+  string(REPLACE "\n" ";" Linhas "${Texto}")
+  foreach(Linha IN LISTS Linhas)
+    if(Linha MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+      set(NaTabela TRUE)
+    elseif(NaTabela AND Linha MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+      list(APPEND Nomes "${CMAKE_MATCH_1}")
+    elseif(NaTabela)
+      set(NaTabela FALSE)
+    endif()
+  endforeach()
+  list(SORT Nomes)
+  set(${Saida} "${Nomes}" PARENT_SCOPE)
+endfunction()
+
+function(Importacoes Texto Saida)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" Linhas "${Texto}")
+  set(Nomes)
+  foreach(Linha IN LISTS Linhas)
+    string(REGEX REPLACE "^DLL Name: " "" Nome "${Linha}")
+    string(TOLOWER "${Nome}" Nome)
+    list(APPEND Nomes "${Nome}")
+  endforeach()
+  set(${Saida} "${Nomes}" PARENT_SCOPE)
+endfunction()
+
+function(ExigirImportacoes Dll Importadas)
+  foreach(Nome IN LISTS ARGN)
+    if(NOT Nome IN_LIST Importadas)
+      message(SEND_ERROR "${Dll} does not import ${Nome}; it imports: ${Importadas}")
+    endif()
+  endforeach()
+endfunction()
+
+LerCabecalhos(${MODULO} TextoModulo)
+Exportacoes("${TextoModulo}" Exportadas)
+if(NOT Exportadas STREQUAL "ClassDll;Imprimir")
+  message(SEND_ERROR "${MODULO} exports [${Exportadas}], expected exactly [ClassDll;Imprimir]")
+endif()
+Importacoes("${TextoModulo}" ImportadasModulo)
+ExigirImportacoes(${MODULO} "${ImportadasModulo}" nhost.dll libstdc++-6.dll libgcc_s_dw2-1.dll)
+
+LerCabecalhos(${NHOST} TextoNhost)
+Importacoes("${TextoNhost}" ImportadasNhost)
+ExigirImportacoes(${NHOST} "${ImportadasNhost}" libstdc++-6.dll libgcc_s_dw2-1.dll)
+
+message(STATUS "${MODULO}: exports ${Exportadas}; imports ${ImportadasModulo}")
