@@ -1,0 +1,60 @@
+#include "refhost/BancoExemplo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Formatacao.h"
+#include "refhost/BancoSQLite.h"
+#include "refhost/Caminhos.h"
+
+namespace {
+
+bool MaisNovo(const struct stat& A, const struct stat& B)
+{
+    return A.st_mtim.tv_sec != B.st_mtim.tv_sec ? A.st_mtim.tv_sec > B.st_mtim.tv_sec
+                                                 : A.st_mtim.tv_nsec > B.st_mtim.tv_nsec;
+}
+
+std::string LerArquivo(const std::string& Caminho)
+{
+    std::ifstream Arquivo(Caminho, std::ios::binary);
+    if (!Arquivo) {
+        throw Exception("script do banco de exemplo '" + Caminho + "': " + std::strerror(errno) + ".");
+    }
+    std::ostringstream Texto;
+    Texto << Arquivo.rdbuf();
+    return Texto.str();
+}
+
+}  // namespace
+
+std::string PrepararBancoExemplo()
+{
+    const std::string Script = ScriptExemplo();
+    const std::string Banco = BancoExemploPadrao();
+    struct stat InfoScript {};
+    if (stat(Script.c_str(), &InfoScript) != 0) {
+        throw Exception("script do banco de exemplo '" + Script + "': " + std::strerror(errno) + ".");
+    }
+    struct stat InfoBanco {};
+    if (stat(Banco.c_str(), &InfoBanco) == 0 && !MaisNovo(InfoScript, InfoBanco)) {
+        return Banco;
+    }
+    // Built under a name of its own and renamed into place: two runs started together never open a half-built
+    // database, and the second rename only puts an identical file in place.
+    const std::string Temporario = Banco + ".criando." + IntToStr(getpid());
+    std::remove(Temporario.c_str());
+    TBancoSQLite::CriarDeScript(Temporario, LerArquivo(Script));
+    if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
+        const int Erro = errno;
+        std::remove(Temporario.c_str());
+        throw Exception("banco de exemplo '" + Banco + "': " + std::strerror(Erro) + ".");
+    }
+    return Banco;
+}

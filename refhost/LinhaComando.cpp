@@ -1,0 +1,135 @@
+#include "refhost/LinhaComando.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "refhost/ParametrosRelatorio.h"
+
+TErroUso::~TErroUso() = default;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> Formatos = {"texto", "html", "jsonl", "nenhum"};
+
+char UmCaractere(const std::string& Opcao, const std::string& Valor)
+{
+    if (Valor.size() != 1) {
+        throw TErroUso("a opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
+    }
+    return Valor.front();
+}
+
+std::pair<std::string, std::string> NomeEValor(const std::string& Texto)
+{
+    const auto Igual = Texto.find('=');
+    if (Igual == std::string::npos) {
+        throw TErroUso("--param pede NOME=VALOR, não '" + Texto + "'.");
+    }
+    std::string Nome = Texto.substr(0, Igual);
+    try {
+        ValidarNomeParametro(Nome);
+    } catch (const Exception& Falha) {
+        throw TErroUso("--param '" + Texto + "': " + Falha.Message());
+    }
+    return {std::move(Nome), Texto.substr(Igual + 1)};
+}
+
+}  // namespace
+
+TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
+{
+    TOpcoes Opcoes;
+    for (std::size_t I = 0; I < Argumentos.size(); ++I) {
+        const std::string& Argumento = Argumentos[I];
+        if (Argumento.rfind("--", 0) != 0) {
+            throw TErroUso("argumento inesperado '" + Argumento + "': as opções começam com --.");
+        }
+        std::string Opcao = Argumento;
+        std::optional<std::string> ValorJunto;
+        if (const auto Igual = Argumento.find('='); Igual != std::string::npos) {
+            Opcao = Argumento.substr(0, Igual);
+            ValorJunto = Argumento.substr(Igual + 1);
+        }
+
+        if (Opcao == "--versao" || Opcao == "--help") {
+            if (ValorJunto) {
+                throw TErroUso("a opção " + Opcao + " não leva valor.");
+            }
+            (Opcao == "--versao" ? Opcoes.Versao : Opcoes.Ajuda) = true;
+            continue;
+        }
+
+        const auto Valor = [&]() -> std::string {
+            if (ValorJunto) {
+                return *ValorJunto;
+            }
+            if (I + 1 >= Argumentos.size()) {
+                throw TErroUso("a opção " + Opcao + " pede um valor.");
+            }
+            return Argumentos[++I];
+        };
+
+        if (Opcao == "--banco") {
+            Opcoes.Banco = Valor();
+        } else if (Opcao == "--consulta") {
+            Opcoes.Consulta = Valor();
+            if (Opcoes.Consulta.empty()) {
+                throw TErroUso("--consulta pede o nome de uma consulta.");
+            }
+        } else if (Opcao == "--param") {
+            Opcoes.Parametros.push_back(NomeEValor(Valor()));
+        } else if (Opcao == "--formato") {
+            Opcoes.Formato = Valor();
+            if (std::find(Formatos.begin(), Formatos.end(), Opcoes.Formato) == Formatos.end()) {
+                throw TErroUso("formato desconhecido '" + Opcoes.Formato + "': use texto, html, jsonl ou nenhum.");
+            }
+        } else if (Opcao == "--saida") {
+            Opcoes.Saida = Valor();
+        } else if (Opcao == "--modelo") {
+            Opcoes.Modelo = Valor();
+        } else if (Opcao == "--plugin") {
+            Opcoes.Plugin = Valor();
+        } else if (Opcao == "--decimal") {
+            Opcoes.Decimal = UmCaractere(Opcao, Valor());
+        } else if (Opcao == "--milhar") {
+            Opcoes.Milhar = UmCaractere(Opcao, Valor());
+        } else {
+            throw TErroUso("opção desconhecida '" + Opcao + "'.");
+        }
+    }
+    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Plugin}) {
+        if (Caminho->has_value() && (*Caminho)->empty()) {
+            throw TErroUso("um caminho de arquivo não pode ser vazio.");
+        }
+    }
+    // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
+    if (Opcoes.Decimal == Opcoes.Milhar) {
+        throw TErroUso(std::string("o separador decimal e o de milhar não podem ser o mesmo ('") + Opcoes.Decimal +
+                       "').");
+    }
+    return Opcoes;
+}
+
+std::string TextoAjuda()
+{
+    return "Uso: nrwhost [opções]\n"
+           "Imprime os recibos de rescisão de um banco SQLite com o módulo zefoORReciboRescisao.\n"
+           "\n"
+           "  --banco ARQ          o banco SQLite (tem de existir; padrão: o banco de exemplo,\n"
+           "                       criado de exemplo/ no primeiro uso)\n"
+           "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
+           "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
+           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias)\n"
+           "  --formato F          texto, html, jsonl ou nenhum (padrão: texto)\n"
+           "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
+           "  --modelo ARQ         o modelo dos recibos (padrão: o de exemplo/)\n"
+           "  --plugin ARQ         o módulo a carregar (padrão: o construído ao lado do nrwhost)\n"
+           "  --decimal C          o separador decimal (padrão: ,)\n"
+           "  --milhar C           o separador de milhar (padrão: .)\n"
+           "  --versao             mostra a versão da classe do módulo\n"
+           "  --help               mostra este texto\n"
+           "\n"
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido;\n"
+           "130 interrompido com Ctrl-C.\n";
+}

@@ -1,0 +1,44 @@
+// The report parameters of nrwhost: what the user chose on the command line over the host's defaults, and what the
+// plug-in sets while it prints.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/Relatorio.h"
+
+// The parameters the host declares, with their values before the user's choices: pCopias 1, pListarZerados 0 and
+// the seven description texts empty.
+std::map<std::string, std::string> ParametrosPadrao();
+
+// A parameter list by name. GetValues of a name never set is the empty text. Every SetValues is passed to the
+// observer, so the writer sees the plug-in's changes in the order they happen. ParamUnCheck answers an item for each
+// declared parameter and for pComLote, the batch option of the host's parameter screen, which this host has no use
+// for but keeps so that a plug-in may switch it off.
+class TParametrosRelatorio final : public TnpqPowerParam {
+public:
+    using TObservador = std::function<void(const std::string& Nome, const std::string& Valor)>;
+
+    // Raises Exception for a name that is empty or longer than 128 characters.
+    TParametrosRelatorio(std::map<std::string, std::string> Valores, TObservador AoDefinir);
+    ~TParametrosRelatorio() override;
+
+    std::string GetValues(const std::string& Nome) override;
+    void SetValues(const std::string& Nome, const std::string& Valor) override;
+    TnpqParamItem* ParamUnCheck(const std::string& Nome) override;
+
+    // Every parameter's current text, by name.
+    const std::map<std::string, std::string>& Valores() const { return FValores; }
+
+private:
+    std::map<std::string, std::string> FValores;
+    std::map<std::string, std::unique_ptr<TnpqParamItem>> FItens;
+    TObservador FAoDefinir;
+};
+
+// Raises Exception when Nome cannot be a report parameter's name (empty, or above 128 characters).
+void ValidarNomeParametro(const std::string& Nome);

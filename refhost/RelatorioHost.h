@@ -1,0 +1,55 @@
+// The host report that nrwhost hands to the plug-in: the main query's data set, the report parameters, the message
+// list, printing and progress. Every event goes to the writer the moment it happens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "host/Relatorio.h"
+#include "refhost/BarraProgresso.h"
+#include "refhost/Escritor.h"
+#include "refhost/ParametrosRelatorio.h"
+
+class TRelatorioHost final : public TnrwReport {
+public:
+    // What the report reaches outside itself; the caller keeps owning all of it.
+    struct TLigacoes {
+        TEscritor& Escritor;
+        // Where warnings go as "aviso: TEXT" (stderr).
+        std::ostream& Avisos;
+        // The bar on the terminal, or nullptr when none is drawn.
+        TBarraProgresso* Barra = nullptr;
+        // Asked at every progress report: true makes the report answer that the run must stop (Ctrl-C).
+        std::function<bool()> PedidoParar;
+    };
+
+    // Dados is the main query's data set (query 0), open; the report owns it. Parametros are the values the run
+    // starts with.
+    TRelatorioHost(std::unique_ptr<TDataSet> Dados, std::map<std::string, std::string> Parametros,
+                   TLigacoes Ligacoes);
+    ~TRelatorioHost() override;
+
+    // Query 0 only; any other index raises Exception.
+    TnpqQuery* GetQueries(std::int32_t Indice) override;
+    TnpqPowerParam* GetParams() override;
+    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override;
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override;
+    void RepPrintSection(std::int32_t Secao) override;
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override;
+    void SetCSLIsPageEnd(bool Valor) override;
+
+    // Whether a progress report answered that the run must stop.
+    bool Cancelado() const { return FCancelado; }
+
+private:
+    class TConsultaPrincipal;
+
+    std::unique_ptr<TConsultaPrincipal> FConsulta;
+    TLigacoes FLigacoes;
+    TParametrosRelatorio FParametros;
+    bool FCancelado = false;
+};

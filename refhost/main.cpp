@@ -1,0 +1,190 @@
+// nrwhost: prints termination receipts from a SQLite database through the report module, as a payroll host does.
+// Everything that can be refused (options, database, stored query, template, module, output file) is checked before
+// the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "host/FuncoesHost.h"
+#include "platform/Formatacao.h"
+#include "refhost/BancoExemplo.h"
+#include "refhost/BancoSQLite.h"
+#include "refhost/BarraProgresso.h"
+#include "refhost/Caminhos.h"
+#include "refhost/Escritor.h"
+#include "refhost/FuncoesSQLite.h"
+#include "refhost/Interrupcao.h"
+#include "refhost/LinhaComando.h"
+#include "refhost/Modelo.h"
+#include "refhost/Modulo.h"
+#include "refhost/RelatorioHost.h"
+
+namespace {
+
+constexpr int SaidaConcluido = 0;
+constexpr int SaidaFalhou = 1;
+constexpr int SaidaUsoInvalido = 2;
+constexpr int SaidaInterrompido = 130;
+
+int Recusar(const std::string& Mensagem)
+{
+    std::cerr << "nrwhost: " << Mensagem << '\n';
+    return SaidaUsoInvalido;
+}
+
+// The data and payroll functions of this database, installed for the print request and uninstalled after it.
+class TInstalacaoFuncoes {
+public:
+    explicit TInstalacaoFuncoes(THostFuncoes& Funcoes) : FAnteriores(InstalarHostFuncoes(&Funcoes)) {}
+    ~TInstalacaoFuncoes() { InstalarHostFuncoes(FAnteriores); }
+    TInstalacaoFuncoes(const TInstalacaoFuncoes&) = delete;
+    TInstalacaoFuncoes& operator=(const TInstalacaoFuncoes&) = delete;
+
+private:
+    THostFuncoes* FAnteriores;
+};
+
+int MostrarVersao(const TOpcoes& Opcoes)
+{
+    const TModulo Modulo(Opcoes.Plugin.value_or(ModuloPadrao()));
+    const TnrwBaseDllClass* Classe = Modulo.ClassDll();
+    if (Classe == nullptr) {
+        return Recusar("módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
+    }
+    std::cout << Classe->Versao() << '\n';
+    return SaidaConcluido;
+}
+
+// The template serves the text and HTML writers; the others take it only when the user names one.
+TModelo CarregarModelo(const TOpcoes& Opcoes)
+{
+    if (Opcoes.Modelo) {
+        return TModelo::Carregar(*Opcoes.Modelo);
+    }
+    if (Opcoes.Formato == "texto" || Opcoes.Formato == "html") {
+        return TModelo::Carregar(ModeloPadrao());
+    }
+    return TModelo::DeTexto("", "(sem modelo)");
+}
+
+std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
+{
+    auto Parametros = ParametrosPadrao();
+    for (const auto& [Nome, Valor] : Opcoes.Parametros) {
+        Parametros[Nome] = Valor;
+    }
+    return Parametros;
+}
+
+int Executar(const TOpcoes& Opcoes)
+{
+    DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
+
+    // What can be refused, in the order a user would fix it.
+    std::unique_ptr<TBancoSQLite> Banco;
+    std::unique_ptr<TDataSet> Dados;
+    std::optional<TModelo> Modelo;
+    std::unique_ptr<TModulo> Modulo;
+    std::ofstream Arquivo;
+    try {
+        Banco = std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
+        Banco->VerificarConsulta(Opcoes.Consulta);
+        Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
+        Modelo.emplace(CarregarModelo(Opcoes));
+        Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
+        if (Opcoes.Saida) {
+            Arquivo.open(*Opcoes.Saida, std::ios::out | std::ios::trunc | std::ios::binary);
+            if (!Arquivo) {
+                return Recusar("não foi possível escrever em '" + *Opcoes.Saida + "': " + std::strerror(errno) + ".");
+            }
+        }
+    } catch (const Exception& Falha) {
+        return Recusar(Falha.Message());
+    }
+    std::ostream& Saida = Opcoes.Saida ? static_cast<std::ostream&>(Arquivo) : std::cout;
+    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida);
+    if (!Escritor) {
+        return Recusar("formato desconhecido '" + Opcoes.Formato + "'.");
+    }
+
+    // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
+    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
+    std::optional<TBarraProgresso> Barra;
+    if (isatty(STDERR_FILENO) != 0 && !SaidaNoTerminal) {
+        Barra.emplace(std::cerr);
+    }
+
+    TFuncoesSQLite Funcoes(*Banco);
+    const TInstalacaoFuncoes Instalacao(Funcoes);
+    const TInterrupcao Interrupcao;
+    TRelatorioHost Relatorio(std::move(Dados), ParametrosIniciais(Opcoes),
+                             {*Escritor, std::cerr, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
+
+    std::optional<std::string> Falha;
+    try {
+        Modulo->Imprimir(&Relatorio);
+    } catch (const Exception& Erro) {
+        Falha = Erro.Message();
+    } catch (const std::exception& Erro) {
+        Falha = Erro.what();
+    }
+    if (Barra) {
+        Barra->Apagar();
+    }
+
+    // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
+    try {
+        if (Falha) {
+            Escritor->Falhou(*Falha);
+        } else if (Relatorio.Cancelado()) {
+            Escritor->Cancelado();
+        } else {
+            Escritor->Concluido();
+        }
+    } catch (const std::exception& Erro) {
+        Falha = Falha.value_or(Erro.what());
+    }
+    Saida.flush();
+    if (!Falha && !Saida) {
+        Falha = "não foi possível escrever a saída" + (Opcoes.Saida ? " '" + *Opcoes.Saida + "'" : std::string()) + ".";
+    }
+    if (Falha) {
+        std::cerr << "erro: " << *Falha << '\n';
+        return SaidaFalhou;
+    }
+    if (Relatorio.Cancelado()) {
+        std::cerr << "nrwhost: interrompido com Ctrl-C; os recibos já escritos foram mantidos.\n";
+        return SaidaInterrompido;
+    }
+    return SaidaConcluido;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TOpcoes Opcoes;
+    try {
+        Opcoes = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const TErroUso& Erro) {
+        std::cerr << "nrwhost: " << Erro.Message() << "\nUse 'nrwhost --help' para ver as opções.\n";
+        return SaidaUsoInvalido;
+    }
+    if (Opcoes.Ajuda) {
+        std::cout << TextoAjuda();
+        return SaidaConcluido;
+    }
+    try {
+        if (Opcoes.Versao) {
+            return MostrarVersao(Opcoes);
+        }
+        return Executar(Opcoes);
+    } catch (const Exception& Erro) {
+        return Recusar(Erro.Message());
+    }
+}
