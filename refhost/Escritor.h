@@ -34,6 +34,9 @@ public:
     virtual void Cancelado() = 0;
 };
 
-// texto, html, jsonl or nenhum; nullptr for any other name. The template serves texto and html; Saida must outlive
-// the writer.
+// The name of a message kind as users read it: "informação", "aviso", "erro"; "mensagem" for any other ordinal.
+std::string NomeTipoMensagem(int Tipo);
+
+// texto, html, jsonl or nenhum; nullptr for any other name. The template serves texto and html.
+// Modelo and Saida must outlive the writer.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida);

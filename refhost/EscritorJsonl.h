@@ -1,0 +1,29 @@
+// The writer of --formato jsonl: the run's trace, one JSON object a line, in the order things happen (the lines
+// and their fields are the project's fixed trace format). Each line is flushed as soon as it is written.
+#pragma once
+
+#include "refhost/Escritor.h"
+
+class TEscritorJsonl final : public TEscritor {
+public:
+    explicit TEscritorJsonl(std::ostream& Saida);
+
+    void Secao(int Indice, int Linha, const TDataSet& DataSet,
+               const std::map<std::string, std::string>& Parametros) override;
+    void Parametro(const std::string& Nome, const std::string& Valor) override;
+    void FimPagina() override;
+    void Mensagem(int Tipo, const std::string& Texto) override;
+    void Progresso(int Posicao, int Total) override;
+    void Concluido() override;
+    void Falhou(const std::string& Mensagem) override;
+    void Cancelado() override;
+
+private:
+    void EscreverLinha(const std::string& Objeto);
+
+    std::ostream& FSaida;
+};
+
+// The text as a JSON string, quotes included: quote, backslash and control characters escaped, UTF-8 passed
+// through; a byte that is not part of valid UTF-8 becomes U+FFFD, so every line stays valid JSON.
+std::string TextoJson(const std::string& Texto);

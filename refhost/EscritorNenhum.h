@@ -1,0 +1,16 @@
+// The writer of --formato nenhum: it writes nothing. The caller shows warnings and errors on stderr.
+#pragma once
+
+#include "refhost/Escritor.h"
+
+class TEscritorNenhum final : public TEscritor {
+public:
+    void Secao(int, int, const TDataSet&, const std::map<std::string, std::string>&) override {}
+    void Parametro(const std::string&, const std::string&) override {}
+    void FimPagina() override {}
+    void Mensagem(int, const std::string&) override {}
+    void Progresso(int, int) override {}
+    void Concluido() override {}
+    void Falhou(const std::string&) override {}
+    void Cancelado() override {}
+};

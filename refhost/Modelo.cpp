@@ -1,0 +1,340 @@
+#include "refhost/Modelo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Formatacao.h"
+#include "platform/TDateTime.h"
+
+namespace {
+
+constexpr int LarguraMaxima = 1000;
+
+std::string Local(const std::string& Nome, int Linha)
+{
+    return "modelo '" + Nome + "', linha " + IntToStr(Linha) + ": ";
+}
+
+// A parse failure: collected with the line it belongs to, so every message names the file and the line.
+class TLeitor {
+public:
+    TLeitor(const std::string& Nome, int Linha) : FNome(Nome), FLinha(Linha) {}
+    [[noreturn]] void Falhar(const std::string& Motivo) const { throw Exception(Local(FNome, FLinha) + Motivo); }
+
+private:
+    const std::string& FNome;
+    int FLinha;
+};
+
+bool NomeValido(const std::string& Nome)
+{
+    return !Nome.empty() && std::all_of(Nome.begin(), Nome.end(), [](unsigned char C) {
+        return std::isalnum(C) || C == '_';
+    });
+}
+
+std::vector<std::string> Dividir(const std::string& Texto, char Separador)
+{
+    std::vector<std::string> Partes;
+    std::string::size_type Inicio = 0;
+    for (;;) {
+        const auto Fim = Texto.find(Separador, Inicio);
+        Partes.push_back(Texto.substr(Inicio, Fim - Inicio));
+        if (Fim == std::string::npos) {
+            return Partes;
+        }
+        Inicio = Fim + 1;
+    }
+}
+
+void LerModificador(const std::string& Modificador, TModelo::TPedaco& Pedaco, const TLeitor& Leitor)
+{
+    using TAlinhamento = TModelo::TAlinhamento;
+    using TConversao = TModelo::TConversao;
+    if (Modificador == "data" || Modificador == "valor") {
+        if (Pedaco.Origem != TModelo::TOrigem::Coluna) {
+            Leitor.Falhar("o modificador '" + Modificador + "' serve só a colunas ({c:...})");
+        }
+        if (Pedaco.Conversao != TConversao::Nenhuma) {
+            Leitor.Falhar("mais de uma conversão no marcador de '" + Pedaco.Texto + "'");
+        }
+        Pedaco.Conversao = Modificador == "data" ? TConversao::Data : TConversao::Valor;
+        return;
+    }
+    TAlinhamento Alinhamento = TAlinhamento::Nenhum;
+    if (!Modificador.empty()) {
+        switch (Modificador[0]) {
+        case '<': Alinhamento = TAlinhamento::Esquerda; break;
+        case '>': Alinhamento = TAlinhamento::Direita; break;
+        case '^': Alinhamento = TAlinhamento::Centro; break;
+        default: break;
+        }
+    }
+    const std::string Digitos = Modificador.size() > 1 ? Modificador.substr(1) : std::string();
+    const bool SoDigitos = !Digitos.empty() && Digitos.size() <= 4 &&
+                           std::all_of(Digitos.begin(), Digitos.end(), [](unsigned char C) { return std::isdigit(C); });
+    if (Alinhamento == TAlinhamento::Nenhum || !SoDigitos) {
+        Leitor.Falhar("modificador desconhecido '" + Modificador +
+                      "' (use <N, >N, ^N, data ou valor)");
+    }
+    const int Largura = std::stoi(Digitos);
+    if (Largura < 1 || Largura > LarguraMaxima) {
+        Leitor.Falhar("largura " + Digitos + " fora de 1 a " + IntToStr(LarguraMaxima));
+    }
+    if (Pedaco.Alinhamento != TAlinhamento::Nenhum) {
+        Leitor.Falhar("mais de uma largura no marcador de '" + Pedaco.Texto + "'");
+    }
+    Pedaco.Alinhamento = Alinhamento;
+    Pedaco.Largura = Largura;
+}
+
+TModelo::TPedaco LerMarcador(const std::string& Conteudo, const TLeitor& Leitor)
+{
+    const std::vector<std::string> Partes = Dividir(Conteudo, ':');
+    TModelo::TPedaco Pedaco;
+    if (Partes.size() < 2 || (Partes[0] != "p" && Partes[0] != "c")) {
+        Leitor.Falhar("marcador '{" + Conteudo + "}' sem origem: use {p:PARAMETRO} ou {c:COLUNA}");
+    }
+    Pedaco.Origem = Partes[0] == "p" ? TModelo::TOrigem::Parametro : TModelo::TOrigem::Coluna;
+    Pedaco.Texto = Partes[1];
+    if (!NomeValido(Pedaco.Texto)) {
+        Leitor.Falhar("nome inválido '" + Pedaco.Texto + "' no marcador '{" + Conteudo + "}'");
+    }
+    for (std::size_t I = 2; I < Partes.size(); ++I) {
+        LerModificador(Partes[I], Pedaco, Leitor);
+    }
+    return Pedaco;
+}
+
+TModelo::TLinhaModelo LerLinhaLiteral(const std::string& Texto, int Numero, const TLeitor& Leitor)
+{
+    TModelo::TLinhaModelo Linha;
+    Linha.Numero = Numero;
+    std::string Literal;
+    auto FecharLiteral = [&] {
+        if (!Literal.empty()) {
+            Linha.Pedacos.push_back({TModelo::TOrigem::Texto, std::move(Literal)});
+            Literal.clear();
+        }
+    };
+    for (std::size_t I = 0; I < Texto.size(); ++I) {
+        const char C = Texto[I];
+        const bool Dobrado = I + 1 < Texto.size() && Texto[I + 1] == C;
+        if (C == '}') {
+            if (!Dobrado) {
+                Leitor.Falhar("'}' sem '{' (para escrever '}', use '}}')");
+            }
+            Literal += '}';
+            ++I;
+        } else if (C == '{' && Dobrado) {
+            Literal += '{';
+            ++I;
+        } else if (C == '{') {
+            const auto Fim = Texto.find_first_of("{}", I + 1);
+            if (Fim == std::string::npos || Texto[Fim] != '}') {
+                Leitor.Falhar("marcador não fechado: falta '}' depois de '" + Texto.substr(I, 20) + "'");
+            }
+            FecharLiteral();
+            Linha.Pedacos.push_back(LerMarcador(Texto.substr(I + 1, Fim - I - 1), Leitor));
+            I = Fim;
+        } else {
+            Literal += C;
+        }
+    }
+    FecharLiteral();
+    return Linha;
+}
+
+// The section number of a "[secao N]" line.
+int LerDiretiva(const std::string& Texto, const TLeitor& Leitor)
+{
+    std::string Resto = Texto;
+    while (!Resto.empty() && (Resto.back() == ' ' || Resto.back() == '\t')) {
+        Resto.pop_back();
+    }
+    if (Resto.size() < 2 || Resto.back() != ']') {
+        Leitor.Falhar("diretiva sem ']': '" + Texto + "'");
+    }
+    std::istringstream Palavras(Resto.substr(1, Resto.size() - 2));
+    std::string Nome, Numero, Sobra;
+    Palavras >> Nome >> Numero >> Sobra;
+    if (Nome != "secao" && Nome != "seção") {
+        Leitor.Falhar("diretiva desconhecida '" + Resto + "' (a única é [secao N])");
+    }
+    const bool SoDigitos = !Numero.empty() && Numero.size() <= 3 &&
+                           std::all_of(Numero.begin(), Numero.end(), [](unsigned char C) { return std::isdigit(C); });
+    if (!SoDigitos || !Sobra.empty()) {
+        Leitor.Falhar("diretiva malformada '" + Resto + "' (escreva [secao N])");
+    }
+    const int Secao = std::stoi(Numero);
+    if (Secao < TModelo::PrimeiraSecao || Secao > TModelo::UltimaSecao) {
+        Leitor.Falhar("seção " + Numero + " desconhecida: o recibo imprime as seções 8 a 13");
+    }
+    return Secao;
+}
+
+void Alinhar(std::string& Valor, TModelo::TAlinhamento Alinhamento, int Largura)
+{
+    const auto Atual = LarguraUtf8(Valor);
+    if (Alinhamento == TModelo::TAlinhamento::Nenhum || Atual >= static_cast<std::size_t>(Largura)) {
+        return;
+    }
+    const std::size_t Falta = static_cast<std::size_t>(Largura) - Atual;
+    switch (Alinhamento) {
+    case TModelo::TAlinhamento::Esquerda: Valor.append(Falta, ' '); break;
+    case TModelo::TAlinhamento::Direita: Valor.insert(0, Falta, ' '); break;
+    case TModelo::TAlinhamento::Centro:
+        Valor.insert(0, Falta / 2, ' ');
+        Valor.append(Falta - Falta / 2, ' ');
+        break;
+    case TModelo::TAlinhamento::Nenhum: break;
+    }
+}
+
+std::string DataDDMMAAAA(TDateTime Data)
+{
+    const TData Partes = DecodeDate(Data);
+    auto Dois = [](int N) { return (N < 10 ? "0" : "") + IntToStr(N); };
+    std::string Ano = IntToStr(Partes.Ano);
+    Ano.insert(0, Ano.size() < 4 ? 4 - Ano.size() : 0, '0');
+    return Dois(Partes.Dia) + "/" + Dois(Partes.Mes) + "/" + Ano;
+}
+
+std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSet)
+{
+    const int Indice = DataSet.IndiceCampo(Pedaco.Texto);
+    if (Indice < 0) {
+        throw Exception("a coluna '" + Pedaco.Texto + "' não existe na consulta principal");
+    }
+    const TField Campo = DataSet.Fields(Indice);
+    const Variant Valor = Campo.Value();
+    // A date or amount that is missing shows as a blank, never as 30/12/1899 or 0,00.
+    const bool Ausente = Valor.EhNulo() || Valor.EhVazio() ||
+                         (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty());
+    switch (Pedaco.Conversao) {
+    case TModelo::TConversao::Nenhuma: return Campo.AsString();
+    case TModelo::TConversao::Data: return Ausente ? std::string() : DataDDMMAAAA(Campo.AsDateTime());
+    case TModelo::TConversao::Valor: return Ausente ? std::string() : FormatFloat("#,##0.00", Campo.AsFloat());
+    }
+    return {};
+}
+
+// Parameter names are compared without regard to case, as the host's are; an exact match comes first.
+std::string TextoDoParametro(const std::string& Nome, const std::map<std::string, std::string>& Parametros)
+{
+    if (const auto Achado = Parametros.find(Nome); Achado != Parametros.end()) {
+        return Achado->second;
+    }
+    for (const auto& [Chave, Valor] : Parametros) {
+        if (Chave.size() == Nome.size() &&
+            std::equal(Chave.begin(), Chave.end(), Nome.begin(), [](unsigned char A, unsigned char B) {
+                return std::tolower(A) == std::tolower(B);
+            })) {
+            return Valor;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::size_t LarguraUtf8(const std::string& Texto)
+{
+    return static_cast<std::size_t>(std::count_if(Texto.begin(), Texto.end(), [](char C) {
+        return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+    }));
+}
+
+TModelo TModelo::Carregar(const std::string& Caminho)
+{
+    std::ifstream Arquivo(Caminho, std::ios::binary);
+    if (!Arquivo) {
+        throw Exception("modelo '" + Caminho + "': não foi possível abrir o arquivo");
+    }
+    std::ostringstream Conteudo;
+    Conteudo << Arquivo.rdbuf();
+    if (Arquivo.bad()) {
+        throw Exception("modelo '" + Caminho + "': erro ao ler o arquivo");
+    }
+    return DeTexto(Conteudo.str(), Caminho);
+}
+
+TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
+{
+    TModelo Modelo(Nome);
+    TSecaoModelo* Atual = nullptr;
+    std::vector<std::string> Linhas = Dividir(Texto, '\n');
+    // A final newline ends the last line; it does not start an empty one.
+    if (!Linhas.empty() && Linhas.back().empty()) {
+        Linhas.pop_back();
+    }
+    for (std::size_t I = 0; I < Linhas.size(); ++I) {
+        std::string Linha = Linhas[I];
+        if (!Linha.empty() && Linha.back() == '\r') {
+            Linha.pop_back();
+        }
+        const int Numero = static_cast<int>(I) + 1;
+        const TLeitor Leitor(Modelo.FNome, Numero);
+        if (!Linha.empty() && Linha[0] == '#') {
+            continue;
+        }
+        if (!Linha.empty() && Linha[0] == '[') {
+            const int Secao = LerDiretiva(Linha, Leitor);
+            const auto [Posicao, Nova] = Modelo.FSecoes.try_emplace(Secao, TSecaoModelo{Numero, {}});
+            if (!Nova) {
+                Leitor.Falhar("seção " + IntToStr(Secao) + " repetida (já aberta na linha " +
+                              IntToStr(Posicao->second.Linha) + ")");
+            }
+            Atual = &Posicao->second;
+            continue;
+        }
+        if (!Linha.empty() && Linha[0] == '\\') {
+            Linha.erase(0, 1);
+        } else if (Atual == nullptr && Linha.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        if (Atual == nullptr) {
+            Leitor.Falhar("texto fora de uma seção (comece o bloco com [secao N])");
+        }
+        Atual->Linhas.push_back(LerLinhaLiteral(Linha, Numero, Leitor));
+    }
+    return Modelo;
+}
+
+bool TModelo::TemSecao(int Secao) const { return FSecoes.count(Secao) != 0; }
+
+std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
+                                             const TDataSet& DataSet) const
+{
+    std::vector<std::string> Resultado;
+    const auto Achada = FSecoes.find(Secao);
+    if (Achada == FSecoes.end()) {
+        return Resultado;
+    }
+    for (const TLinhaModelo& Linha : Achada->second.Linhas) {
+        std::string Texto;
+        for (const TPedaco& Pedaco : Linha.Pedacos) {
+            if (Pedaco.Origem == TOrigem::Texto) {
+                Texto += Pedaco.Texto;
+                continue;
+            }
+            std::string Valor;
+            if (Pedaco.Origem == TOrigem::Parametro) {
+                Valor = TextoDoParametro(Pedaco.Texto, Parametros);
+            } else {
+                try {
+                    Valor = TextoDaColuna(Pedaco, DataSet);
+                } catch (const Exception& Falha) {
+                    // The data set's own message cannot say which line of the template asked.
+                    throw Exception(Local(FNome, Linha.Numero) + Falha.Message());
+                }
+            }
+            Alinhar(Valor, Pedaco.Alinhamento, Pedaco.Largura);
+            Texto += Valor;
+        }
+        Resultado.push_back(std::move(Texto));
+    }
+    return Resultado;
+}

@@ -1,0 +1,75 @@
+// TModelo, the receipt template of nrwhost: for each of the report's sections 8 to 13, the lines it prints, with
+// markers that take the report parameters and the columns of the main data set's current row.
+//
+// The language, line by line (a line's first character decides):
+//   [secao N]   starts the block of section N (8 to 13); every line up to the next block is the section's,
+//               blank lines included, exactly as written. "[seção N]" is the same.
+//   # ...       a comment, printed nowhere.
+//   \...        a literal line whose text starts after the backslash (for lines that begin with '[' or '#').
+//   anything    a literal line of the current block; blank lines before the first block are ignored.
+// Markers inside a literal line:
+//   {p:NOME}    the report parameter NOME (the empty text when it was never set)
+//   {c:COLUNA}  the column COLUNA of the current row, as text
+//   modifiers after the name, each after a ':': a layout "<N" (left), ">N" (right) or "^N" (centred) pads the
+//   value with blanks to N characters (a longer value is kept whole); for columns, "data" shows a date as
+//   DD/MM/AAAA and "valor" a number as 1.234,50 (with the current separators). E.g. {p:C0:>17}, {c:DataAdmissao:data}.
+//   "{{" and "}}" write '{' and '}'.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/TDataSet.h"
+
+class TModelo {
+public:
+    static constexpr int PrimeiraSecao = 8;
+    static constexpr int UltimaSecao = 13;
+
+    // Reads and parses a template file. A file that cannot be read, or a malformed template, raises Exception
+    // naming the file ("modelo 'x', linha 12: ...").
+    static TModelo Carregar(const std::string& Caminho);
+    // Parses a template held in memory; Nome stands for the file in messages.
+    static TModelo DeTexto(const std::string& Texto, const std::string& Nome);
+
+    const std::string& Nome() const { return FNome; }
+    bool TemSecao(int Secao) const;
+
+    // The lines of a section with its markers filled; none for a section the template does not hold.
+    // DataSet stands on the row to show. A column the data set lacks, or a value that a modifier cannot read,
+    // raises Exception naming the template's line.
+    std::vector<std::string> Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
+                                        const TDataSet& DataSet) const;
+
+    enum class TOrigem { Texto, Parametro, Coluna };
+    enum class TAlinhamento { Nenhum, Esquerda, Direita, Centro };
+    enum class TConversao { Nenhuma, Data, Valor };
+
+    // A piece of a line: literal text, or a marker with its modifiers.
+    struct TPedaco {
+        TOrigem Origem = TOrigem::Texto;
+        std::string Texto;  // the literal text, or the parameter's or column's name
+        TAlinhamento Alinhamento = TAlinhamento::Nenhum;
+        int Largura = 0;
+        TConversao Conversao = TConversao::Nenhuma;
+    };
+    struct TLinhaModelo {
+        int Numero = 0;  // in the template's text, for messages
+        std::vector<TPedaco> Pedacos;
+    };
+
+private:
+    struct TSecaoModelo {
+        int Linha = 0;  // the line of its "[secao N]"
+        std::vector<TLinhaModelo> Linhas;
+    };
+
+    explicit TModelo(std::string Nome) : FNome(std::move(Nome)) {}
+
+    std::string FNome;
+    std::map<int, TSecaoModelo> FSecoes;
+};
+
+// The number of characters of a UTF-8 text (code points, so that accented letters count as one).
+std::size_t LarguraUtf8(const std::string& Texto);

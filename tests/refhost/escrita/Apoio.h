@@ -1,0 +1,82 @@
+// What the writer tests share: a data set of a few contract rows, and an output whose flushed part can be told
+// apart from what is still buffered.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "platform/TDataSetMemoria.h"
+#include "refhost/Escritor.h"
+
+using TParametros = std::map<std::string, std::string>;
+
+// Two rows of one contract, with a name that needs escaping in HTML.
+inline TDataSetMemoria DataSetDoisEmpregados()
+{
+    return TDataSetMemoria({{"CodigoFuncContr", TTipoCampo::Inteiro}, {"NomeEmpregado", TTipoCampo::Texto}},
+                           {{Variant(101), Variant("José & <Filhos>")}, {Variant(102), Variant("Ana \"Nena\"")}});
+}
+
+// Plays a host's side of a run into a writer: parameters set are kept and handed to every later section, as the
+// host's report does.
+class TRoteiro {
+public:
+    TRoteiro(TEscritor& Escritor, const TDataSet& DataSet) : FEscritor(Escritor), FDataSet(DataSet) {}
+
+    void Parametro(const std::string& Nome, const std::string& Valor)
+    {
+        FParametros[Nome] = Valor;
+        FEscritor.Parametro(Nome, Valor);
+    }
+    void Secao(int Indice) { FEscritor.Secao(Indice, FDataSet.RecNo(), FDataSet, FParametros); }
+
+    // One copy in the plug-in's order: 8, 9, 10, pPercValor, 11, C0, 12, 13, page end.
+    void Copia(const std::string& PercValor, const std::string& C0)
+    {
+        Secao(8);
+        Secao(9);
+        Secao(10);
+        Parametro("pPercValor", PercValor);
+        Secao(11);
+        Parametro("C0", C0);
+        Secao(12);
+        Secao(13);
+        FEscritor.FimPagina();
+    }
+
+private:
+    TEscritor& FEscritor;
+    const TDataSet& FDataSet;
+    TParametros FParametros;
+};
+
+// A stream buffer that holds what is written until the stream is flushed, like a file's buffer does; Gravado() is
+// what a reader of the file would see.
+class TSaidaComBuffer : public std::streambuf {
+public:
+    TSaidaComBuffer() { setp(FBuffer, FBuffer + sizeof FBuffer); }
+    const std::string& Gravado() const { return FGravado; }
+
+protected:
+    int_type overflow(int_type C) override
+    {
+        sync();
+        if (!traits_type::eq_int_type(C, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(C);
+            pbump(1);
+        }
+        return traits_type::not_eof(C);
+    }
+    int sync() override
+    {
+        FGravado.append(pbase(), pptr());
+        setp(FBuffer, FBuffer + sizeof FBuffer);
+        return 0;
+    }
+
+private:
+    char FBuffer[1 << 16];
+    std::string FGravado;
+};
