@@ -1,0 +1,234 @@
+#include "refhost/BancoSQLite.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/TObject.h"
+#include "refhost/CacheComandos.h"
+#include "refhost/DataSetSQLite.h"
+
+namespace {
+
+struct TFecharConexao {
+    // close_v2 waits for statements still alive (a data set outliving the database) before it lets go.
+    void operator()(sqlite3* Conexao) const noexcept { sqlite3_close_v2(Conexao); }
+};
+using TConexao = std::unique_ptr<sqlite3, TFecharConexao>;
+
+// Paths are UTF-8 texts, as SQLite takes them; the file system is asked about the same file.
+std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
+{
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(Caminho.data()), Caminho.size()));
+}
+
+std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
+
+bool EhIdentificador(const std::string& Nome)
+{
+    const auto Letra = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+    if (Nome.empty() || !Letra(Nome.front())) {
+        return false;
+    }
+    for (const char C : Nome) {
+        if (!Letra(C) && !(C >= '0' && C <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SoBrancos(const std::string& Texto) { return Texto.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
+
+// Removes a database file that was being created, unless the creation got through.
+class TRemoverSeFalhar {
+public:
+    explicit TRemoverSeFalhar(std::filesystem::path Caminho) : FCaminho(std::move(Caminho)) {}
+    ~TRemoverSeFalhar()
+    {
+        if (!FConcluido) {
+            std::error_code Erro;
+            std::filesystem::remove(FCaminho, Erro);
+        }
+    }
+    TRemoverSeFalhar(const TRemoverSeFalhar&) = delete;
+    TRemoverSeFalhar& operator=(const TRemoverSeFalhar&) = delete;
+    void Concluir() { FConcluido = true; }
+
+private:
+    std::filesystem::path FCaminho;
+    bool FConcluido = false;
+};
+
+}  // namespace
+
+struct TBancoSQLite::TImpl {
+    std::string Caminho;
+    // Declared before the cache, so that the cached statements are finalised before the connection closes.
+    TConexao Conexao;
+    std::shared_ptr<TCacheComandos> Cache;
+
+    std::string Nome() const { return Citado(Caminho); }
+    bool TabelaExiste(const std::string& Tabela);
+};
+
+bool TBancoSQLite::TImpl::TabelaExiste(const std::string& Tabela)
+{
+    TComandoEmprestado Comando = Cache->Emprestar(
+        "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :Nome COLLATE NOCASE",
+        "ao ler o catálogo do banco de dados " + Nome());
+    sqlite3_bind_text64(Comando.get(), 1, Tabela.data(), Tabela.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return AvancarComando(Comando.get(), "ao ler o catálogo do banco de dados " + Nome());
+}
+
+TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<TImpl>())
+{
+    FImpl->Caminho = Caminho;
+    const std::string Nome = FImpl->Nome();
+    std::error_code Erro;
+    const auto Estado = std::filesystem::status(CaminhoDoArquivo(Caminho), Erro);
+    // Checked here because SQLite would take "" or ":memory:" for a database of its own making.
+    if (!std::filesystem::exists(Estado)) {
+        throw Exception("Banco de dados " + Nome + " não existe.");
+    }
+    if (!std::filesystem::is_regular_file(Estado)) {
+        throw Exception("Banco de dados " + Nome + " não é um arquivo.");
+    }
+    // SQLite takes an empty file for an empty database, and would make it one at the first write.
+    if (std::filesystem::file_size(CaminhoDoArquivo(Caminho), Erro) == 0 && !Erro) {
+        throw Exception("O arquivo " + Nome + " não é um banco SQLite: está vazio.");
+    }
+
+    sqlite3* Bruta = nullptr;
+    const int Codigo = sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE, nullptr);
+    FImpl->Conexao.reset(Bruta);  // also on failure: SQLite hands out a handle to be closed
+    if (Codigo != SQLITE_OK) {
+        throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
+                        (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
+    }
+    // Opening reads nothing; the first query is what finds out whether the file is a database at all.
+    char* Mensagem = nullptr;
+    const int Leitura = sqlite3_exec(Bruta, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &Mensagem);
+    const std::string Motivo = Mensagem != nullptr ? Mensagem : sqlite3_errstr(Leitura);
+    sqlite3_free(Mensagem);
+    if (Leitura == SQLITE_NOTADB) {
+        throw Exception("O arquivo " + Nome + " não é um banco SQLite.");
+    }
+    if (Leitura != SQLITE_OK) {
+        throw Exception("Não foi possível ler o banco de dados " + Nome + ": " + Motivo + ".");
+    }
+    FImpl->Cache = std::make_shared<TCacheComandos>(Bruta);
+}
+
+TBancoSQLite::~TBancoSQLite() = default;
+
+void TBancoSQLite::CriarDeScript(const std::string& Caminho, const std::string& Script)
+{
+    const std::string Nome = Citado(Caminho);
+    const std::filesystem::path Arquivo = CaminhoDoArquivo(Caminho);
+    std::error_code Erro;
+    if (std::filesystem::exists(std::filesystem::symlink_status(Arquivo, Erro))) {
+        throw Exception("Banco de dados " + Nome + " já existe; não será recriado.");
+    }
+    TRemoverSeFalhar Remover(Arquivo);  // declared first: the connection closes before the file goes
+    sqlite3* Bruta = nullptr;
+    const int Codigo =
+        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    TConexao Conexao(Bruta);
+    if (Codigo != SQLITE_OK) {
+        throw Exception("Não foi possível criar o banco de dados " + Nome + ": " +
+                        (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
+    }
+    char* Mensagem = nullptr;
+    const int Execucao = sqlite3_exec(Bruta, Script.c_str(), nullptr, nullptr, &Mensagem);
+    const std::string Motivo = Mensagem != nullptr ? Mensagem : sqlite3_errstr(Execucao);
+    sqlite3_free(Mensagem);
+    if (Execucao != SQLITE_OK) {
+        throw Exception("Erro do SQLite ao criar o banco de dados " + Nome + " pelo script: " + Motivo + ".");
+    }
+    // Closing would roll back what such a script wrote, and leave a database without it.
+    if (sqlite3_get_autocommit(Bruta) == 0) {
+        throw Exception("O script do banco de dados " + Nome + " deixou uma transação aberta (falta COMMIT).");
+    }
+    Conexao.reset();
+    Remover.Concluir();
+}
+
+const std::string& TBancoSQLite::Caminho() const { return FImpl->Caminho; }
+
+std::string TBancoSQLite::TextoConsulta(const std::string& Nome)
+{
+    if (!FImpl->TabelaExiste("ConsultaSQL")) {
+        throw Exception("O banco de dados " + FImpl->Nome() + " não tem a tabela ConsultaSQL das consultas.");
+    }
+    const std::string Descricao = "ao procurar a consulta " + Citado(Nome) + " em ConsultaSQL";
+    TComandoEmprestado Comando =
+        FImpl->Cache->Emprestar("SELECT Texto FROM ConsultaSQL WHERE Nome = :Nome", Descricao);
+    sqlite3_bind_text64(Comando.get(), 1, Nome.data(), Nome.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (!AvancarComando(Comando.get(), Descricao)) {
+        throw Exception("Consulta " + Citado(Nome) + " não encontrada em ConsultaSQL.");
+    }
+    const Variant Texto = LerColuna(Comando.get(), 0);
+    if (Texto.EhNulo() || SoBrancos(Texto.TextoSimples())) {
+        throw Exception("A consulta " + Citado(Nome) + " de ConsultaSQL não tem texto.");
+    }
+    return Texto.TextoSimples();
+}
+
+void TBancoSQLite::VerificarConsulta(const std::string& Nome)
+{
+    // The statement goes to the cache, where the run that follows finds it prepared.
+    FImpl->Cache->Emprestar(TextoConsulta(Nome), "na consulta " + Citado(Nome));
+}
+
+std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params)
+{
+    return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome),
+                                            Params);
+}
+
+std::unique_ptr<TDataSet> TBancoSQLite::AbrirSQL(const std::string& Texto, const TParams* Params,
+                                                 const std::string& Descricao)
+{
+    return std::make_unique<TDataSetSQLite>(FImpl->Cache, Texto,
+                                            Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params);
+}
+
+void TBancoSQLite::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params)
+{
+    auto* Proprio = dynamic_cast<TDataSetSQLite*>(&DataSet);
+    if (Proprio == nullptr || !Proprio->PertenceA(*FImpl->Cache)) {
+        throw Exception("O conjunto de dados não foi aberto pelo banco de dados " + FImpl->Nome() +
+                        "; não há como executá-lo de novo.");
+    }
+    Proprio->Executar(Params);
+}
+
+Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& Expressao,
+                                 const std::string& Condicao)
+{
+    // The table name is written into the SQL text, so it may only be a name; the rest must stay one statement,
+    // which the preparation checks.
+    if (!EhIdentificador(Tabela)) {
+        throw Exception("Nome de tabela inválido para PegarValorCampo: " + Citado(Tabela) +
+                        "; só letras, dígitos e '_', sem começar por dígito.");
+    }
+    if (SoBrancos(Expressao)) {
+        throw Exception("PegarValorCampo sem expressão a ler da tabela " + Tabela + ".");
+    }
+    std::string Texto = "SELECT " + Expressao + " FROM " + Tabela;
+    if (!SoBrancos(Condicao)) {
+        Texto += " WHERE " + Condicao;
+    }
+    const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
+    TComandoEmprestado Comando = FImpl->Cache->Emprestar(Texto, Descricao);
+    // Only the first row counts; an aggregate gives exactly one.
+    if (!AvancarComando(Comando.get(), Descricao)) {
+        return Variant::Nulo();
+    }
+    return LerColuna(Comando.get(), 0);
+}
+
+sqlite3* TBancoSQLite::Conexao() { return FImpl->Conexao.get(); }

@@ -1,0 +1,162 @@
+#include "refhost/ComandoSQLite.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <string_view>
+
+#include "platform/TObject.h"
+
+namespace {
+
+bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
+
+bool SoBrancos(std::string_view Texto)
+{
+    for (const char C : Texto) {
+        if (!EhBranco(C)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Resumo(std::string_view Texto)
+{
+    constexpr std::size_t Limite = 60;
+    while (!Texto.empty() && EhBranco(Texto.front())) {
+        Texto.remove_prefix(1);
+    }
+    return Texto.size() <= Limite ? std::string(Texto) : std::string(Texto.substr(0, Limite)) + "...";
+}
+
+const TParam* ProcurarParametro(const TParams& Params, std::string_view Nome)
+{
+    for (int I = 0; I < Params.Count(); ++I) {
+        const TParam& Param = Params.Items(I);
+        if (MesmoNomeSQL(Param.Name(), Nome)) {
+            return &Param;
+        }
+    }
+    return nullptr;
+}
+
+int LigarValor(sqlite3_stmt* Comando, int Posicao, const Variant& Valor)
+{
+    switch (Valor.Tipo()) {
+    case Variant::TTipo::Vazio:
+    case Variant::TTipo::Nulo: return sqlite3_bind_null(Comando, Posicao);
+    case Variant::TTipo::Inteiro: return sqlite3_bind_int64(Comando, Posicao, Valor.ComoInteiro());
+    case Variant::TTipo::Real: return sqlite3_bind_double(Comando, Posicao, Valor.ComoReal());
+    case Variant::TTipo::Texto: {
+        const std::string& Texto = Valor.ComoTexto();
+        return sqlite3_bind_text64(Comando, Posicao, Texto.data(), Texto.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+}  // namespace
+
+bool MesmoNomeSQL(std::string_view A, std::string_view B)
+{
+    const auto Minuscula = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+    if (A.size() != B.size()) {
+        return false;
+    }
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        if (Minuscula(A[I]) != Minuscula(B[I])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFinalizarComando::operator()(sqlite3_stmt* Comando) const noexcept { sqlite3_finalize(Comando); }
+
+TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto)
+{
+    TPreparo Preparo;
+    if (Texto.size() >= static_cast<std::size_t>(INT_MAX)) {
+        Preparo.Erro = "o texto SQL é grande demais";
+        return Preparo;
+    }
+    sqlite3_stmt* Bruto = nullptr;
+    const char* Resto = nullptr;
+    // The length with the terminating NUL spares SQLite a copy of the text.
+    const int Codigo =
+        sqlite3_prepare_v2(Conexao, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Bruto, &Resto);
+    TComando Comando(Bruto);
+    if (Codigo != SQLITE_OK) {
+        Preparo.Erro = sqlite3_errmsg(Conexao);
+        Preparo.ErroDoSQLite = true;
+        return Preparo;
+    }
+    if (!Comando) {
+        Preparo.Erro = "o texto não tem nenhum comando SQL";
+        return Preparo;
+    }
+    // Measured against the string's own length, so an embedded NUL that stopped SQLite counts as something left.
+    const std::string_view Sobra(Resto, Texto.size() - static_cast<std::size_t>(Resto - Texto.c_str()));
+    if (!SoBrancos(Sobra)) {
+        Preparo.Erro = "o texto tem mais de um comando SQL (sobra '" + Resumo(Sobra) + "')";
+        return Preparo;
+    }
+    if (!sqlite3_stmt_readonly(Comando.get())) {
+        Preparo.Erro = "o comando altera o banco de dados, e aqui só se lê";
+        return Preparo;
+    }
+    Preparo.Comando = std::move(Comando);
+    return Preparo;
+}
+
+std::string MensagemPreparo(const TPreparo& Preparo, const std::string& Descricao)
+{
+    return (Preparo.ErroDoSQLite ? "Erro do SQLite " : "Erro ") + Descricao + ": " + Preparo.Erro + ".";
+}
+
+void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao)
+{
+    sqlite3_clear_bindings(Comando);
+    const int Total = sqlite3_bind_parameter_count(Comando);
+    for (int Posicao = 1; Posicao <= Total; ++Posicao) {
+        const char* NomeSQL = sqlite3_bind_parameter_name(Comando, Posicao);
+        if (NomeSQL == nullptr || NomeSQL[0] == '?') {
+            throw Exception("Erro " + Descricao + ": o parâmetro " + (NomeSQL ? "'" + std::string(NomeSQL) + "' " : "") +
+                            "não tem nome; use parâmetros com nome (:pNome).");
+        }
+        const std::string_view Nome = std::string_view(NomeSQL).substr(1);  // past ':', '@' or '$'
+        const TParam* Param = Params != nullptr ? ProcurarParametro(*Params, Nome) : nullptr;
+        const int Codigo = LigarValor(Comando, Posicao, Param != nullptr ? Param->Value() : Variant::Nulo());
+        if (Codigo != SQLITE_OK) {
+            throw Exception("Erro do SQLite " + Descricao + " ao ligar o parâmetro '" + NomeSQL +
+                            "': " + sqlite3_errstr(Codigo) + ".");
+        }
+    }
+}
+
+Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
+{
+    switch (sqlite3_column_type(Comando, Coluna)) {
+    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(Comando, Coluna));
+    case SQLITE_NULL: return Variant::Nulo();
+    default: break;
+    }
+    // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
+    const auto* Texto = reinterpret_cast<const char*>(sqlite3_column_text(Comando, Coluna));
+    const int Bytes = sqlite3_column_bytes(Comando, Coluna);
+    return Variant(std::string(Texto != nullptr ? Texto : "", static_cast<std::size_t>(Bytes)));
+}
+
+bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao)
+{
+    const int Codigo = sqlite3_step(Comando);
+    if (Codigo == SQLITE_ROW) {
+        return true;
+    }
+    if (Codigo == SQLITE_DONE) {
+        return false;
+    }
+    throw Exception("Erro do SQLite " + Descricao + ": " + sqlite3_errmsg(sqlite3_db_handle(Comando)) + ".");
+}

@@ -1,0 +1,50 @@
+// Prepared SQLite statements held as owned values, and the binding and reading of their values as the runtime's
+// Variant: the pieces every query of the reference host is made of.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/TParams.h"
+#include "platform/Variant.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct TFinalizarComando {
+    void operator()(sqlite3_stmt* Comando) const noexcept;
+};
+// A prepared statement; finalised when the owner lets go of it.
+using TComando = std::unique_ptr<sqlite3_stmt, TFinalizarComando>;
+
+// The outcome of preparing a text: a statement, or why there is none. ErroDoSQLite tells SQLite's own reasons
+// (syntax, unknown table) from ours (more than one statement, a statement that writes).
+struct TPreparo {
+    TComando Comando;
+    std::string Erro;
+    bool ErroDoSQLite = false;
+};
+
+// Prepares Texto as exactly one statement that only reads: nothing but blanks may follow it (a ';' that ends it
+// belongs to it), so a condition cannot smuggle in a second command. This host never writes through a query.
+TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto);
+
+// The message of a failed preparation, for the query that Descricao names ("na consulta 'X'").
+std::string MensagemPreparo(const TPreparo& Preparo, const std::string& Descricao);
+
+// Binds every named parameter of the statement (":Nome", "@Nome" or "$Nome") to the list's parameter of that
+// name, compared without regard to case; one that the list lacks, or every one when Params is null, is bound as
+// null. Values are always bound, never written into the SQL text.
+// Raises, naming Descricao, for a parameter without a name ("?", "?1").
+void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao);
+
+// The value of a column at the statement's current row: INTEGER as an integer, REAL as a double, TEXT (and a
+// BLOB's bytes) as a text, NULL as null.
+Variant LerColuna(sqlite3_stmt* Comando, int Coluna);
+
+// Steps the statement: true on a row, false when it is done; raises with SQLite's message otherwise.
+bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao);
+
+// Column and parameter names compare without regard to ASCII case, as SQLite's names do.
+bool MesmoNomeSQL(std::string_view A, std::string_view B);

@@ -1,0 +1,196 @@
+#include "refhost/DataSetSQLite.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <utility>
+
+#include "platform/Formatacao.h"
+#include "platform/TObject.h"
+
+namespace {
+
+// The text of the statement alone, without the ';' and blanks that may end it, so that it can stand inside
+// parentheses.
+std::string SemTerminador(std::string Texto)
+{
+    while (!Texto.empty() && (Texto.back() == ';' || Texto.back() == ' ' || Texto.back() == '\t' ||
+                              Texto.back() == '\n' || Texto.back() == '\r' || Texto.back() == '\f' ||
+                              Texto.back() == '\v')) {
+        Texto.pop_back();
+    }
+    return Texto;
+}
+
+}  // namespace
+
+TDataSetSQLite::TDataSetSQLite(std::shared_ptr<TCacheComandos> Cache, std::string Texto, std::string Descricao,
+                               const TParams* Params)
+    : FCache(Cache), FDescricao(std::move(Descricao))
+{
+    FComando = Cache->Emprestar(Texto, FDescricao);
+    // Line breaks keep a trailing "--" comment of the query from swallowing the closing parenthesis.
+    FTextoContagem = "SELECT count(*) FROM (\n" + SemTerminador(std::move(Texto)) + "\n)";
+    const int Colunas = sqlite3_column_count(FComando.get());
+    FNomes.reserve(static_cast<std::size_t>(Colunas));
+    for (int I = 0; I < Colunas; ++I) {
+        const char* Nome = sqlite3_column_name(FComando.get(), I);
+        FNomes.emplace_back(Nome != nullptr ? Nome : "");
+    }
+    FLida.resize(FNomes.size());
+    FAnterior.resize(FNomes.size());
+    Executar(Params);
+}
+
+TDataSetSQLite::~TDataSetSQLite() = default;
+
+bool TDataSetSQLite::PertenceA(const TCacheComandos& Cache) const { return FCache.lock().get() == &Cache; }
+
+void TDataSetSQLite::ExigirBancoAberto() const
+{
+    if (FCache.expired()) {
+        throw Exception("Erro " + FDescricao + ": o banco de dados já foi fechado.");
+    }
+}
+
+void TDataSetSQLite::Executar(const TParams* Params)
+{
+    ExigirBancoAberto();
+    // Should the run fail, the data set reads as empty rather than as rows of the earlier values.
+    FLidas = 0;
+    FPosicao = 0;
+    FTotal = 0;
+    FEof = true;
+    FFim = false;
+    sqlite3_reset(FComando.get());
+    LigarParametros(FComando.get(), Params, FDescricao);
+    FTotal = Contar(Params);
+    Reposicionar(1);
+}
+
+int TDataSetSQLite::Contar(const TParams* Params)
+{
+    sqlite3_int64 Total = 0;
+    if (TComandoEmprestado Contagem = FCache.lock()->TentarEmprestar(FTextoContagem)) {
+        LigarParametros(Contagem.get(), Params, FDescricao);
+        if (AvancarComando(Contagem.get(), FDescricao)) {
+            Total = sqlite3_column_int64(Contagem.get(), 0);
+        }
+    } else {
+        // A statement that cannot stand as a subquery (a PRAGMA, say) is counted by running it through once;
+        // it only reads, so running it again is harmless.
+        while (AvancarComando(FComando.get(), FDescricao)) {
+            ++Total;
+        }
+        sqlite3_reset(FComando.get());
+    }
+    if (Total > INT_MAX) {
+        throw Exception("Erro " + FDescricao + ": a consulta tem " + IntToStr(Total) +
+                        " linhas, mais do que um conjunto de dados comporta.");
+    }
+    return static_cast<int>(Total);
+}
+
+bool TDataSetSQLite::LerProxima()
+{
+    if (FFim) {
+        return false;
+    }
+    ExigirBancoAberto();
+    if (!AvancarComando(FComando.get(), FDescricao)) {
+        FFim = true;
+        // The rows delivered are the truth should the count have been taken before the data changed.
+        FTotal = FLidas;
+        return false;
+    }
+    std::swap(FLida, FAnterior);  // the vectors keep their storage, so stepping allocates nothing new per row
+    for (std::size_t I = 0; I < FLida.size(); ++I) {
+        FLida[I] = LerColuna(FComando.get(), static_cast<int>(I));
+    }
+    ++FLidas;
+    return true;
+}
+
+void TDataSetSQLite::Reposicionar(int Linha)
+{
+    ExigirBancoAberto();
+    sqlite3_reset(FComando.get());  // the bindings stay
+    FLidas = 0;
+    FFim = false;
+    while (FLidas < Linha && LerProxima()) {
+    }
+    FPosicao = FLidas;
+    FEof = FLidas == 0;
+}
+
+void TDataSetSQLite::First()
+{
+    if (FLidas <= 2) {
+        // Row 1 is the one read or the one kept before it.
+        FPosicao = FLidas == 0 ? 0 : 1;
+        FEof = FLidas == 0;
+        return;
+    }
+    Reposicionar(1);
+}
+
+void TDataSetSQLite::Next()
+{
+    if (FLidas == 0) {
+        FEof = true;
+    } else if (FPosicao < FLidas) {
+        FPosicao = FLidas;
+        FEof = false;
+    } else if (LerProxima()) {
+        FPosicao = FLidas;
+        FEof = false;
+    } else {
+        FEof = true;  // on the last row, which stays current
+    }
+}
+
+void TDataSetSQLite::Prior()
+{
+    if (FLidas == 0) {
+        FEof = true;
+        return;
+    }
+    if (FPosicao > 1) {
+        if (FPosicao == FLidas) {
+            --FPosicao;
+        } else {
+            Reposicionar(FPosicao - 1);
+        }
+    }
+    FEof = false;
+}
+
+const std::string& TDataSetSQLite::NomeCampo(int Indice) const
+{
+    if (Indice < 0 || Indice >= FieldCount()) {
+        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
+    }
+    return FNomes[static_cast<std::size_t>(Indice)];
+}
+
+int TDataSetSQLite::IndiceCampo(const std::string& Nome) const
+{
+    for (std::size_t I = 0; I < FNomes.size(); ++I) {
+        if (MesmoNomeSQL(FNomes[I], Nome)) {
+            return static_cast<int>(I);
+        }
+    }
+    return -1;
+}
+
+Variant TDataSetSQLite::ValorCampo(int Indice) const
+{
+    if (Indice < 0 || Indice >= FieldCount()) {
+        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
+    }
+    if (FPosicao == 0) {
+        return Variant::Nulo();
+    }
+    const TLinha& Linha = FPosicao == FLidas ? FLida : FAnterior;
+    return Linha[static_cast<std::size_t>(Indice)];
+}

@@ -1,0 +1,64 @@
+// The data set of a query on the reference host's SQLite database. Rows are read from the statement as the
+// cursor moves and only the current and the previous row are kept, so a main query of a million rows costs the
+// memory of two.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TDataSet.h"
+#include "platform/TParams.h"
+#include "refhost/CacheComandos.h"
+
+// Cursor: First, Next and one Prior are cheap; a Prior that goes further back than the row before the furthest
+// one read re-runs the statement up to the row asked for (the plug-in only ever steps back one row and on
+// again). RecordCount is counted by the database when the query runs.
+// REQUIRES: the database outlives the data set's use; destroying it afterwards is safe.
+class TDataSetSQLite : public TDataSet {
+public:
+    // Prepares Texto (one statement that only reads) and runs it with the list's values, standing on the first
+    // row. Descricao names the query in messages ("na consulta 'ReciboRescisao'").
+    TDataSetSQLite(std::shared_ptr<TCacheComandos> Cache, std::string Texto, std::string Descricao,
+                   const TParams* Params);
+    ~TDataSetSQLite() override;
+
+    // Runs the query again with the list's current values; it stands on its first row afterwards.
+    void Executar(const TParams* Params);
+    // Whether the data set was opened on the database that owns this cache.
+    bool PertenceA(const TCacheComandos& Cache) const;
+
+    void First() override;
+    void Next() override;
+    void Prior() override;
+    bool Eof() const override { return FEof; }
+    int RecordCount() const override { return FTotal; }
+    int RecNo() const override { return FPosicao; }
+
+    int FieldCount() const override { return static_cast<int>(FNomes.size()); }
+    const std::string& NomeCampo(int Indice) const override;
+    int IndiceCampo(const std::string& Nome) const override;
+    Variant ValorCampo(int Indice) const override;
+
+private:
+    using TLinha = std::vector<Variant>;
+
+    int Contar(const TParams* Params);
+    bool LerProxima();
+    void Reposicionar(int Linha);
+    void ExigirBancoAberto() const;
+
+    std::weak_ptr<TCacheComandos> FCache;
+    std::string FDescricao;
+    std::string FTextoContagem;
+    TComandoEmprestado FComando;
+    std::vector<std::string> FNomes;
+
+    int FTotal = 0;
+    int FLidas = 0;       // rows the statement has delivered since it last ran; FLida is the last of them
+    int FPosicao = 0;     // the current row: FLidas or FLidas - 1 (0 when empty)
+    bool FEof = true;
+    bool FFim = false;    // the statement said it is done; stepping it again would start it over
+    TLinha FLida;
+    TLinha FAnterior;
+};

@@ -1,0 +1,107 @@
+#include "refhost/FuncoesSQLite.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/TObject.h"
+#include "refhost/AvosLicMat.h"
+#include "refhost/Mascara.h"
+
+namespace {
+
+// The leaves of one contract; the twelfths rule itself does not need a database.
+const char* const TextoLicencas =
+    "SELECT DataInicio, DataFim FROM LicencaMaternidade"
+    " WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :pCodigoFuncContr"
+    " ORDER BY DataInicio";
+
+}  // namespace
+
+struct TFuncoesSQLite::TImpl {
+    TBancoSQLite& Banco;
+    // What ExecutarSQL handed out and DestruirSQL has not taken back; the plug-in holds them only by pointer.
+    std::vector<std::unique_ptr<TDataSet>> Abertos;
+
+    std::vector<std::unique_ptr<TDataSet>>::iterator Procurar(const TDataSet* DataSet)
+    {
+        return std::find_if(Abertos.begin(), Abertos.end(),
+                            [&](const std::unique_ptr<TDataSet>& Aberto) { return Aberto.get() == DataSet; });
+    }
+    TDataSet& Exigir(const TDataSet* DataSet, const char* Funcao)
+    {
+        const auto Item = Procurar(DataSet);
+        if (DataSet == nullptr || Item == Abertos.end()) {
+            throw Exception(std::string(Funcao) +
+                            ": o conjunto de dados não foi entregue por ExecutarSQL ou já foi liberado.");
+        }
+        return **Item;
+    }
+};
+
+TFuncoesSQLite::TFuncoesSQLite(TBancoSQLite& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}})) {}
+
+TFuncoesSQLite::~TFuncoesSQLite() = default;
+
+TDataSet* TFuncoesSQLite::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool, bool, std::int32_t,
+                                      const std::string& Complemento, TnSQLConnection*, bool)
+{
+    // The data set is always opened, its statement prepared and kept for the next run, and every row given, so
+    // the flags and the row limit select nothing here; there is one database, so no connection either. A
+    // complement would be SQL text pasted into the query, which this host never does.
+    if (!Complemento.empty()) {
+        throw Exception("ExecutarSQL: a consulta '" + NomeConsulta +
+                        "' recebeu um complemento de SQL, que este host não aceita: '" + Complemento + "'.");
+    }
+    FImpl->Abertos.push_back(FImpl->Banco.AbrirConsulta(NomeConsulta, Params));
+    return FImpl->Abertos.back().get();
+}
+
+void TFuncoesSQLite::RefreshSQL(TDataSet* DataSet, TParams* Params, bool)
+{
+    FImpl->Banco.ReexecutarConsulta(FImpl->Exigir(DataSet, "RefreshSQL"), Params);
+}
+
+void TFuncoesSQLite::DestruirSQL(TDataSet* DataSet)
+{
+    FImpl->Exigir(DataSet, "DestruirSQL");
+    FImpl->Abertos.erase(FImpl->Procurar(DataSet));
+}
+
+Variant TFuncoesSQLite::PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+                                        const std::string& Condicao)
+{
+    return FImpl->Banco.ValorCampo(Tabela, Expressao, Condicao);
+}
+
+std::string TFuncoesSQLite::nFormatStr(const std::string& Mascara, const Variant& Valor)
+{
+    return FormatarMascara(Mascara, Valor);
+}
+
+std::int32_t TFuncoesSQLite::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data)
+{
+    TParams Params;
+    Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
+    Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
+    const std::unique_ptr<TDataSet> Licencas =
+        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade");
+    std::vector<TPeriodoLicenca> Periodos;
+    for (Licencas->First(); !Licencas->Eof(); Licencas->Next()) {
+        const TField Inicio = Licencas->FieldByName("DataInicio");
+        const TField Fim = Licencas->FieldByName("DataFim");
+        if (Inicio.Value().EhNulo()) {
+            throw Exception("AvosLicMat: uma licença-maternidade do contrato " + std::to_string(CodigoFuncContr) +
+                            " da empresa " + std::to_string(CodigoEmpresa) + " não tem DataInicio.");
+        }
+        TPeriodoLicenca Periodo;
+        Periodo.Inicio = Inicio.AsDateTime();
+        if (!Fim.Value().EhNulo()) {
+            Periodo.Fim = Fim.AsDateTime();
+        }
+        Periodos.push_back(Periodo);
+    }
+    return ContarAvosLicMat(Periodos, Data);
+}
+
+int TFuncoesSQLite::DataSetsAbertos() const { return static_cast<int>(FImpl->Abertos.size()); }

@@ -1,0 +1,381 @@
+#include "refhost/Mascara.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Formatacao.h"
+#include "platform/TObject.h"
+
+namespace {
+
+enum class TTipoValor { Texto, Numero, Horas };
+enum class TAlinhamento { Nenhum, Direita, Esquerda };
+
+struct TMascara {
+    TTipoValor Tipo = TTipoValor::Texto;
+    int Casas = 0;  // of TR, for a number without a picture
+    std::string Figura;
+    TAlinhamento Alinhamento = TAlinhamento::Nenhum;
+};
+
+constexpr int MaximoCasas = 30;
+
+bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+
+std::string_view SemBrancos(std::string_view Texto)
+{
+    while (!Texto.empty() && EhBranco(Texto.front())) {
+        Texto.remove_prefix(1);
+    }
+    while (!Texto.empty() && EhBranco(Texto.back())) {
+        Texto.remove_suffix(1);
+    }
+    return Texto;
+}
+
+bool MesmoNome(std::string_view A, std::string_view B)
+{
+    const auto Maiuscula = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; };
+    if (A.size() != B.size()) {
+        return false;
+    }
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        if (Maiuscula(A[I]) != Maiuscula(B[I])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void MascaraInvalida(const std::string& Mascara, const std::string& Motivo)
+{
+    throw Exception("Máscara inválida '" + Mascara + "': " + Motivo + ".");
+}
+
+// The tokens between ';' outside parentheses, so that a picture may hold a ';' of its own.
+std::vector<std::string_view> SepararTokens(std::string_view Mascara)
+{
+    std::vector<std::string_view> Tokens;
+    int Profundidade = 0;
+    std::size_t Inicio = 0;
+    for (std::size_t I = 0; I <= Mascara.size(); ++I) {
+        if (I == Mascara.size() || (Mascara[I] == ';' && Profundidade == 0)) {
+            const std::string_view Token = SemBrancos(Mascara.substr(Inicio, I - Inicio));
+            if (!Token.empty()) {
+                Tokens.push_back(Token);
+            }
+            Inicio = I + 1;
+        } else if (Mascara[I] == '(') {
+            ++Profundidade;
+        } else if (Mascara[I] == ')' && Profundidade > 0) {
+            --Profundidade;
+        }
+    }
+    return Tokens;
+}
+
+// A token NOME(argumentos): its name and what stands between the first '(' and the closing ')'.
+struct TToken {
+    std::string_view Nome;
+    std::optional<std::string_view> Argumentos;
+};
+
+TToken LerToken(std::string_view Token)
+{
+    const std::size_t Abre = Token.find('(');
+    if (Abre == std::string_view::npos || Token.back() != ')') {
+        return {Token, std::nullopt};
+    }
+    return {SemBrancos(Token.substr(0, Abre)), Token.substr(Abre + 1, Token.size() - Abre - 2)};
+}
+
+std::optional<int> LerNatural(std::string_view Texto)
+{
+    Texto = SemBrancos(Texto);
+    int Valor = 0;
+    const auto [Fim, Erro] = std::from_chars(Texto.data(), Texto.data() + Texto.size(), Valor);
+    if (Texto.empty() || Erro != std::errc() || Fim != Texto.data() + Texto.size() || Valor < 0) {
+        return std::nullopt;
+    }
+    return Valor;
+}
+
+TMascara AnalisarMascara(const std::string& Mascara)
+{
+    TMascara Resultado;
+    for (const std::string_view Texto : SepararTokens(Mascara)) {
+        const TToken Token = LerToken(Texto);
+        if (MesmoNome(Token.Nome, "TR") || (!Token.Argumentos && MesmoNome(Texto.substr(0, 3), "TR("))) {
+            const std::string_view Argumentos = Token.Argumentos.value_or("");
+            const std::size_t Virgula = Argumentos.find(',');
+            const auto Largura = LerNatural(Argumentos.substr(0, Virgula));
+            const auto Casas = Virgula == std::string_view::npos ? std::nullopt
+                                                                  : LerNatural(Argumentos.substr(Virgula + 1));
+            if (!Token.Argumentos || !Largura || !Casas || *Casas > MaximoCasas) {
+                MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é TR(largura,casas), com casas de 0 a " +
+                                             IntToStr(MaximoCasas));
+            }
+            Resultado.Tipo = TTipoValor::Numero;
+            Resultado.Casas = *Casas;
+        } else if (MesmoNome(Texto, "THM")) {
+            Resultado.Tipo = TTipoValor::Horas;
+        } else if (MesmoNome(Token.Nome, "MP") || MesmoNome(Texto.substr(0, 3), "MP(")) {
+            if (!Token.Argumentos) {
+                MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é MP(figura)");
+            }
+            Resultado.Figura = std::string(*Token.Argumentos);
+        } else if (MesmoNome(Texto, "AR")) {
+            Resultado.Alinhamento = TAlinhamento::Direita;
+        } else if (MesmoNome(Texto, "AL")) {
+            Resultado.Alinhamento = TAlinhamento::Esquerda;
+        }
+        // Any other token concerns the host's other outputs and changes nothing in the text.
+    }
+    if (Resultado.Tipo == TTipoValor::Texto && !Resultado.Figura.empty()) {
+        Resultado.Tipo = TTipoValor::Numero;
+    }
+    return Resultado;
+}
+
+double ValorNumerico(const Variant& Valor, const std::string& Mascara)
+{
+    if (Valor.Tipo() != Variant::TTipo::Texto) {
+        return Valor.ParaReal();
+    }
+    const std::string_view Texto = SemBrancos(Valor.ComoTexto());
+    if (Texto.empty()) {
+        return 0;
+    }
+    try {
+        return Variant(std::string(Texto)).ParaReal();
+    } catch (const Exception&) {
+        // The platform's message cannot tell which mask wanted the number.
+        throw Exception("O texto '" + Valor.ComoTexto() + "' não é um número para a máscara '" + Mascara + "'.");
+    }
+}
+
+bool EhLugar(char C) { return C == '9' || C == 'Z'; }
+
+// Characters, not bytes: a picture may hold literal text in UTF-8.
+std::size_t Largura(std::string_view Texto)
+{
+    std::size_t Total = 0;
+    for (const char C : Texto) {
+        Total += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return Total;
+}
+
+// The integer part of a number picture with places enough for Digitos digits: new places go before the first
+// one, grouped like the picture's last group when it groups at all.
+std::string AmpliarInteiros(std::string Figura, int Digitos)
+{
+    int Lugares = 0;
+    for (const char C : Figura) {
+        Lugares += EhLugar(C) ? 1 : 0;
+    }
+    if (Lugares >= Digitos) {
+        return Figura;
+    }
+    const std::size_t Primeiro = Figura.find_first_of("9Z");
+    const std::size_t Ponto = Figura.find('.');
+    const bool Agrupa = Ponto != std::string::npos && Primeiro != std::string::npos;
+    int Grupo = 0;           // places of the picture's last group
+    int PrimeiroGrupo = 0;   // places of its first group, which the new places fill up first
+    if (Agrupa) {
+        for (std::size_t I = Figura.rfind('.') + 1; I < Figura.size(); ++I) {
+            Grupo += EhLugar(Figura[I]) ? 1 : 0;
+        }
+        for (std::size_t I = Primeiro; I < Ponto; ++I) {
+            PrimeiroGrupo += EhLugar(Figura[I]) ? 1 : 0;
+        }
+    }
+    std::string Novos;
+    for (; Lugares < Digitos; ++Lugares) {
+        if (Agrupa && Grupo > 0 && PrimeiroGrupo == Grupo) {
+            Novos.insert(Novos.begin(), '.');
+            PrimeiroGrupo = 0;
+        }
+        Novos.insert(Novos.begin(), '9');
+        ++PrimeiroGrupo;
+    }
+    Figura.insert(Primeiro == std::string::npos ? Figura.size() : Primeiro, Novos);
+    return Figura;
+}
+
+std::string FiguraNumero(const std::string& Figura, double Valor)
+{
+    const std::size_t Ponto = Figura.find(',');
+    const std::string Decimal = Ponto == std::string::npos ? "" : Figura.substr(Ponto + 1);
+    int Casas = 0;
+    for (const char C : Decimal) {
+        Casas += EhLugar(C) ? 1 : 0;
+    }
+    const TDecimalArredondado Numero = ArredondarDecimal(Valor, Casas);
+    const int Digitos = static_cast<int>(Numero.Inteiros.size());
+    const std::string Inteira = AmpliarInteiros(Figura.substr(0, Ponto), Digitos);
+    int Lugar = 0;  // places of the integer part still to come, the current one included
+    for (const char C : Inteira) {
+        Lugar += EhLugar(C) ? 1 : 0;
+    }
+
+    const TFormatoNumeros Formato = FormatoNumeros();
+    std::string Texto;
+    bool Iniciado = false;
+    const auto Iniciar = [&] {
+        if (!Iniciado && Numero.Negativo) {
+            Texto += '-';
+        }
+        Iniciado = true;
+    };
+    for (const char C : Inteira) {
+        if (EhLugar(C)) {
+            --Lugar;
+            const bool Significativo = Lugar < Digitos;
+            if (Iniciado || Significativo || C == 'Z') {
+                Iniciar();
+                Texto += Significativo ? Numero.Inteiros[static_cast<std::size_t>(Digitos - 1 - Lugar)] : '0';
+            }
+        } else if (C == '.') {
+            if (Iniciado) {
+                Texto += Formato.SeparadorMilhar;
+            }
+        } else {
+            Texto += C;
+        }
+    }
+    if (Ponto != std::string::npos) {
+        Iniciar();
+        Texto += Formato.SeparadorDecimal;
+        std::size_t Casa = 0;
+        for (const char C : Decimal) {
+            if (EhLugar(C)) {
+                Texto += Numero.Decimais[Casa++];
+            } else {
+                Texto += C == '.' ? Formato.SeparadorMilhar : C;
+            }
+        }
+    }
+    return Texto;
+}
+
+struct THorasMinutos {
+    bool Negativo = false;
+    std::string Horas;
+    std::string Minutos;  // two digits
+};
+
+THorasMinutos HorasMinutos(double Horas)
+{
+    const TDecimalArredondado Total = ArredondarDecimal(Horas * 60, 0);
+    if (Total.Inteiros.size() > 18) {
+        throw Exception("O valor " + FloatToStr(Horas) + " é grande demais para ser escrito em horas.");
+    }
+    const std::uint64_t Minutos = Total.Inteiros.empty() ? 0 : std::stoull(Total.Inteiros);
+    THorasMinutos Resultado;
+    Resultado.Negativo = Total.Negativo;
+    Resultado.Horas = std::to_string(Minutos / 60);
+    Resultado.Minutos = std::to_string(Minutos % 60);
+    if (Resultado.Minutos.size() < 2) {
+        Resultado.Minutos.insert(0, 1, '0');
+    }
+    return Resultado;
+}
+
+std::string FiguraHoras(const std::string& Figura, double Valor)
+{
+    const THorasMinutos Tempo = HorasMinutos(Valor);
+    std::size_t DigitosHoras = 0;
+    for (const char C : Figura) {
+        DigitosHoras += C == 'H' ? 1 : 0;
+    }
+    std::string Horas = Tempo.Horas;
+    if (Horas.size() < DigitosHoras) {
+        Horas.insert(0, DigitosHoras - Horas.size(), '0');
+    }
+    std::string Texto;
+    bool Iniciado = false;
+    bool HorasEscritas = false;
+    bool MinutosEscritos = false;
+    const auto Iniciar = [&] {
+        if (!Iniciado && Tempo.Negativo) {
+            Texto += '-';
+        }
+        Iniciado = true;
+    };
+    for (const char C : Figura) {
+        if (C == 'H') {
+            if (!HorasEscritas) {
+                Iniciar();
+                Texto += Horas;
+                HorasEscritas = true;
+            }
+        } else if (C == 'N') {
+            if (!MinutosEscritos) {
+                Iniciar();
+                Texto += Tempo.Minutos;
+                MinutosEscritos = true;
+            }
+        } else {
+            Texto += C;
+        }
+    }
+    return Texto;
+}
+
+std::string NumeroSemFigura(double Valor, int Casas)
+{
+    const TDecimalArredondado Numero = ArredondarDecimal(Valor, Casas);
+    std::string Texto = Numero.Negativo ? "-" : "";
+    Texto += Numero.Inteiros.empty() ? "0" : Numero.Inteiros;
+    if (Casas > 0) {
+        Texto += FormatoNumeros().SeparadorDecimal;
+        Texto += Numero.Decimais;
+    }
+    return Texto;
+}
+
+std::string HorasSemFigura(double Valor)
+{
+    const THorasMinutos Tempo = HorasMinutos(Valor);
+    return (Tempo.Negativo ? "-" : "") + Tempo.Horas + ":" + Tempo.Minutos;
+}
+
+std::string Alinhar(std::string Texto, std::size_t LarguraFigura, TAlinhamento Alinhamento)
+{
+    const std::size_t Atual = Largura(Texto);
+    if (Alinhamento == TAlinhamento::Nenhum || Atual >= LarguraFigura) {
+        return Texto;
+    }
+    if (Alinhamento == TAlinhamento::Direita) {
+        Texto.insert(0, LarguraFigura - Atual, ' ');
+    } else {
+        Texto.append(LarguraFigura - Atual, ' ');
+    }
+    return Texto;
+}
+
+}  // namespace
+
+std::string FormatarMascara(const std::string& Mascara, const Variant& Valor)
+{
+    const TMascara M = AnalisarMascara(Mascara);
+    std::string Texto;
+    switch (M.Tipo) {
+    case TTipoValor::Texto: return Valor.TextoSimples();
+    case TTipoValor::Numero: {
+        const double Numero = ValorNumerico(Valor, Mascara);
+        Texto = M.Figura.empty() ? NumeroSemFigura(Numero, M.Casas) : FiguraNumero(M.Figura, Numero);
+        break;
+    }
+    case TTipoValor::Horas: {
+        const double Horas = ValorNumerico(Valor, Mascara);
+        Texto = M.Figura.empty() ? HorasSemFigura(Horas) : FiguraHoras(M.Figura, Horas);
+        break;
+    }
+    }
+    return Alinhar(std::move(Texto), Largura(M.Figura), M.Alinhamento);
+}

@@ -1,0 +1,170 @@
+#include "refhost/BancoSQLite.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BancoTemporario.h"
+
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+const char* const ScriptPensoes = R"(
+CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);
+CREATE TABLE PensaoJud (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, TipoPgto INTEGER,
+                        IMPRIMIRCAMPO27RESC TEXT, PercValor REAL);
+INSERT INTO PensaoJud VALUES (7, 1501, 1, '1', 20), (7, 1501, 1, '1', 10.5), (7, 1501, 2, '1', 40),
+                             (7, 1501, 1, '0', 40), (7, 1600, 1, '1', 15);
+CREATE TABLE x (y INTEGER);
+CREATE TABLE _Pensao_2 (v);
+INSERT INTO ConsultaSQL VALUES
+  ('Quebrada', 'SELECT * FROM TabelaQueNaoHa'),
+  ('Duas', 'SELECT 1; SELECT 2'),
+  ('Apaga', 'DELETE FROM PensaoJud'),
+  ('Vazia', '   ');
+)";
+
+const std::string CondicaoPensao =
+    " CodigoEmpresa = 7 and CodigoFuncContr = 1501 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
+
+bool TabelaExiste(TBancoSQLite& Banco, const std::string& Tabela)
+{
+    return Banco.ValorCampo("sqlite_master", "count(*)", "name = '" + Tabela + "'") == Variant(std::int64_t{1});
+}
+
+TEST(AbrirBanco, ArquivoQueNaoExisteNaoECriado)
+{
+    const std::string Caminho = CaminhoTemporario(".db");
+    EXPECT_EQ(MensagemDe([&] { TBancoSQLite Banco(Caminho); }), "Banco de dados '" + Caminho + "' não existe.");
+    EXPECT_FALSE(std::filesystem::exists(Caminho));
+}
+
+TEST(AbrirBanco, ArquivoQueNaoESQLite)
+{
+    const TArquivoTemporario Texto(CaminhoTemporario(".txt"));
+    EscreverArquivo(Texto.Caminho(), "CodigoEmpresa;CodigoFuncContr\n7;1501\n");
+    EXPECT_EQ(MensagemDe([&] { TBancoSQLite Banco(Texto.Caminho()); }),
+              "O arquivo '" + Texto.Caminho() + "' não é um banco SQLite.");
+
+    const TArquivoTemporario Vazio(CaminhoTemporario(".db"));
+    EscreverArquivo(Vazio.Caminho(), "");
+    EXPECT_THAT(MensagemDe([&] { TBancoSQLite Banco(Vazio.Caminho()); }),
+                AllOf(HasSubstr("'" + Vazio.Caminho() + "'"), HasSubstr("não é um banco SQLite")));
+    EXPECT_EQ(std::filesystem::file_size(Vazio.Caminho()), 0u);  // not turned into a database either
+
+    const TArquivoTemporario Pasta(CaminhoTemporario(".d"));
+    std::filesystem::create_directory(Pasta.Caminho());
+    EXPECT_EQ(MensagemDe([&] { TBancoSQLite Banco(Pasta.Caminho()); }),
+              "Banco de dados '" + Pasta.Caminho() + "' não é um arquivo.");
+}
+
+TEST(CriarDeScript, CriaOBancoQueDepoisAbre)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_EQ(Banco->Caminho(), Banco.Caminho());
+    EXPECT_TRUE(TabelaExiste(*Banco, "PensaoJud"));
+}
+
+TEST(CriarDeScript, ScriptComErroNaoDeixaArquivo)
+{
+    const std::string Caminho = CaminhoTemporario(".db");
+    EXPECT_THAT(MensagemDe([&] { TBancoSQLite::CriarDeScript(Caminho, "CREATE TABLE a (x); CREATE TABLE a (y);"); }),
+                AllOf(HasSubstr("'" + Caminho + "'"), HasSubstr("table a already exists")));
+    EXPECT_FALSE(std::filesystem::exists(Caminho));
+
+    EXPECT_THAT(MensagemDe([&] { TBancoSQLite::CriarDeScript(Caminho, "BEGIN; CREATE TABLE a (x);"); }),
+                HasSubstr("transação aberta"));
+    EXPECT_FALSE(std::filesystem::exists(Caminho));
+}
+
+TEST(CriarDeScript, NaoSobrescreveArquivoExistente)
+{
+    const TArquivoTemporario Existente(CaminhoTemporario(".db"));
+    EscreverArquivo(Existente.Caminho(), "dados do usuário");
+    EXPECT_THAT(MensagemDe([&] { TBancoSQLite::CriarDeScript(Existente.Caminho(), "CREATE TABLE a (x);"); }),
+                HasSubstr("já existe"));
+    EXPECT_EQ(std::filesystem::file_size(Existente.Caminho()), std::string("dados do usuário").size());
+}
+
+TEST(ConsultasArmazenadas, SemTabelaConsultaSQL)
+{
+    TBancoTemporario Banco("CREATE TABLE Outra (x);");
+    EXPECT_THAT(MensagemDe([&] { Banco->TextoConsulta("ReciboRescisao"); }),
+                AllOf(HasSubstr("'" + Banco.Caminho() + "'"), HasSubstr("ConsultaSQL")));
+    EXPECT_THROW(Banco->AbrirConsulta("ReciboRescisao", nullptr), Exception);
+}
+
+TEST(ConsultasArmazenadas, ErrosNomeiamAConsulta)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_EQ(MensagemDe([&] { Banco->AbrirConsulta("Dependente02", nullptr); }),
+              "Consulta 'Dependente02' não encontrada em ConsultaSQL.");
+    const std::string Quebrada = "Erro do SQLite na consulta 'Quebrada': no such table: TabelaQueNaoHa.";
+    EXPECT_EQ(MensagemDe([&] { Banco->VerificarConsulta("Quebrada"); }), Quebrada);
+    EXPECT_EQ(MensagemDe([&] { Banco->AbrirConsulta("Quebrada", nullptr); }), Quebrada);
+    EXPECT_THAT(MensagemDe([&] { Banco->AbrirConsulta("Duas", nullptr); }),
+                AllOf(HasSubstr("'Duas'"), HasSubstr("mais de um comando"), HasSubstr("SELECT 2")));
+    EXPECT_THAT(MensagemDe([&] { Banco->VerificarConsulta("Vazia"); }),
+                AllOf(HasSubstr("'Vazia'"), HasSubstr("não tem texto")));
+}
+
+TEST(ConsultasArmazenadas, ConsultaQueAlteraOBancoNaoRoda)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_THAT(MensagemDe([&] { Banco->AbrirConsulta("Apaga", nullptr); }),
+                AllOf(HasSubstr("'Apaga'"), HasSubstr("altera o banco")));
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", ""), Variant(std::int64_t{5}));
+}
+
+TEST(ValorCampo, SomaDasPensoesDoContrato)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", CondicaoPensao), Variant(30.5));
+}
+
+TEST(ValorCampo, SemLinhaDaNulo)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    // An aggregate over no row is NULL; a plain column over no row is no row at all: both are null.
+    EXPECT_TRUE(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", " CodigoEmpresa = 8").EhNulo());
+    EXPECT_TRUE(Banco->ValorCampo("PensaoJud", "PercValor", " CodigoEmpresa = 8").EhNulo());
+}
+
+TEST(ValorCampo, TabelaSoPodeSerUmNome)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    for (const std::string Tabela : {"PensaoJud; DROP TABLE x", "a b", "1PensaoJud", "", "PensaoJud--",
+                                     "[PensaoJud]", "\"PensaoJud\"", "PensãoJud"}) {
+        EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo(Tabela, "count(*)", "1 = 1"); }),
+                    HasSubstr("Nome de tabela inválido"))
+            << Tabela;
+    }
+    EXPECT_TRUE(TabelaExiste(*Banco, "x"));
+    EXPECT_EQ(Banco->ValorCampo("_Pensao_2", "count(*)", ""), Variant(std::int64_t{0}));
+}
+
+TEST(ValorCampo, UmSoComando)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("PensaoJud", "count(*)", "1 = 1; DROP TABLE x"); }),
+                HasSubstr("mais de um comando"));
+    EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("PensaoJud", "count(*); DROP TABLE x; SELECT 1", "1 = 1"); }),
+                HasSubstr("mais de um comando"));
+    EXPECT_TRUE(TabelaExiste(*Banco, "x"));
+    // A ';' that ends the one statement is part of it.
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "CodigoFuncContr = 1600;  \n"), Variant(std::int64_t{1}));
+}
+
+TEST(ValorCampo, ErroDoSQLiteNomeiaOComando)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("PensaoJud", "sum(Percentual)", "1 = 1"); }),
+                AllOf(HasSubstr("Erro do SQLite"), HasSubstr("no such column: Percentual"),
+                      HasSubstr("SELECT sum(Percentual) FROM PensaoJud")));
+    EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("Pensoes", "1", ""); }), HasSubstr("no such table: Pensoes"));
+}
+
+}  // namespace
