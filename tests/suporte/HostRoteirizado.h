@@ -18,7 +18,7 @@
 struct TLinhaEvento {
     std::int32_t CodigoEmpresa = 1;
     std::int32_t CodigoFuncContr = 1;
-    std::string Complementar;
+    std::string Complementar = "";  // initialised, so that rows can be written with designated initialisers
     Variant DiasSaldoSalario = 30;
     std::int32_t DiasTrab = 30;
     std::int32_t CodigoSaque = 1;
