@@ -1,0 +1,123 @@
+#include "bench/HostBarato.h"
+
+#include "platform/Formatacao.h"
+
+class THostBarato::TConsulta : public TnpqQuery {
+public:
+    explicit TConsulta(THostBarato& Host) : FHost(Host) {}
+    TDataSet* GetDataQuery() override { return &FHost.FPrincipal; }
+
+private:
+    THostBarato& FHost;
+};
+
+class THostBarato::TParametros : public TnpqPowerParam {
+public:
+    explicit TParametros(THostBarato& Host) : FHost(Host) {}
+    std::string GetValues(const std::string& Nome) override { return FHost.Valor(Nome); }
+    void SetValues(const std::string& Nome, const std::string& Valor) override
+    {
+        ++FHost.FContagem.ParametrosDefinidos;
+        FHost.Valor(Nome) = Valor;
+    }
+    TnpqParamItem* ParamUnCheck(const std::string&) override { return nullptr; }
+
+private:
+    THostBarato& FHost;
+};
+
+class THostBarato::TRelatorio : public TnrwReport {
+public:
+    explicit TRelatorio(THostBarato& Host) : FHost(Host) {}
+    TnpqQuery* GetQueries(std::int32_t Indice) override { return Indice == 0 ? FHost.FConsulta.get() : nullptr; }
+    TnpqPowerParam* GetParams() override { return FHost.FParametros.get(); }
+    void MsgConfigurar(const std::string*, std::int32_t) override {}
+    void MsgMensagem(TnTipoMensagem, const std::string&) override { ++FHost.FContagem.Mensagens; }
+    void RepPrintSection(std::int32_t) override { ++FHost.FContagem.Secoes; }
+    bool CSLShowProgress(std::int32_t, std::int32_t) override
+    {
+        ++FHost.FContagem.Progressos;
+        return false;
+    }
+    void SetCSLIsPageEnd(bool) override { ++FHost.FContagem.FinsDePagina; }
+
+private:
+    THostBarato& FHost;
+};
+
+class THostBarato::TFuncoes : public THostFuncoes {
+public:
+    explicit TFuncoes(THostBarato& Host) : FHost(Host) {}
+
+    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&,
+                          TnSQLConnection*, bool) override
+    {
+        ++FHost.FContagem.ConsultasDependente;
+        FHost.FDependente.First();
+        return &FHost.FDependente;
+    }
+    void RefreshSQL(TDataSet* DataSet, TParams*, bool) override
+    {
+        ++FHost.FContagem.ConsultasDependente;
+        DataSet->First();
+    }
+    void DestruirSQL(TDataSet*) override {}
+    Variant PegarValorCampo(const std::string&, const std::string&, const std::string&) override
+    {
+        ++FHost.FContagem.Pensoes;
+        return Variant::Nulo();
+    }
+    std::string nFormatStr(const std::string&, const Variant& Valor) override
+    {
+        ++FHost.FContagem.Formatacoes;
+        return FloatToStr(Valor.ParaReal());
+    }
+    std::int32_t AvosLicMat(std::int32_t, std::int32_t, TDateTime) override { return 0; }
+
+private:
+    THostBarato& FHost;
+};
+
+THostBarato::THostBarato(TDataSet& Principal)
+    : FPrincipal(Principal),
+      FDependente({{"Codigo", TTipoCampo::Inteiro}, {"Nome", TTipoCampo::Texto}},
+                  {{1, std::string("MARIA APARECIDA DOS SANTOS")}}),
+      FRelatorio(std::make_unique<TRelatorio>(*this)),
+      FParametros(std::make_unique<TParametros>(*this)),
+      FConsulta(std::make_unique<TConsulta>(*this)),
+      FFuncoes(std::make_unique<TFuncoes>(*this))
+{
+    for (const char* Nome : {"pCopias", "pListarZerados", "pNomeMae", "pCodigoSaque", "pPercValor", "pDescricao42",
+                             "pDescricao43", "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52",
+                             "pDescricao53"}) {
+        FOutros.emplace_back(Nome, "");
+    }
+    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+}
+
+THostBarato::~THostBarato() { InstalarHostFuncoes(FFuncoesAnteriores); }
+
+TnrwReport* THostBarato::Relatorio() { return FRelatorio.get(); }
+
+void THostBarato::DefinirParametro(const std::string& Nome, const std::string& Valor) { this->Valor(Nome) = Valor; }
+
+std::string& THostBarato::Valor(const std::string& Nome)
+{
+    if (Nome.size() >= 2 && Nome.size() <= 3 && Nome[0] == 'C') {
+        int Numero = 0;
+        bool Digitos = true;
+        for (std::size_t I = 1; I < Nome.size(); ++I) {
+            Digitos = Digitos && Nome[I] >= '0' && Nome[I] <= '9';
+            Numero = Numero * 10 + (Nome[I] - '0');
+        }
+        if (Digitos && Numero < static_cast<int>(FCampos.size())) {
+            return FCampos[static_cast<std::size_t>(Numero)];
+        }
+    }
+    for (auto& [Outro, Texto] : FOutros) {
+        if (Outro == Nome) {
+            return Texto;
+        }
+    }
+    return FOutros.emplace_back(Nome, "").second;
+}
