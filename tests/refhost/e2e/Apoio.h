@@ -1,0 +1,90 @@
+// What the end-to-end tests of nrwhost share: a temporary folder, small SQLite databases built there from SQL text,
+// the built nrwhost run as a user runs it, and its JSON Lines trace read back into events.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A folder of its own for one test, removed with everything in it when the test ends.
+class TPastaTemporaria {
+public:
+    TPastaTemporaria();
+    ~TPastaTemporaria();
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+
+    // A path inside the folder.
+    std::string Caminho(const std::string& Nome) const { return FCaminho + "/" + Nome; }
+
+private:
+    std::string FCaminho;
+};
+
+// The fixture tables every test database starts from: ConsultaSQL with the main query ReciboRescisao over the
+// table Linha (one row per event, in Id order, every column with a default so that a test names only what
+// matters) and Dependente02 over the table Mae; PensaoJud and LicencaMaternidade, empty.
+extern const char* const EsquemaBase;
+
+// Builds Nome in the folder from EsquemaBase followed by Sql, and gives back its path.
+std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, const std::string& Nome = "teste.db");
+
+void EscreverArquivo(const std::string& Caminho, const std::string& Texto);
+std::string LerArquivo(const std::string& Caminho);
+bool Existe(const std::string& Caminho);
+
+// How a run of nrwhost ended.
+struct TResultado {
+    int Saida = -1;  // the exit status, or 128 + the signal that ended it
+    std::string Stdout;
+    std::string Stderr;
+};
+
+// Runs the built nrwhost with these arguments and waits for it.
+TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos);
+
+// A running nrwhost whose standard output is read line by line while it runs (its stderr goes to a file).
+class TNrwhostEmExecucao {
+public:
+    // Terminal: give stderr a pseudo-terminal instead of a file, read back by Stderr().
+    TNrwhostEmExecucao(const TPastaTemporaria& Pasta, const std::vector<std::string>& Argumentos,
+                       bool StderrNoTerminal = false);
+    ~TNrwhostEmExecucao();
+    TNrwhostEmExecucao(const TNrwhostEmExecucao&) = delete;
+    TNrwhostEmExecucao& operator=(const TNrwhostEmExecucao&) = delete;
+
+    // The next line of standard output without its newline; nothing at the end of the output.
+    std::optional<std::string> LerLinha();
+    void Sinalizar(int Sinal);
+    // Reads what is left of standard output into Resto, then waits for the end; gives the exit status.
+    int Esperar(std::string& Resto);
+    std::string Stderr();
+
+private:
+    pid_t FPid = -1;
+    std::FILE* FSaida = nullptr;
+    int FTerminal = -1;
+    std::string FArquivoStderr;
+    std::string FStderrTerminal;
+};
+
+// One line of the trace. Campos holds the line's plain values as text (numbers with their digits); Parametros the
+// "parametros" object of a section line. A line that is not such an object fails the test that reads it.
+struct TEventoTrace {
+    std::string Evento;
+    std::map<std::string, std::string> Campos;
+    std::map<std::string, std::string> Parametros;
+
+    std::string Campo(const std::string& Nome) const;
+};
+std::vector<TEventoTrace> LerTrace(const std::string& Texto);
+TEventoTrace LerLinhaTrace(const std::string& Linha);
+
+// The events of that kind, in order.
+std::vector<TEventoTrace> Eventos(const std::vector<TEventoTrace>& Trace, const std::string& Evento);
+// The sections of that index, in order.
+std::vector<TEventoTrace> Secoes(const std::vector<TEventoTrace>& Trace, int Secao);

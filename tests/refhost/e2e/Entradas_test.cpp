@@ -1,0 +1,150 @@
+// What nrwhost refuses before it writes anything: every bad input gives exit 2, a message naming the thing on stderr,
+// nothing on stdout and no output file. And what it answers without printing: --versao and --help.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "refhost/BancoSQLite.h"
+#include "tests/refhost/e2e/Apoio.h"
+
+namespace {
+
+const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
+
+struct TEntrada {
+    std::vector<std::string> Argumentos;
+    std::string Citado;  // what the message must name
+};
+
+struct TCasoEntrada {
+    const char* Nome;
+    std::function<TEntrada(const TPastaTemporaria&)> Preparar;
+};
+
+class EntradaInvalida : public ::testing::TestWithParam<TCasoEntrada> {};
+
+TEST_P(EntradaInvalida, SaiCom2NomeandoOProblemaSemEscreverNada)
+{
+    const TPastaTemporaria Pasta;
+    TEntrada Entrada = GetParam().Preparar(Pasta);
+    const std::string Saida = Pasta.Caminho("saida.jsonl");
+    std::vector<std::string> Argumentos = {"--formato", "jsonl", "--saida", Saida};
+    Argumentos.insert(Argumentos.end(), Entrada.Argumentos.begin(), Entrada.Argumentos.end());
+
+    const TResultado Resultado = ExecutarNrwhost(Argumentos);
+
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.rfind("nrwhost: ", 0), 0u) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find(Entrada.Citado), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
+    EXPECT_FALSE(Existe(Saida));
+}
+
+TEntrada ComBanco(const TPastaTemporaria& Pasta, std::vector<std::string> Argumentos, std::string Citado,
+                  const std::string& Sql = UmContrato)
+{
+    Argumentos.insert(Argumentos.begin(), {"--banco", CriarBanco(Pasta, Sql)});
+    return {std::move(Argumentos), std::move(Citado)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntradaInvalida,
+    ::testing::Values(
+        TCasoEntrada{"BancoQueNaoExiste",
+                     [](const TPastaTemporaria& P) {
+                         return TEntrada{{"--banco", P.Caminho("nao-existe.db")}, "nao-existe.db"};
+                     }},
+        TCasoEntrada{"BancoQueNaoESqlite",
+                     [](const TPastaTemporaria& P) {
+                         EscreverArquivo(P.Caminho("texto.db"), "Isto não é um banco SQLite.\n");
+                         return TEntrada{{"--banco", P.Caminho("texto.db")}, "texto.db"};
+                     }},
+        TCasoEntrada{"BancoSemConsultaSQL",
+                     [](const TPastaTemporaria& P) {
+                         TBancoSQLite::CriarDeScript(P.Caminho("outro.db"), "CREATE TABLE Outra (x INTEGER);");
+                         return TEntrada{{"--banco", P.Caminho("outro.db")}, "ConsultaSQL"};
+                     }},
+        TCasoEntrada{"ConsultaDesconhecida",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta", "Nenhuma"}, "Nenhuma"); }},
+        TCasoEntrada{"ConsultaQueNaoPrepara",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--consulta", "Quebrada"}, "Quebrada",
+                                         "INSERT INTO ConsultaSQL VALUES ('Quebrada', 'SELEC CodigoEmpresa FROM');");
+                     }},
+        TCasoEntrada{"ParamSemIgual",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--param", "pCopias"}, "pCopias"); }},
+        TCasoEntrada{"ParamSemNome",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--param", "=2"}, "=2"); }},
+        TCasoEntrada{"OpcaoDesconhecida",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--copias", "2"}, "--copias"); }},
+        TCasoEntrada{"ArgumentoSolto",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"recibos.db"}, "recibos.db"); }},
+        TCasoEntrada{"OpcaoSemValor",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta"}, "--consulta"); }},
+        TCasoEntrada{"FormatoDesconhecido",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "pdf"}, "pdf"); }},
+        TCasoEntrada{"SeparadorDeDoisCaracteres",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--decimal", ",,"}, "--decimal"); }},
+        TCasoEntrada{"SeparadoresIguais",
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--milhar", ","}, "separador"); }},
+        TCasoEntrada{"SaidaQueNaoSePodeEscrever",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--saida", P.Caminho("nao/ha/pasta.txt")}, "nao/ha/pasta.txt");
+                     }},
+        TCasoEntrada{"ModeloQueNaoExiste",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
+                     }},
+        TCasoEntrada{"ModuloQueNaoExiste",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--plugin", P.Caminho("nao.so")}, "nao.so");
+                     }},
+        TCasoEntrada{"ArquivoQueNaoEModulo",
+                     [](const TPastaTemporaria& P) {
+                         EscreverArquivo(P.Caminho("falso.so"), "texto\n");
+                         return ComBanco(P, {"--plugin", P.Caminho("falso.so")}, "falso.so");
+                     }},
+        // nhost is a real shared object, but not a report module.
+        TCasoEntrada{"ModuloSemAsExportacoes",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--plugin", NRW_NHOST}, "não exporta Imprimir e ClassDll");
+                     }}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
+
+TEST(Carregamento, VersaoMostraAVersaoDaClasseDoModulo)
+{
+    const TResultado Resultado = ExecutarNrwhost({"--versao"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "[versao: 1.0.27.1]\n");
+    EXPECT_EQ(Resultado.Stderr, "");
+}
+
+TEST(Carregamento, VersaoDeUmArquivoQueNaoEModuloSaiCom2)
+{
+    const TResultado Resultado = ExecutarNrwhost({"--versao", "--plugin", NRW_NHOST});
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_NE(Resultado.Stderr.find(NRW_NHOST), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
+}
+
+TEST(Carregamento, AjudaListaAsOpcoesESaiCom0)
+{
+    const TResultado Resultado = ExecutarNrwhost({"--help"});
+    EXPECT_EQ(Resultado.Saida, 0);
+    for (const char* Opcao : {"--banco", "--consulta", "--param", "--formato", "--saida", "--modelo", "--plugin",
+                              "--decimal", "--milhar", "--versao", "130"}) {
+        EXPECT_NE(Resultado.Stdout.find(Opcao), std::string::npos) << Opcao;
+    }
+}
+
+TEST(Carregamento, OpcaoComIgualEUltimaOcorrenciaValem)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, UmContrato);
+    const TResultado Resultado = ExecutarNrwhost(
+        {"--banco=" + Banco, "--formato", "texto", "--formato=jsonl", "--param=pCopias=3", "--param", "pCopias=2"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 2u);
+}
+
+}  // namespace

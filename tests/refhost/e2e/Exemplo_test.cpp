@@ -1,0 +1,93 @@
+// The main job: the sample database printed as a user gets it. Its trace is compared with exemplo.jsonl, the
+// expected output that was checked by hand against exemplo/exemplo.sql; a change to the sample, the plug-in or
+// the host that moves any value shows here line by line.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "refhost/BancoSQLite.h"
+#include "tests/refhost/e2e/Apoio.h"
+
+namespace {
+
+const char* const AvisoDoExemplo =
+    "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
+    "cadastro de Eventos.\n";
+
+std::vector<std::string> Linhas(const std::string& Texto)
+{
+    std::vector<std::string> Resultado;
+    std::istringstream Entrada(Texto);
+    for (std::string Linha; std::getline(Entrada, Linha);) {
+        Resultado.push_back(Linha);
+    }
+    return Resultado;
+}
+
+void CompararComOEsperado(const std::string& Trace)
+{
+    const auto Obtidas = Linhas(Trace);
+    const auto Esperadas = Linhas(LerArquivo(NRW_TRACE_EXEMPLO));
+    ASSERT_FALSE(Esperadas.empty()) << NRW_TRACE_EXEMPLO;
+    for (std::size_t I = 0; I < std::min(Obtidas.size(), Esperadas.size()); ++I) {
+        ASSERT_EQ(Obtidas[I], Esperadas[I]) << "linha " << I + 1 << " do trace";
+    }
+    EXPECT_EQ(Obtidas.size(), Esperadas.size());
+}
+
+std::string BancoDoExemplo(const TPastaTemporaria& Pasta)
+{
+    const std::string Caminho = Pasta.Caminho("exemplo.db");
+    TBancoSQLite::CriarDeScript(Caminho, LerArquivo(NRW_EXEMPLO "/exemplo.sql"));
+    return Caminho;
+}
+
+TEST(Exemplo, TraceDoBancoDeExemploEOEsperado)
+{
+    const TPastaTemporaria Pasta;
+    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta), "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr, AvisoDoExemplo);
+    CompararComOEsperado(Resultado.Stdout);
+}
+
+// Without --banco, nrwhost builds the sample database itself (or finds it built) and prints the same.
+TEST(Exemplo, SemBancoUsaOExemploConstruidoAoLadoDoPrograma)
+{
+    const TResultado Resultado = ExecutarNrwhost({"--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    CompararComOEsperado(Resultado.Stdout);
+}
+
+TEST(Exemplo, TextoPadraoTemOsSeisRecibos)
+{
+    const TPastaTemporaria Pasta;
+    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta)});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    std::size_t Recibos = 0;
+    for (auto Pos = Resultado.Stdout.find("TERMO DE RESCISÃO"); Pos != std::string::npos;
+         Pos = Resultado.Stdout.find("TERMO DE RESCISÃO", Pos + 1)) {
+        ++Recibos;
+    }
+    EXPECT_EQ(Recibos, 6u);
+    for (const char* Nome : {"Maria Aparecida Souza", "João Carlos Pereira", "Ana Lúcia Ferreira",
+                             "Carlos Eduardo Lima", "Beatriz Santos Oliveira", "30,5000", "15.119,00"}) {
+        EXPECT_NE(Resultado.Stdout.find(Nome), std::string::npos) << Nome;
+    }
+}
+
+TEST(Exemplo, HtmlVaiParaOArquivoPedido)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Saida = Pasta.Caminho("recibos.html");
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta), "--formato", "html", "--saida", Saida});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
+    const std::string Html = LerArquivo(Saida);
+    EXPECT_NE(Html.find("<html"), std::string::npos);
+    EXPECT_NE(Html.find("Carlos Eduardo Lima"), std::string::npos);
+    EXPECT_NE(Html.find("</html>"), std::string::npos);
+}
+
+}  // namespace
