@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Formatacao.h"
 #include "refhost/BancoSQLite.h"
 #include "refhost/Caminhos.h"
+#include "refhost/ErroSistema.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string LerArquivo(const std::string& Caminho)
 {
     std::ifstream Arquivo(Caminho, std::ios::binary);
     if (!Arquivo) {
-        throw Exception("script do banco de exemplo '" + Caminho + "': " + std::strerror(errno) + ".");
+        throw Exception("Script do banco de exemplo '" + Caminho + "': " + DescricaoErro(errno) + ".");
     }
     std::ostringstream Texto;
     Texto << Arquivo.rdbuf();
@@ -40,7 +40,7 @@ std::string PrepararBancoExemplo()
     const std::string Banco = BancoExemploPadrao();
     struct stat InfoScript {};
     if (stat(Script.c_str(), &InfoScript) != 0) {
-        throw Exception("script do banco de exemplo '" + Script + "': " + std::strerror(errno) + ".");
+        throw Exception("Script do banco de exemplo '" + Script + "': " + DescricaoErro(errno) + ".");
     }
     struct stat InfoBanco {};
     if (stat(Banco.c_str(), &InfoBanco) == 0 && !MaisNovo(InfoScript, InfoBanco)) {
@@ -54,7 +54,7 @@ std::string PrepararBancoExemplo()
     if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
         const int Erro = errno;
         std::remove(Temporario.c_str());
-        throw Exception("banco de exemplo '" + Banco + "': " + std::strerror(Erro) + ".");
+        throw Exception("Banco de exemplo '" + Banco + "': " + DescricaoErro(Erro) + ".");
     }
     return Banco;
 }

@@ -27,13 +27,25 @@ bool DiretorioExiste(const std::string& Caminho)
     return stat(Caminho.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
-}  // namespace
-
 bool ArquivoExiste(const std::string& Caminho)
 {
     struct stat Info {};
     return stat(Caminho.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
+
+// The first of Candidatos that exists; the last one when none does, so that the message names a likely place.
+template <std::size_t N>
+std::string PrimeiroExistente(const std::array<std::string, N>& Candidatos)
+{
+    for (const auto& Candidato : Candidatos) {
+        if (ArquivoExiste(Candidato)) {
+            return Candidato;
+        }
+    }
+    return Candidatos.back();
+}
+
+}  // namespace
 
 std::string DiretorioDoExecutavel()
 {
@@ -47,16 +59,6 @@ std::string DiretorioDoExecutavel()
     return Barra == 0 ? "/" : Texto.substr(0, Barra);
 }
 
-std::string PrimeiroExistente(const std::string* Candidatos, std::size_t Quantos)
-{
-    for (std::size_t I = 0; I < Quantos; ++I) {
-        if (ArquivoExiste(Candidatos[I])) {
-            return Candidatos[I];
-        }
-    }
-    return Candidatos[Quantos - 1];
-}
-
 std::string ModuloPadrao()
 {
     const std::string Aqui = DiretorioDoExecutavel();
@@ -65,7 +67,7 @@ std::string ModuloPadrao()
         Aqui + "/plugin/" NRW_NOME_MODULO,
         NRW_MODULO_COMPILADO,
     };
-    return PrimeiroExistente(Candidatos.data(), Candidatos.size());
+    return PrimeiroExistente(Candidatos);
 }
 
 std::string DiretorioExemplo()

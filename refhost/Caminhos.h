@@ -2,19 +2,16 @@
 // database script and template, and the sample database it builds from that script.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // The folder that holds the running nrwhost.
 std::string DiretorioDoExecutavel();
 
-// The first of Candidatos that exists; the last one when none does (so that the message names a likely place).
-std::string PrimeiroExistente(const std::string* Candidatos, std::size_t Quantos);
-
 // The module: beside nrwhost, in plugin/ under nrwhost's folder (the build folder's layout), or where the build put it.
 std::string ModuloPadrao();
 
-// The sample folder: exemplo/ beside nrwhost, two folders up (build/<preset>/), or the source tree's.
+// The sample folder: exemplo/ beside nrwhost, the one two folders above nrwhost's (from build/<preset>/), or the
+// source tree's.
 std::string DiretorioExemplo();
 
 // The script the sample database is built from.
@@ -25,5 +22,3 @@ std::string ModeloPadrao();
 
 // The sample database, beside nrwhost: exemplo.db.
 std::string BancoExemploPadrao();
-
-bool ArquivoExiste(const std::string& Caminho);

@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 4> Formatos = {"texto", "html", "jsonl", 
 char UmCaractere(const std::string& Opcao, const std::string& Valor)
 {
     if (Valor.size() != 1) {
-        throw TErroUso("a opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
+        throw TErroUso("A opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
     }
     return Valor.front();
 }
@@ -43,7 +43,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
     for (std::size_t I = 0; I < Argumentos.size(); ++I) {
         const std::string& Argumento = Argumentos[I];
         if (Argumento.rfind("--", 0) != 0) {
-            throw TErroUso("argumento inesperado '" + Argumento + "': as opções começam com --.");
+            throw TErroUso("Argumento inesperado '" + Argumento + "': as opções começam com --.");
         }
         std::string Opcao = Argumento;
         std::optional<std::string> ValorJunto;
@@ -54,7 +54,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
 
         if (Opcao == "--versao" || Opcao == "--help") {
             if (ValorJunto) {
-                throw TErroUso("a opção " + Opcao + " não leva valor.");
+                throw TErroUso("A opção " + Opcao + " não leva valor.");
             }
             (Opcao == "--versao" ? Opcoes.Versao : Opcoes.Ajuda) = true;
             continue;
@@ -65,7 +65,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
                 return *ValorJunto;
             }
             if (I + 1 >= Argumentos.size()) {
-                throw TErroUso("a opção " + Opcao + " pede um valor.");
+                throw TErroUso("A opção " + Opcao + " pede um valor.");
             }
             return Argumentos[++I];
         };
@@ -82,7 +82,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         } else if (Opcao == "--formato") {
             Opcoes.Formato = Valor();
             if (std::find(Formatos.begin(), Formatos.end(), Opcoes.Formato) == Formatos.end()) {
-                throw TErroUso("formato desconhecido '" + Opcoes.Formato + "': use texto, html, jsonl ou nenhum.");
+                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, html, jsonl ou nenhum.");
             }
         } else if (Opcao == "--saida") {
             Opcoes.Saida = Valor();
@@ -95,17 +95,17 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         } else if (Opcao == "--milhar") {
             Opcoes.Milhar = UmCaractere(Opcao, Valor());
         } else {
-            throw TErroUso("opção desconhecida '" + Opcao + "'.");
+            throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
     }
     for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Plugin}) {
         if (Caminho->has_value() && (*Caminho)->empty()) {
-            throw TErroUso("um caminho de arquivo não pode ser vazio.");
+            throw TErroUso("Um caminho de arquivo não pode ser vazio.");
         }
     }
     // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
     if (Opcoes.Decimal == Opcoes.Milhar) {
-        throw TErroUso(std::string("o separador decimal e o de milhar não podem ser o mesmo ('") + Opcoes.Decimal +
+        throw TErroUso(std::string("O separador decimal e o de milhar não podem ser o mesmo ('") + Opcoes.Decimal +
                        "').");
     }
     return Opcoes;

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "refhost/ErroSistema.h"
 
 namespace {
 
@@ -27,15 +28,15 @@ TModulo::TModulo(const std::string& Caminho) : FCaminho(Caminho)
 {
     struct stat Info {};
     if (stat(Caminho.c_str(), &Info) != 0) {
-        throw Exception("módulo '" + Caminho + "': " + std::strerror(errno) + ".");
+        throw Exception("Módulo '" + Caminho + "': " + DescricaoErro(errno) + ".");
     }
     if (!S_ISREG(Info.st_mode)) {
-        throw Exception("módulo '" + Caminho + "': não é um arquivo.");
+        throw Exception("Módulo '" + Caminho + "': não é um arquivo.");
     }
     // Every symbol is bound now, so a module built against another nhost fails here and not halfway through a run.
     FHandle = dlopen(CaminhoParaDlopen(Caminho).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
-        throw Exception("módulo '" + Caminho + "': não é um módulo carregável (" + UltimoErroDl() + ").");
+        throw Exception("Módulo '" + Caminho + "': não é um módulo carregável (" + UltimoErroDl() + ").");
     }
     // dlsym gives an object pointer; POSIX guarantees that it converts to the function it names.
     FImprimir = reinterpret_cast<TImprimir>(dlsym(FHandle, "Imprimir"));
@@ -51,7 +52,7 @@ TModulo::TModulo(const std::string& Caminho) : FCaminho(Caminho)
         dlclose(FHandle);
         FHandle = nullptr;
         const std::string Nomes = Faltam.size() == 2 ? "Imprimir e ClassDll" : Faltam.front();
-        throw Exception("módulo '" + Caminho + "': não exporta " + Nomes + ", não é um módulo de relatório.");
+        throw Exception("Módulo '" + Caminho + "': não exporta " + Nomes + ", não é um módulo de relatório.");
     }
 }
 

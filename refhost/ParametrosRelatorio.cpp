@@ -18,10 +18,10 @@ std::map<std::string, std::string> ParametrosPadrao()
 void ValidarNomeParametro(const std::string& Nome)
 {
     if (Nome.empty()) {
-        throw Exception("nome de parâmetro vazio.");
+        throw Exception("Nome de parâmetro vazio.");
     }
     if (Nome.size() > TamanhoMaximoNome) {
-        throw Exception("o nome de parâmetro '" + Nome + "' passa de 128 caracteres.");
+        throw Exception("O nome de parâmetro '" + Nome + "' passa de 128 caracteres.");
     }
 }
 

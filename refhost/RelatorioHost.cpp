@@ -22,7 +22,7 @@ TRelatorioHost::TRelatorioHost(std::unique_ptr<TDataSet> Dados, std::map<std::st
       })
 {
     if (FConsulta->GetDataQuery() == nullptr) {
-        throw Exception("o relatório precisa do conjunto de dados da consulta principal.");
+        throw Exception("O relatório precisa do conjunto de dados da consulta principal.");
     }
 }
 

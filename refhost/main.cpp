@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "refhost/BancoSQLite.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
+#include "refhost/ErroSistema.h"
 #include "refhost/Escritor.h"
 #include "refhost/FuncoesSQLite.h"
 #include "refhost/Interrupcao.h"
@@ -54,7 +54,7 @@ int MostrarVersao(const TOpcoes& Opcoes)
     const TModulo Modulo(Opcoes.Plugin.value_or(ModuloPadrao()));
     const TnrwBaseDllClass* Classe = Modulo.ClassDll();
     if (Classe == nullptr) {
-        return Recusar("módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
+        return Recusar("Módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
     }
     std::cout << Classe->Versao() << '\n';
     return SaidaConcluido;
@@ -100,7 +100,9 @@ int Executar(const TOpcoes& Opcoes)
         if (Opcoes.Saida) {
             Arquivo.open(*Opcoes.Saida, std::ios::out | std::ios::trunc | std::ios::binary);
             if (!Arquivo) {
-                return Recusar("não foi possível escrever em '" + *Opcoes.Saida + "': " + std::strerror(errno) + ".");
+                // The file itself is created; what can be missing is its folder.
+                const std::string Motivo = errno == ENOENT ? "a pasta não existe" : DescricaoErro(errno);
+                return Recusar("Não foi possível escrever em '" + *Opcoes.Saida + "': " + Motivo + ".");
             }
         }
     } catch (const Exception& Falha) {
@@ -109,7 +111,7 @@ int Executar(const TOpcoes& Opcoes)
     std::ostream& Saida = Opcoes.Saida ? static_cast<std::ostream&>(Arquivo) : std::cout;
     const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida);
     if (!Escritor) {
-        return Recusar("formato desconhecido '" + Opcoes.Formato + "'.");
+        return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
@@ -151,7 +153,7 @@ int Executar(const TOpcoes& Opcoes)
     }
     Saida.flush();
     if (!Falha && !Saida) {
-        Falha = "não foi possível escrever a saída" + (Opcoes.Saida ? " '" + *Opcoes.Saida + "'" : std::string()) + ".";
+        Falha = "Não foi possível escrever a saída" + (Opcoes.Saida ? " '" + *Opcoes.Saida + "'" : std::string()) + ".";
     }
     if (Falha) {
         std::cerr << "erro: " << *Falha << '\n';
