@@ -276,4 +276,83 @@ TEST(ImprimirInternoTest, ColunaDaChaveAusenteFalhaMesmoSemLinhas)
     EXPECT_EQ(Host.Contar("DestruirSQL"), 0);
 }
 
+// A host report that forwards to the scripted one but hands out nothing for one of the objects the run relies on:
+// the query list entry, the query's data set or the parameter list.
+class TRelatorioSemObjeto : public TnrwReport {
+public:
+    TRelatorioSemObjeto(TnrwReport& Real, std::string Ausente) : FReal(Real), FAusente(std::move(Ausente)) {}
+
+    TnpqQuery* GetQueries(std::int32_t Indice) override
+    {
+        TnpqQuery* Consulta = FReal.GetQueries(Indice);
+        if (FAusente == "GetQueries") {
+            return nullptr;
+        }
+        FConsulta.FReal = Consulta;
+        FConsulta.FSemDados = FAusente == "GetDataQuery";
+        return &FConsulta;
+    }
+    TnpqPowerParam* GetParams() override { return FAusente == "GetParams" ? nullptr : FReal.GetParams(); }
+    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
+    {
+        FReal.MsgConfigurar(Textos, IndiceMaximo);
+    }
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override { FReal.MsgMensagem(Tipo, Texto); }
+    void RepPrintSection(std::int32_t Secao) override { FReal.RepPrintSection(Secao); }
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    {
+        return FReal.CSLShowProgress(Posicao, Total);
+    }
+    void SetCSLIsPageEnd(bool Valor) override { FReal.SetCSLIsPageEnd(Valor); }
+
+private:
+    class TConsulta : public TnpqQuery {
+    public:
+        TDataSet* GetDataQuery() override { return FSemDados ? nullptr : FReal->GetDataQuery(); }
+        TnpqQuery* FReal = nullptr;
+        bool FSemDados = false;
+    };
+
+    TnrwReport& FReal;
+    std::string FAusente;
+    TConsulta FConsulta;
+};
+
+TEST(ImprimirInternoTest, ObjetoQueOHostNaoEntregaFalhaNomeandoAOperacaoAntesDeImprimir)
+{
+    const struct {
+        const char* Ausente;
+        const char* Mensagem;
+    } Casos[] = {
+        {"GetParams", "TnrwReport.GetParams não devolveu objeto."},
+        {"GetQueries", "TnrwReport.GetQueries(0) não devolveu objeto."},
+        {"GetDataQuery", "TnpqQuery.GetDataQuery não devolveu objeto."},
+    };
+    for (const auto& Caso : Casos) {
+        THostRoteirizado Host;
+        Host.DefinirLinhas({Linha(1, 10, "", 5)});
+        TRelatorioSemObjeto Relatorio(*Host.Relatorio(), Caso.Ausente);
+        try {
+            TzefoORReciboRescisao Recibo(&Relatorio);
+            Recibo.ImprimirInterno();
+            ADD_FAILURE() << Caso.Ausente << ": a impressão devia falhar";
+        } catch (const Exception& Falha) {
+            EXPECT_EQ(Falha.Message(), Caso.Mensagem);
+        }
+        EXPECT_EQ(Host.Contar("RepPrintSection"), 0) << Caso.Ausente;
+        EXPECT_EQ(Host.Contar("SetValues"), 0) << Caso.Ausente;
+        EXPECT_EQ(Host.DataSetsAbertos(), 0) << Caso.Ausente;
+    }
+}
+
+TEST(ImprimirInternoTest, SemRelatorioDoHostNaoConstroi)
+{
+    try {
+        TzefoORReciboRescisao Recibo(nullptr);
+        FAIL() << "a construção devia falhar";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(), "TnrwBaseDll.Create não devolveu objeto.");
+    }
+}
+
 }  // namespace
