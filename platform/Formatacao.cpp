@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -26,18 +25,34 @@ struct TDigitos15 {
 
 TDigitos15 Digitos15(double Valor)
 {
+    // The same digits as printf's %.14e, at a fraction of its cost: every amount of a receipt passes through here.
+    // The shortest form that reads back as the value, when it has 15 digits or fewer, is what %.14e rounds to:
+    // a normal double lies within half an ulp of it, and 15-digit steps are more than four ulps wide. Otherwise
+    // (and for subnormals, whose ulp is wider) the digits are rounded to 15 places outright.
     char Buffer[40];
-    std::snprintf(Buffer, sizeof Buffer, "%.14e", std::fabs(Valor));
-    const std::string_view Texto(Buffer);
+    const double Absoluto = std::fabs(Valor);
+    auto Fim = std::to_chars(Buffer, Buffer + sizeof Buffer, Absoluto, std::chars_format::scientific);
+    const std::string_view Curto(Buffer, static_cast<std::size_t>(Fim.ptr - Buffer));
+    if (Absoluto < std::numeric_limits<double>::min() || Curto.find('e') > 16) {
+        Fim = std::to_chars(Buffer, Buffer + sizeof Buffer, Absoluto, std::chars_format::scientific, 14);
+    }
+    const std::string_view Texto(Buffer, static_cast<std::size_t>(Fim.ptr - Buffer));
     TDigitos15 Resultado;
-    Resultado.Digitos.reserve(15);
     std::size_t Pos = 0;
-    for (; Pos < Texto.size() && Texto[Pos] != 'e'; ++Pos) {
+    for (; Texto[Pos] != 'e'; ++Pos) {
         if (EhDigito(Texto[Pos])) {
             Resultado.Digitos.push_back(Texto[Pos]);
         }
     }
-    Resultado.Expoente = std::atoi(Buffer + Pos + 1);
+    Resultado.Digitos.resize(15, '0');
+    // The exponent always has its sign and at least two digits.
+    const bool ExpoenteNegativo = Texto[Pos + 1] == '-';
+    for (Pos += 2; Pos < Texto.size(); ++Pos) {
+        Resultado.Expoente = Resultado.Expoente * 10 + (Texto[Pos] - '0');
+    }
+    if (ExpoenteNegativo) {
+        Resultado.Expoente = -Resultado.Expoente;
+    }
     return Resultado;
 }
 

@@ -51,6 +51,10 @@ public:
     virtual int IndiceCampo(const std::string& Nome) const = 0;
     // The value of a column at the current row; null when there is no current row.
     virtual Variant ValorCampo(int Indice) const = 0;
+    // The same value lent in place, or nullptr when the data set does not lend its values (then TField reads
+    // through ValorCampo). A lent value stays valid until the cursor moves or the data set changes. Raises as
+    // ValorCampo does for a position outside the columns.
+    virtual const Variant* ValorCampoEmprestado(int Indice) const;
 
     // Raises Exception naming the column when there is none of that name.
     TField FieldByName(const std::string& Nome) const;

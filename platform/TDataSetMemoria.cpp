@@ -116,11 +116,14 @@ int TDataSetMemoria::IndiceCampo(const std::string& Nome) const
     return -1;
 }
 
-Variant TDataSetMemoria::ValorCampo(int Indice) const
+Variant TDataSetMemoria::ValorCampo(int Indice) const { return *ValorCampoEmprestado(Indice); }
+
+const Variant* TDataSetMemoria::ValorCampoEmprestado(int Indice) const
 {
+    static const Variant Nulo = Variant::Nulo();
     ExigirColuna(Indice, FieldCount());
     if (FLinhas.empty()) {
-        return Variant::Nulo();
+        return &Nulo;
     }
-    return FLinhas[static_cast<std::size_t>(FAtual)][static_cast<std::size_t>(Indice)];
+    return &FLinhas[static_cast<std::size_t>(FAtual)][static_cast<std::size_t>(Indice)];
 }

@@ -36,6 +36,7 @@ public:
     const std::string& NomeCampo(int Indice) const override;
     int IndiceCampo(const std::string& Nome) const override;
     Variant ValorCampo(int Indice) const override;
+    const Variant* ValorCampoEmprestado(int Indice) const override;
 
     const std::vector<TColuna>& Colunas() const { return FColunas; }
 

@@ -92,6 +92,8 @@ TEST(FloatToStr, FormatoGeralCom15Digitos)
         {0.00012345, "0,00012345"},
         {1e-5, "1E-5"},
         {1.5e-7, "1,5E-7"},
+        {1234567890123456.0, "1,23456789012346E15"},                    // 16 digits, rounded to 15
+        {std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324"},  // its shortest form is 5E-324
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"},

@@ -257,4 +257,17 @@ TEST(TDataSetMemoria, ColunaRepetidaFalha)
               "A coluna 'CODIGO' aparece mais de uma vez.");
 }
 
+TEST(TDataSetMemoria, EmprestaOValorDaLinhaAtual)
+{
+    TDataSetMemoria Dados = TresLinhas();
+    EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("um"));
+    Dados.Next();
+    EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("dois"));
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(4); }), "Não há coluna na posição 4.");
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(-1); }), "Não há coluna na posição -1.");
+
+    const TDataSetMemoria Vazio({{"X", Inteiro}}, {});
+    EXPECT_TRUE(Vazio.ValorCampoEmprestado(0)->EhNulo());
+}
+
 }  // namespace
