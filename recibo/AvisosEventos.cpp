@@ -16,10 +16,26 @@ constexpr std::array<std::string_view, 6> GrupoSlot3 = {"05.12.01.01", "05.12.07
                                                         "04.01.07.01", "04.02.01.01", "04.02.07.01"};
 constexpr std::array<std::string_view, 2> GrupoSlot5 = {"05.13.01.01", "05.13.07.01"};
 
+// Compared character by character: every row is checked against all the codes, most differ from each within the
+// first characters, and a call of memcmp per listed code cost more than the rest of the row's checks.
+bool MesmoCodigo(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size()) {
+        return false;
+    }
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        if (A[I] != B[I]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <std::size_t N>
 bool NoGrupo(const std::array<std::string_view, N>& Grupo, const std::string& Codigo)
 {
-    return std::find(Grupo.begin(), Grupo.end(), Codigo) != Grupo.end();
+    return std::any_of(Grupo.begin(), Grupo.end(),
+                       [&](std::string_view Listado) { return MesmoCodigo(Listado, Codigo); });
 }
 
 bool AcimaDeZero(const Variant& Valor)

@@ -1,5 +1,7 @@
 #include "recibo/SaidaCampos.h"
 
+#include <array>
+
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 
@@ -7,9 +9,18 @@ namespace {
 
 const std::string MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
 
-std::string NomeCampo(int Slot)
+// C0 .. C41, built once: every copy sets each of them once or twice.
+const std::array<std::string, QuantidadeCampos> NomesCampos = [] {
+    std::array<std::string, QuantidadeCampos> Nomes;
+    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
+        Nomes[static_cast<std::size_t>(Slot)] = "C" + IntToStr(Slot);
+    }
+    return Nomes;
+}();
+
+const std::string& NomeCampo(int Slot)
 {
-    return "C" + IntToStr(Slot);
+    return NomesCampos[static_cast<std::size_t>(Slot)];
 }
 
 }  // namespace
