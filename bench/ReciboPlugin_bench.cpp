@@ -119,7 +119,8 @@ void BM_Impressao(benchmark::State& State, int Linhas)
     ContarLinhas(State, Linhas);
 }
 
-// Keeps every run's ns per row, then prints the console's report as usual.
+// Keeps each benchmark's lowest ns per row over its repetitions (the one least disturbed by whatever else the
+// machine runs), then prints the console's report as usual.
 class TRelatorioResumo : public benchmark::ConsoleReporter {
 public:
     TRelatorioResumo() : ConsoleReporter(OO_Tabular) {}
@@ -128,7 +129,11 @@ public:
         for (const Run& R : Runs) {
             const auto Contador = R.counters.find("ns_por_linha");
             if (!R.error_occurred && R.run_type == Run::RT_Iteration && Contador != R.counters.end()) {
-                NsPorLinha[R.benchmark_name()] = Contador->second.value;
+                const std::string Nome = R.run_name.str();
+                const auto Anterior = NsPorLinha.find(Nome);
+                if (Anterior == NsPorLinha.end() || Contador->second.value < Anterior->second) {
+                    NsPorLinha[Nome] = Contador->second.value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(Runs);

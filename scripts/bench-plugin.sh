@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks the plug-in: builds optimised (the release preset's settings) in build/h-bench and runs the floor and
 # print-request benchmarks at 10 000, 100 000 and 1 000 000 rows; the summary gives ns per row and the ratios.
-# Extra arguments go to the benchmark program (e.g. --benchmark_repetitions=3); NRW_BENCH_LINHAS="10000 100000"
-# picks the sizes.
+# Arguments go to the benchmark program (default: --benchmark_repetitions=3; the summary takes the lowest figure of
+# each); NRW_BENCH_LINHAS="10000 100000" picks the sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,4 +11,4 @@ bash scripts/instalar-dependencias.sh
 cmake -S . -B build/h-bench -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
   -DNRW_BENCH=ON -DNRW_TESTES=OFF -DNRW_REFHOST=OFF >/dev/null
 cmake --build build/h-bench --target recibo_bench
-./build/h-bench/bench/recibo_bench --benchmark_color=false "$@"
+./build/h-bench/bench/recibo_bench "${@:---benchmark_repetitions=3}"
