@@ -1,6 +1,7 @@
 #include "tests/refhost/e2e/Apoio.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -173,7 +175,7 @@ TNrwhostEmExecucao::TNrwhostEmExecucao(const TPastaTemporaria& Pasta, const std:
     }
     FPid = Lancar(Argumentos, &Acoes);
     close(Tubo[1]);
-    FSaida = fdopen(Tubo[0], "r");
+    FSaida = Tubo[0];
 }
 
 TNrwhostEmExecucao::~TNrwhostEmExecucao()
@@ -182,8 +184,8 @@ TNrwhostEmExecucao::~TNrwhostEmExecucao()
         kill(FPid, SIGKILL);
         AguardarFim(FPid);
     }
-    if (FSaida != nullptr) {
-        std::fclose(FSaida);
+    if (FSaida >= 0) {
+        close(FSaida);
     }
     if (FTerminal >= 0) {
         close(FTerminal);
@@ -192,17 +194,25 @@ TNrwhostEmExecucao::~TNrwhostEmExecucao()
 
 std::optional<std::string> TNrwhostEmExecucao::LerLinha()
 {
-    std::string Linha;
-    for (int C = std::fgetc(FSaida); C != EOF; C = std::fgetc(FSaida)) {
-        if (C == '\n') {
+    for (;;) {
+        if (const auto Fim = FPendente.find('\n'); Fim != std::string::npos) {
+            std::string Linha = FPendente.substr(0, Fim);
+            FPendente.erase(0, Fim + 1);
             return Linha;
         }
-        Linha += static_cast<char>(C);
+        char Bloco[4096];
+        const ssize_t Lidos = read(FSaida, Bloco, sizeof Bloco);
+        if (Lidos < 0 && errno == EINTR) {
+            continue;
+        }
+        if (Lidos <= 0) {
+            if (FPendente.empty()) {
+                return std::nullopt;
+            }
+            return std::exchange(FPendente, {});
+        }
+        FPendente.append(Bloco, static_cast<std::size_t>(Lidos));
     }
-    if (Linha.empty()) {
-        return std::nullopt;
-    }
-    return Linha;
 }
 
 void TNrwhostEmExecucao::Sinalizar(int Sinal)
@@ -212,23 +222,40 @@ void TNrwhostEmExecucao::Sinalizar(int Sinal)
 
 int TNrwhostEmExecucao::Esperar(std::string& Resto)
 {
-    for (int C = std::fgetc(FSaida); C != EOF; C = std::fgetc(FSaida)) {
-        Resto += static_cast<char>(C);
-    }
-    // Drain the terminal before waiting: a full terminal buffer would hold the program up.
-    if (FTerminal >= 0) {
-        char Bloco[4096];
-        for (;;) {
-            const ssize_t Lidos = read(FTerminal, Bloco, sizeof Bloco);
-            if (Lidos <= 0) {
-                break;  // EIO once the program closed its side
+    // Both outputs are drained together: a full pipe or terminal would hold the program up.
+    Resto = std::exchange(FPendente, {});
+    const int Saida = FSaida;
+    bool SaidaAberta = true;
+    bool TerminalAberto = FTerminal >= 0;
+    while (SaidaAberta || TerminalAberto) {
+        pollfd Descritores[2] = {{SaidaAberta ? Saida : -1, POLLIN, 0}, {TerminalAberto ? FTerminal : -1, POLLIN, 0}};
+        if (poll(Descritores, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
             }
-            FStderrTerminal.append(Bloco, static_cast<std::size_t>(Lidos));
+            break;
+        }
+        char Bloco[4096];
+        if (Descritores[0].revents != 0) {
+            const ssize_t Lidos = read(Saida, Bloco, sizeof Bloco);
+            if (Lidos > 0) {
+                Resto.append(Bloco, static_cast<std::size_t>(Lidos));
+            } else {
+                SaidaAberta = false;
+            }
+        }
+        if (Descritores[1].revents != 0) {
+            const ssize_t Lidos = read(FTerminal, Bloco, sizeof Bloco);
+            if (Lidos > 0) {
+                FStderrTerminal.append(Bloco, static_cast<std::size_t>(Lidos));
+            } else {
+                TerminalAberto = false;  // EIO once the program closed its side
+            }
         }
     }
-    const int Saida = AguardarFim(FPid);
+    const int Estado = AguardarFim(FPid);
     FPid = -1;
-    return Saida;
+    return Estado;
 }
 
 std::string TNrwhostEmExecucao::Stderr()

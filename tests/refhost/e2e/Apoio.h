@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,7 +65,8 @@ public:
 
 private:
     pid_t FPid = -1;
-    std::FILE* FSaida = nullptr;
+    int FSaida = -1;
+    std::string FPendente;  // read from the pipe, not yet handed out as a line
     int FTerminal = -1;
     std::string FArquivoStderr;
     std::string FStderrTerminal;
