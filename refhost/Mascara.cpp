@@ -112,14 +112,16 @@ TMascara AnalisarMascara(const std::string& Mascara)
             const std::string_view Argumentos = Token.Argumentos.value_or("");
             const std::size_t Virgula = Argumentos.find(',');
             const auto Largura = LerNatural(Argumentos.substr(0, Virgula));
-            const auto Casas = Virgula == std::string_view::npos ? std::nullopt
-                                                                  : LerNatural(Argumentos.substr(Virgula + 1));
-            if (!Token.Argumentos || !Largura || !Casas || *Casas > MaximoCasas) {
+            // -1 stands for "not a number of decimals": an optional here trips a false g++ -O2 warning.
+            const int Casas = Virgula == std::string_view::npos
+                                  ? -1
+                                  : LerNatural(Argumentos.substr(Virgula + 1)).value_or(-1);
+            if (!Token.Argumentos || !Largura || Casas < 0 || Casas > MaximoCasas) {
                 MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é TR(largura,casas), com casas de 0 a " +
                                              IntToStr(MaximoCasas));
             }
             Resultado.Tipo = TTipoValor::Numero;
-            Resultado.Casas = *Casas;
+            Resultado.Casas = Casas;
         } else if (MesmoNome(Texto, "THM")) {
             Resultado.Tipo = TTipoValor::Horas;
         } else if (MesmoNome(Token.Nome, "MP") || MesmoNome(Texto.substr(0, 3), "MP(")) {
