@@ -3,10 +3,11 @@
 namespace {
 
 // What answers while the host has installed nothing: every call raises.
-THostFuncoes FuncoesAusentes;
-THostFuncoes* FuncoesInstaladas = &FuncoesAusentes;
+// The installed functions and the data module are process-wide by the host's design: one host per process.
+THostFuncoes FuncoesAusentes;                         // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+THostFuncoes* FuncoesInstaladas = &FuncoesAusentes;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-TnDMSQLDataSet DataModuleCompartilhado;
+TnDMSQLDataSet DataModuleCompartilhado;               // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 [[noreturn]] void SemImplementacao(const char* Funcao)
 {
@@ -19,6 +20,7 @@ TnSQLConnection::~TnSQLConnection() = default;
 TnDMSQLDataSet::~TnDMSQLDataSet() = default;
 THostFuncoes::~THostFuncoes() = default;
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the host's global data module
 TnDMSQLDataSet* const nDMSQLDataSet = &DataModuleCompartilhado;
 
 THostFuncoes* InstalarHostFuncoes(THostFuncoes* Funcoes)
@@ -50,6 +52,7 @@ void DestruirSQL(TDataSet*& DataSet)
     FuncoesInstaladas->DestruirSQL(Liberado);
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): a member of the data module, as the plug-in calls it
 Variant TnDMSQLDataSet::PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
                                         const std::string& Condicao)
 {

@@ -40,6 +40,7 @@ public:
     // table WHERE condition"); null or empty when no row meets it.
     Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao);
 };
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the host's global data module
 NHOST_API extern TnDMSQLDataSet* const nDMSQLDataSet;
 
 // --- Payroll functions (the host's unit Zefosfuncoes_u) ---

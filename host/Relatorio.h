@@ -136,6 +136,7 @@ public:
 
 // The object the host handed out where the plug-in relies on one; raises Exception naming the operation when it is null.
 template <class T>
+// cppcheck-suppress constParameter ; the object is handed back for use, so it cannot be const here
 T& ExigirObjetoHost(T* Objeto, const char* Operacao)
 {
     if (Objeto == nullptr) {

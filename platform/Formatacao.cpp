@@ -1,6 +1,7 @@
 #include "platform/Formatacao.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,8 @@
 
 namespace {
 
-TFormatoNumeros GFormatoNumeros;
+// The process-wide number format settings, set by the host.
+TFormatoNumeros GFormatoNumeros;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool EhDigito(char C) { return C >= '0' && C <= '9'; }
 
@@ -29,14 +31,16 @@ TDigitos15 Digitos15(double Valor)
     // The shortest form that reads back as the value, when it has 15 digits or fewer, is what %.14e rounds to:
     // a normal double lies within half an ulp of it, and 15-digit steps are more than four ulps wide. Otherwise
     // (and for subnormals, whose ulp is wider) the digits are rounded to 15 places outright.
-    char Buffer[40];
+    std::array<char, 40> Buffer{};
+    char* const Inicio = Buffer.data();
+    char* const Limite = Inicio + Buffer.size();
     const double Absoluto = std::fabs(Valor);
-    auto Fim = std::to_chars(Buffer, Buffer + sizeof Buffer, Absoluto, std::chars_format::scientific);
-    const std::string_view Curto(Buffer, static_cast<std::size_t>(Fim.ptr - Buffer));
+    auto Fim = std::to_chars(Inicio, Limite, Absoluto, std::chars_format::scientific);
+    const std::string_view Curto(Inicio, static_cast<std::size_t>(Fim.ptr - Inicio));
     if (Absoluto < std::numeric_limits<double>::min() || Curto.find('e') > 16) {
-        Fim = std::to_chars(Buffer, Buffer + sizeof Buffer, Absoluto, std::chars_format::scientific, 14);
+        Fim = std::to_chars(Inicio, Limite, Absoluto, std::chars_format::scientific, 14);
     }
-    const std::string_view Texto(Buffer, static_cast<std::size_t>(Fim.ptr - Buffer));
+    const std::string_view Texto(Inicio, static_cast<std::size_t>(Fim.ptr - Inicio));
     TDigitos15 Resultado;
     std::size_t Pos = 0;
     for (; Texto[Pos] != 'e'; ++Pos) {
@@ -128,7 +132,7 @@ std::string IntToStr(std::int64_t Valor) { return std::to_string(Valor); }
 
 std::string IntToHex(std::uint64_t Valor, int Digitos)
 {
-    static constexpr char Hexa[] = "0123456789ABCDEF";
+    static constexpr std::string_view Hexa = "0123456789ABCDEF";
     std::string Texto;
     do {
         Texto.push_back(Hexa[Valor % 16]);

@@ -1,7 +1,9 @@
 #include "platform/TDateTime.h"
 
+#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <string>
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
@@ -9,7 +11,7 @@
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date (the well-known era-based conversion).
-long long DiasCivis(int Ano, int Mes, int Dia)
+constexpr long long DiasCivis(int Ano, int Mes, int Dia)
 {
     const long long A = Ano - (Mes <= 2 ? 1 : 0);
     const long long Era = (A >= 0 ? A : A - 399) / 400;
@@ -34,13 +36,13 @@ TData DataCivil(long long Dias)
     return Data;
 }
 
-const long long DiasAteOrigem = DiasCivis(1899, 12, 30);
+constexpr long long DiasAteOrigem = DiasCivis(1899, 12, 30);
 
 int DiasNoMes(int Ano, int Mes)
 {
-    static constexpr int Dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr std::array<int, 12> Dias = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool Bissexto = (Ano % 4 == 0 && Ano % 100 != 0) || Ano % 400 == 0;
-    return Mes == 2 && Bissexto ? 29 : Dias[Mes - 1];
+    return Mes == 2 && Bissexto ? 29 : Dias[static_cast<std::size_t>(Mes - 1)];
 }
 
 bool DataExiste(int Ano, int Mes, int Dia)
@@ -48,11 +50,21 @@ bool DataExiste(int Ano, int Mes, int Dia)
     return Ano >= 1 && Ano <= 9999 && Mes >= 1 && Mes <= 12 && Dia >= 1 && Dia <= DiasNoMes(Ano, Mes);
 }
 
+// The number in at least Largura characters, zeros after the sign ("%0*d").
+std::string ComZeros(int Valor, std::size_t Largura)
+{
+    const bool Negativo = Valor < 0;
+    std::string Texto = std::to_string(Negativo ? -static_cast<long long>(Valor) : static_cast<long long>(Valor));
+    const std::size_t Ocupados = Texto.size() + (Negativo ? 1 : 0);
+    if (Ocupados < Largura) {
+        Texto.insert(0, Largura - Ocupados, '0');
+    }
+    return Negativo ? "-" + Texto : Texto;
+}
+
 std::string TextoData(int Ano, int Mes, int Dia)
 {
-    char Buffer[48];
-    std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d", Ano, Mes, Dia);
-    return Buffer;
+    return ComZeros(Ano, 4) + "-" + ComZeros(Mes, 2) + "-" + ComZeros(Dia, 2);
 }
 
 // Reads Quantos digits at Pos into Valor.
@@ -96,7 +108,12 @@ TData DecodeDate(TDateTime Valor)
 
 TDateTime TextoISOParaData(const std::string& Texto)
 {
-    int Ano = 0, Mes = 0, Dia = 0, Hora = 0, Minuto = 0, Segundo = 0;
+    int Ano = 0;
+    int Mes = 0;
+    int Dia = 0;
+    int Hora = 0;
+    int Minuto = 0;
+    int Segundo = 0;
     bool Valido = Texto.size() >= 10 && LerNumero(Texto, 0, 4, Ano) && Texto[4] == '-' &&
                   LerNumero(Texto, 5, 2, Mes) && Texto[7] == '-' && LerNumero(Texto, 8, 2, Dia) &&
                   DataExiste(Ano, Mes, Dia);

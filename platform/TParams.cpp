@@ -37,6 +37,18 @@ std::string TParam::AsString() const { return FValor.TextoSimples(); }
 
 TParams::TParams() = default;
 
+namespace {
+
+void ExigirPosicao(int Indice, int Total)
+{
+    if (Indice < 0 || Indice >= Total) {
+        throw Exception("Não há parâmetro na posição " + IntToStr(Indice) + "; a lista tem " + IntToStr(Total) +
+                        " parâmetro(s).");
+    }
+}
+
+}  // namespace
+
 TParams::~TParams() = default;
 
 TParam& TParams::CreateParam(TFieldType Tipo, const std::string& Nome, TParamType Direcao)
@@ -47,15 +59,13 @@ TParam& TParams::CreateParam(TFieldType Tipo, const std::string& Nome, TParamTyp
 
 TParam& TParams::Items(int Indice)
 {
-    return const_cast<TParam&>(static_cast<const TParams&>(*this).Items(Indice));
+    ExigirPosicao(Indice, Count());
+    return *FItens[static_cast<std::size_t>(Indice)];
 }
 
 const TParam& TParams::Items(int Indice) const
 {
-    if (Indice < 0 || Indice >= Count()) {
-        throw Exception("Não há parâmetro na posição " + IntToStr(Indice) + "; a lista tem " + IntToStr(Count()) +
-                        " parâmetro(s).");
-    }
+    ExigirPosicao(Indice, Count());
     return *FItens[static_cast<std::size_t>(Indice)];
 }
 

@@ -1,5 +1,6 @@
 // The receipt driver: one pass over the main data set, a receipt per run of rows with the same contract key.
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "host/FuncoesHost.h"
@@ -72,8 +73,8 @@ void CarregarDescricoes(TExecucaoRecibo& Execucao)
 
 void TzefoORReciboRescisao::ImprimirInterno()
 {
-    const std::string TitulosMensagem[] = {"Mensagem"};
-    Rep().MsgConfigurar(TitulosMensagem, 0);
+    const std::array<std::string, 1> TitulosMensagem = {"Mensagem"};
+    Rep().MsgConfigurar(TitulosMensagem.data(), 0);
 
     TnpqQuery& Consulta = ExigirObjetoHost(Rep().GetQueries(0), "TnrwReport.GetQueries(0)");
     TDataSet& Dados = ExigirObjetoHost(Consulta.GetDataQuery(), "TnpqQuery.GetDataQuery");

@@ -7,20 +7,24 @@
 
 namespace {
 
-const std::string MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
+// The texts below are built on first use rather than at load, where a failure could not be caught.
+const std::string& MascaraHoras()
+{
+    static const std::string Mascara = "THM;AL;ER;MP(HHH:NN)";
+    return Mascara;
+}
 
 // C0 .. C41, built once: every copy sets each of them once or twice.
-const std::array<std::string, QuantidadeCampos> NomesCampos = [] {
-    std::array<std::string, QuantidadeCampos> Nomes;
-    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
-        Nomes[static_cast<std::size_t>(Slot)] = "C" + IntToStr(Slot);
-    }
-    return Nomes;
-}();
-
 const std::string& NomeCampo(int Slot)
 {
-    return NomesCampos[static_cast<std::size_t>(Slot)];
+    static const std::array<std::string, QuantidadeCampos> Nomes = [] {
+        std::array<std::string, QuantidadeCampos> Textos;
+        for (int Indice = 0; Indice < QuantidadeCampos; ++Indice) {
+            Textos[static_cast<std::size_t>(Indice)] = "C" + IntToStr(Indice);
+        }
+        return Textos;
+    }();
+    return Nomes[static_cast<std::size_t>(Slot)];
 }
 
 }  // namespace
@@ -52,7 +56,7 @@ void ProduzirCampos(TExecucaoRecibo& Execucao)
                 Execucao.Parametros().SetValues(NomeCampo(Slot), Conteudo.TextoSimples());
                 break;
             case Horas:
-                Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(MascaraHoras, Conteudo));
+                Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(MascaraHoras(), Conteudo));
                 break;
             case Avos:
                 Execucao.Parametros().SetValues(NomeCampo(Slot),

@@ -40,6 +40,7 @@ TEST(EncodeDate, DataQueNaoExisteFalha)
         {2024, 1, 0, "A data 2024-01-00 não existe."},
         {0, 1, 1, "A data 0000-01-01 não existe."},
         {10000, 1, 1, "A data 10000-01-01 não existe."},
+        {-1, 1, 1, "A data -001-01-01 não existe."},
     };
     for (const TCaso& C : Casos) {
         EXPECT_EQ(MensagemDaFalha([&] { EncodeDate(C.Ano, C.Mes, C.Dia); }), C.Mensagem);
