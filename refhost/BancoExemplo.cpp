@@ -37,7 +37,7 @@ std::string LerArquivo(const std::string& Caminho)
 std::string PrepararBancoExemplo()
 {
     const std::string Script = ScriptExemplo();
-    const std::string Banco = BancoExemploPadrao();
+    std::string Banco = BancoExemploPadrao();
     struct stat InfoScript {};
     if (stat(Script.c_str(), &InfoScript) != 0) {
         throw Exception("Script do banco de exemplo '" + Script + "': " + DescricaoErro(errno) + ".");
@@ -49,11 +49,11 @@ std::string PrepararBancoExemplo()
     // Built under a name of its own and renamed into place: two runs started together never open a half-built
     // database, and the second rename only puts an identical file in place.
     const std::string Temporario = Banco + ".criando." + IntToStr(getpid());
-    std::remove(Temporario.c_str());
+    static_cast<void>(std::remove(Temporario.c_str()));  // a leftover of a run that died; usually there is none
     TBancoSQLite::CriarDeScript(Temporario, LerArquivo(Script));
     if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
         const int Erro = errno;
-        std::remove(Temporario.c_str());
+        static_cast<void>(std::remove(Temporario.c_str()));  // the rename's failure is the one reported
         throw Exception("Banco de exemplo '" + Banco + "': " + DescricaoErro(Erro) + ".");
     }
     return Banco;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +22,7 @@ using TConexao = std::unique_ptr<sqlite3, TFecharConexao>;
 std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
 {
     return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(Caminho.data()), Caminho.size()));
+        std::u8string(Caminho.begin(), Caminho.end()));
 }
 
 std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
@@ -32,12 +33,7 @@ bool EhIdentificador(const std::string& Nome)
     if (Nome.empty() || !Letra(Nome.front())) {
         return false;
     }
-    for (const char C : Nome) {
-        if (!Letra(C) && !(C >= '0' && C <= '9')) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(Nome.begin(), Nome.end(), [&](char C) { return Letra(C) || (C >= '0' && C <= '9'); });
 }
 
 bool SoBrancos(const std::string& Texto) { return Texto.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
@@ -136,7 +132,7 @@ void TBancoSQLite::CriarDeScript(const std::string& Caminho, const std::string& 
     sqlite3* Bruta = nullptr;
     const int Codigo =
         sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    TConexao Conexao(Bruta);
+    TConexao Aberta(Bruta);
     if (Codigo != SQLITE_OK) {
         throw Exception("Não foi possível criar o banco de dados " + Nome + ": " +
                         (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
@@ -152,7 +148,7 @@ void TBancoSQLite::CriarDeScript(const std::string& Caminho, const std::string& 
     if (sqlite3_get_autocommit(Bruta) == 0) {
         throw Exception("O script do banco de dados " + Nome + " deixou uma transação aberta (falta COMMIT).");
     }
-    Conexao.reset();
+    Aberta.reset();
     Remover.Concluir();
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -13,12 +14,7 @@ bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' |
 
 bool SoBrancos(std::string_view Texto)
 {
-    for (const char C : Texto) {
-        if (!EhBranco(C)) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(Texto.begin(), Texto.end(), EhBranco);
 }
 
 std::string Resumo(std::string_view Texto)
@@ -102,7 +98,7 @@ TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto)
         Preparo.Erro = "o texto tem mais de um comando SQL (sobra '" + Resumo(Sobra) + "')";
         return Preparo;
     }
-    if (!sqlite3_stmt_readonly(Comando.get())) {
+    if (sqlite3_stmt_readonly(Comando.get()) == 0) {
         Preparo.Erro = "o comando altera o banco de dados, e aqui só se lê";
         return Preparo;
     }
@@ -115,6 +111,17 @@ std::string MensagemPreparo(const TPreparo& Preparo, const std::string& Descrica
     return (Preparo.ErroDoSQLite ? "Erro do SQLite " : "Erro ") + Descricao + ": " + Preparo.Erro + ".";
 }
 
+namespace {
+
+[[noreturn]] void ParametroSemNome(const std::string& Descricao, const char* NomeSQL)
+{
+    const std::string Citado = NomeSQL != nullptr ? "'" + std::string(NomeSQL) + "' " : "";
+    throw Exception("Erro " + Descricao + ": o parâmetro " + Citado +
+                    "não tem nome; use parâmetros com nome (:pNome).");
+}
+
+}  // namespace
+
 void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao)
 {
     sqlite3_clear_bindings(Comando);
@@ -122,8 +129,7 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
     for (int Posicao = 1; Posicao <= Total; ++Posicao) {
         const char* NomeSQL = sqlite3_bind_parameter_name(Comando, Posicao);
         if (NomeSQL == nullptr || NomeSQL[0] == '?') {
-            throw Exception("Erro " + Descricao + ": o parâmetro " + (NomeSQL ? "'" + std::string(NomeSQL) + "' " : "") +
-                            "não tem nome; use parâmetros com nome (:pNome).");
+            ParametroSemNome(Descricao, NomeSQL);
         }
         const std::string_view Nome = std::string_view(NomeSQL).substr(1);  // past ':', '@' or '$'
         const TParam* Param = Params != nullptr ? ProcurarParametro(*Params, Nome) : nullptr;
@@ -144,7 +150,9 @@ Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
     default: break;
     }
     // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
-    const auto* Texto = reinterpret_cast<const char*>(sqlite3_column_text(Comando, Coluna));
+    // SQLite gives UTF-8 text as unsigned char.
+    const auto* Texto = reinterpret_cast<const char*>(  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        sqlite3_column_text(Comando, Coluna));
     const int Bytes = sqlite3_column_bytes(Comando, Coluna);
     return Variant(std::string(Texto != nullptr ? Texto : "", static_cast<std::size_t>(Bytes)));
 }

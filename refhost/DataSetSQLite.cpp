@@ -24,8 +24,8 @@ std::string SemTerminador(std::string Texto)
 
 }  // namespace
 
-TDataSetSQLite::TDataSetSQLite(std::shared_ptr<TCacheComandos> Cache, std::string Texto, std::string Descricao,
-                               const TParams* Params)
+TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto,
+                               std::string Descricao, const TParams* Params)
     : FCache(Cache), FDescricao(std::move(Descricao))
 {
     FComando = Cache->Emprestar(Texto, FDescricao);
@@ -136,17 +136,12 @@ void TDataSetSQLite::First()
 
 void TDataSetSQLite::Next()
 {
-    if (FLidas == 0) {
-        FEof = true;
-    } else if (FPosicao < FLidas) {
+    // Onto the newest row read, or one read now; failing that, past the end on the last row, which stays current.
+    const bool Avancou = FLidas != 0 && (FPosicao < FLidas || LerProxima());
+    if (Avancou) {
         FPosicao = FLidas;
-        FEof = false;
-    } else if (LerProxima()) {
-        FPosicao = FLidas;
-        FEof = false;
-    } else {
-        FEof = true;  // on the last row, which stays current
     }
+    FEof = !Avancou;
 }
 
 void TDataSetSQLite::Prior()

@@ -19,7 +19,7 @@ class TDataSetSQLite : public TDataSet {
 public:
     // Prepares Texto (one statement that only reads) and runs it with the list's values, standing on the first
     // row. Descricao names the query in messages ("na consulta 'ReciboRescisao'").
-    TDataSetSQLite(std::shared_ptr<TCacheComandos> Cache, std::string Texto, std::string Descricao,
+    TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto, std::string Descricao,
                    const TParams* Params);
     ~TDataSetSQLite() override;
 

@@ -1,5 +1,7 @@
 #include "refhost/EscritorJsonl.h"
 
+#include <string_view>
+
 #include "platform/Formatacao.h"
 
 namespace {
@@ -11,7 +13,9 @@ std::size_t SequenciaUtf8(const std::string& Texto, std::size_t I)
     const auto Byte = [&](std::size_t J) { return static_cast<unsigned char>(Texto[J]); };
     const unsigned char B0 = Byte(I);
     std::size_t Tamanho = 0;
-    unsigned char Menor = 0x80, Maior = 0xBF;  // the allowed range of the second byte
+    // The allowed range of the second byte.
+    unsigned char Menor = 0x80;
+    unsigned char Maior = 0xBF;
     if (B0 >= 0xC2 && B0 <= 0xDF) {
         Tamanho = 2;
     } else if (B0 >= 0xE0 && B0 <= 0xEF) {
@@ -45,7 +49,7 @@ std::string ParJson(const std::string& Nome, const std::string& ValorJson)
 
 std::string TextoJson(const std::string& Texto)
 {
-    static constexpr char Hexa[] = "0123456789abcdef";
+    static constexpr std::string_view Hexa = "0123456789abcdef";
     std::string Resultado = "\"";
     for (std::size_t I = 0; I < Texto.size();) {
         const auto C = static_cast<unsigned char>(Texto[I]);

@@ -2,7 +2,8 @@
 
 namespace {
 
-volatile std::sig_atomic_t InterrupcaoPedida = 0;
+// Set by the signal handler, so it can only be a global of this type.
+volatile std::sig_atomic_t InterrupcaoPedida = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 extern "C" void AoInterromper(int /*Sinal*/)
 {

@@ -111,12 +111,12 @@ TMascara AnalisarMascara(const std::string& Mascara)
         if (MesmoNome(Token.Nome, "TR") || (!Token.Argumentos && MesmoNome(Texto.substr(0, 3), "TR("))) {
             const std::string_view Argumentos = Token.Argumentos.value_or("");
             const std::size_t Virgula = Argumentos.find(',');
-            const auto Largura = LerNatural(Argumentos.substr(0, Virgula));
+            const auto LarguraLida = LerNatural(Argumentos.substr(0, Virgula));
             // -1 stands for "not a number of decimals": an optional here trips a false g++ -O2 warning.
             const int Casas = Virgula == std::string_view::npos
                                   ? -1
                                   : LerNatural(Argumentos.substr(Virgula + 1)).value_or(-1);
-            if (!Token.Argumentos || !Largura || Casas < 0 || Casas > MaximoCasas) {
+            if (!Token.Argumentos || !LarguraLida || Casas < 0 || Casas > MaximoCasas) {
                 MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é TR(largura,casas), com casas de 0 a " +
                                              IntToStr(MaximoCasas));
             }

@@ -31,7 +31,7 @@ private:
 bool NomeValido(const std::string& Nome)
 {
     return !Nome.empty() && std::all_of(Nome.begin(), Nome.end(), [](unsigned char C) {
-        return std::isalnum(C) || C == '_';
+        return std::isalnum(C) != 0 || C == '_';
     });
 }
 
@@ -158,7 +158,9 @@ int LerDiretiva(const std::string& Texto, const TLeitor& Leitor)
         Leitor.Falhar("diretiva sem ']': '" + Texto + "'");
     }
     std::istringstream Palavras(Resto.substr(1, Resto.size() - 2));
-    std::string Nome, Numero, Sobra;
+    std::string Nome;
+    std::string Numero;
+    std::string Sobra;
     Palavras >> Nome >> Numero >> Sobra;
     if (Nome != "secao" && Nome != "seção") {
         Leitor.Falhar("diretiva desconhecida '" + Resto + "' (a única é [secao N])");
@@ -303,7 +305,7 @@ TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
     return Modelo;
 }
 
-bool TModelo::TemSecao(int Secao) const { return FSecoes.count(Secao) != 0; }
+bool TModelo::TemSecao(int Secao) const { return FSecoes.contains(Secao); }
 
 std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
                                              const TDataSet& DataSet) const

@@ -39,8 +39,10 @@ TModulo::TModulo(const std::string& Caminho) : FCaminho(Caminho)
         throw Exception("Módulo '" + Caminho + "': não é um módulo carregável (" + UltimoErroDl() + ").");
     }
     // dlsym gives an object pointer; POSIX guarantees that it converts to the function it names.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): that conversion is what the loader hands out
     FImprimir = reinterpret_cast<TImprimir>(dlsym(FHandle, "Imprimir"));
     FClassDll = reinterpret_cast<TClassDll>(dlsym(FHandle, "ClassDll"));
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     std::vector<std::string> Faltam;
     if (FImprimir == nullptr) {
         Faltam.emplace_back("Imprimir");
