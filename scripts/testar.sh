@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every test of the project: builds with g++, clang and the sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer,
-# leaks included) and runs the whole suite on each, then the 32-bit Windows build under Wine.
+# leaks included) and runs the whole suite on each, then the static analysis and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,9 @@ for preset in gcc clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "== análise estática"
+bash scripts/analise-estatica.sh
 
 echo "== windows"
 bash scripts/testar-windows.sh
