@@ -123,6 +123,8 @@ CREATE TABLE PensaoJud (
     IMPRIMIRCAMPO27RESC TEXT NOT NULL,
     PercValor           REAL NOT NULL
 );
+-- The receipt reads a contract's pensions by company and contract.
+CREATE INDEX PensaoJud_Contrato ON PensaoJud (CodigoEmpresa, CodigoFuncContr);
 
 -- Maternity leaves; a NULL DataFim is a leave still running.
 CREATE TABLE LicencaMaternidade (
@@ -131,6 +133,7 @@ CREATE TABLE LicencaMaternidade (
     DataInicio      TEXT NOT NULL,
     DataFim         TEXT
 );
+CREATE INDEX LicencaMaternidade_Contrato ON LicencaMaternidade (CodigoEmpresa, CodigoFuncContr);
 
 INSERT INTO Empresa VALUES
     (1, 'Metalúrgica Horizonte Ltda.', '12.345.678/0001-95', 'Rua das Indústrias, 450', 'Distrito Industrial',

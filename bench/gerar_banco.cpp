@@ -1,0 +1,384 @@
+// Writes a database of the host's contract for the end-to-end benchmark: the tables, the event catalogue and the
+// stored queries of the sample script, and N generated terminations of ten event rows each, with judicial
+// pensions, dependants and maternity leaves as a payroll installation of that size has them.
+//
+//   gerar_banco ARQ CONTRATOS [SCRIPT]
+//
+// ARQ must not exist. SCRIPT is the sample script (exemplo/exemplo.sql by default); it runs whole, and its five
+// sample contracts are then taken out again, so the schema and the queries have a single source. The same
+// CONTRATOS always give the same database.
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class TErro : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void Exigir(sqlite3* Banco, int Codigo, const char* Onde)
+{
+    if (Codigo != SQLITE_OK && Codigo != SQLITE_DONE && Codigo != SQLITE_ROW) {
+        throw TErro(std::string(Onde) + ": " + sqlite3_errmsg(Banco));
+    }
+}
+
+void Executar(sqlite3* Banco, const std::string& Sql)
+{
+    char* Mensagem = nullptr;
+    if (sqlite3_exec(Banco, Sql.c_str(), nullptr, nullptr, &Mensagem) != SQLITE_OK) {
+        const std::string Motivo = Mensagem != nullptr ? Mensagem : "?";
+        sqlite3_free(Mensagem);
+        throw TErro("ao executar SQL: " + Motivo);
+    }
+}
+
+// A prepared insert, bound column by column and stepped once per row.
+class TInsercao {
+public:
+    TInsercao(sqlite3* Banco, const char* Sql) : FBanco(Banco)
+    {
+        Exigir(Banco, sqlite3_prepare_v2(Banco, Sql, -1, &FComando, nullptr), Sql);
+    }
+    ~TInsercao() { sqlite3_finalize(FComando); }
+    TInsercao(const TInsercao&) = delete;
+    TInsercao& operator=(const TInsercao&) = delete;
+
+    TInsercao& Int(std::int64_t Valor) { return Ligar(sqlite3_bind_int64(FComando, ++FColuna, Valor)); }
+    TInsercao& Real(double Valor) { return Ligar(sqlite3_bind_double(FComando, ++FColuna, Valor)); }
+    TInsercao& Nulo() { return Ligar(sqlite3_bind_null(FComando, ++FColuna)); }
+    TInsercao& Texto(const std::string& Valor)
+    {
+        return Ligar(sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()),
+                                       SQLITE_TRANSIENT));
+    }
+    void Inserir()
+    {
+        Exigir(FBanco, sqlite3_step(FComando), "ao inserir");
+        sqlite3_reset(FComando);
+        FColuna = 0;
+    }
+
+private:
+    TInsercao& Ligar(int Codigo)
+    {
+        Exigir(FBanco, Codigo, "ao ligar um valor");
+        return *this;
+    }
+
+    sqlite3* FBanco;
+    sqlite3_stmt* FComando = nullptr;
+    int FColuna = 0;
+};
+
+// A small deterministic generator (SplitMix64), so a size always gives the same data.
+class TSorteio {
+public:
+    std::uint64_t Proximo()
+    {
+        std::uint64_t Z = (FEstado += 0x9E3779B97F4A7C15ULL);
+        Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+        return Z ^ (Z >> 31);
+    }
+    int Entre(int Menor, int Maior) { return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1)); }
+    bool Chance(int PorMil) { return Entre(0, 999) < PorMil; }
+
+private:
+    std::uint64_t FEstado = 20240531;
+};
+
+std::string Data(int Ano, int Mes, int Dia)
+{
+    char Texto[16];
+    std::snprintf(Texto, sizeof Texto, "%04d-%02d-%02d", Ano, Mes, Dia);
+    return Texto;
+}
+
+std::string Digitos(TSorteio& Sorteio, const char* Modelo)
+{
+    std::string Texto = Modelo;
+    for (char& C : Texto) {
+        if (C == '9') {
+            C = static_cast<char>('0' + Sorteio.Entre(0, 9));
+        }
+    }
+    return Texto;
+}
+
+double Arredondar(double Valor) { return static_cast<double>(static_cast<std::int64_t>(Valor * 100 + 0.5)) / 100; }
+
+constexpr std::array<const char*, 8> Nomes = {"Maria", "José", "Ana", "João", "Francisca", "Antônio", "Luíza",
+                                              "Carlos"};
+constexpr std::array<const char*, 8> Sobrenomes = {"Silva", "Santos", "Oliveira", "Souza", "Pereira", "Lima",
+                                                   "Ferreira", "Gonçalves"};
+constexpr std::array<const char*, 6> Municipios = {"Contagem", "Curitiba", "Campinas", "Belo Horizonte",
+                                                   "São José dos Pinhais", "Porto Alegre"};
+constexpr std::array<const char*, 6> Estados = {"MG", "PR", "SP", "MG", "PR", "RS"};
+
+std::string NomePessoa(TSorteio& Sorteio)
+{
+    return std::string(Nomes[Sorteio.Proximo() % Nomes.size()]) + " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()] +
+           " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()];
+}
+
+// The termination causes of the sample, with their codes and FGTS withdrawal codes.
+struct TCausa {
+    const char* Texto;
+    const char* Codigo;
+    int Saque;
+};
+constexpr std::array<TCausa, 3> Causas = {{
+    {"Despedida sem justa causa, pelo empregador", "SJ2", 1},
+    {"Rescisão por iniciativa do empregado", "PD0", 0},
+    {"Extinção normal do contrato de trabalho por prazo determinado", "FT1", 4},
+}};
+
+constexpr int Empresas = 20;
+
+struct TContagem {
+    std::int64_t Contratos = 0, Eventos = 0, Pensoes = 0, Dependentes = 0, Licencas = 0;
+};
+
+TContagem Gerar(sqlite3* Banco, int Contratos)
+{
+    TSorteio Sorteio;
+    TContagem Contagem;
+
+    TInsercao Empresa(Banco, "INSERT INTO Empresa VALUES (?,?,?,?,?,?,?,?,?)");
+    for (int E = 1; E <= Empresas; ++E) {
+        const std::size_t Lugar = static_cast<std::size_t>(E) % Municipios.size();
+        Empresa.Int(E)
+            .Texto("Empresa " + std::to_string(E) + " Indústria e Comércio Ltda.")
+            .Texto(Digitos(Sorteio, "99.999.999/0001-99"))
+            .Texto("Avenida Brasil, " + std::to_string(100 + E))
+            .Texto("Centro")
+            .Texto(Municipios[Lugar])
+            .Texto(Estados[Lugar])
+            .Texto(Digitos(Sorteio, "99999-999"))
+            .Texto(Digitos(Sorteio, "9999-9/99"))
+            .Inserir();
+    }
+
+    TInsercao Contrato(Banco, "INSERT INTO Contrato VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    TInsercao Dependente(Banco, "INSERT INTO Dependente VALUES (?,?,?,?,?,?,?)");
+    TInsercao Rescisao(Banco, "INSERT INTO Rescisao VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    TInsercao Evento(Banco, "INSERT INTO EventoRescisao VALUES (?,?,?,?,?,?,?)");
+    TInsercao Pensao(Banco, "INSERT INTO PensaoJud VALUES (?,?,?,?,?,?)");
+    TInsercao Licenca(Banco, "INSERT INTO LicencaMaternidade VALUES (?,?,?,?)");
+
+    // Contracts run in key order through the companies; one termination in a hundred is followed by a
+    // complementary one of the same contract, which is a receipt (and a contract of the count) of its own.
+    int Empresa1 = 1, Funcionario = 1000;
+    for (int I = 0; I < Contratos; ++I) {
+        const bool Complementar = I > 0 && I % 100 == 99;
+        if (!Complementar) {
+            if (I > 0 && I % (Contratos / Empresas + 1) == 0) {
+                ++Empresa1;
+                Funcionario = 1000;
+            }
+            ++Funcionario;
+        }
+        const int Ano = 2024, Mes = Sorteio.Entre(1, 12), Dia = Sorteio.Entre(1, 28);
+        const double Salario = Arredondar(1412.0 + Sorteio.Entre(0, 1200000) / 100.0);
+        const int DiasSaldo = Complementar ? 0 : Dia;
+        const int AvosFerias = Complementar ? 0 : Sorteio.Entre(1, 11);
+        const bool Mulher = Sorteio.Chance(500);
+        const TCausa& Causa = Causas[Sorteio.Proximo() % Causas.size()];
+
+        if (!Complementar) {
+            const std::size_t Lugar = Sorteio.Proximo() % Municipios.size();
+            Contrato.Int(Empresa1)
+                .Int(Funcionario)
+                .Texto(NomePessoa(Sorteio))
+                .Texto(Digitos(Sorteio, "999.99999.99-9"))
+                .Texto(Digitos(Sorteio, "9999999 99999-") + Estados[Lugar])
+                .Texto(Digitos(Sorteio, "999.999.999-99"))
+                .Texto(Data(Sorteio.Entre(1960, 2004), Sorteio.Entre(1, 12), Sorteio.Entre(1, 28)))
+                .Texto("Rua " + std::string(Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()]) + ", " +
+                       std::to_string(Sorteio.Entre(1, 3000)))
+                .Texto("Jardim América")
+                .Texto(Municipios[Lugar])
+                .Texto(Estados[Lugar])
+                .Texto(Digitos(Sorteio, "99999-999"))
+                .Texto(Data(Sorteio.Entre(2005, 2023), Sorteio.Entre(1, 12), Sorteio.Entre(1, 28)))
+                .Texto("01")
+                .Real(Salario)
+                .Inserir();
+            // Most have a mother on file; some a father and children as well.
+            const int Quantos = Sorteio.Entre(0, 3);
+            for (int D = 1; D <= Quantos; ++D) {
+                const bool Mae = D == 1 && Sorteio.Chance(800);
+                Dependente.Int(Empresa1)
+                    .Int(Funcionario)
+                    .Int(D)
+                    .Texto(NomePessoa(Sorteio))
+                    .Texto(Mae || D == 2 ? "03" : "01")
+                    .Int(Mae ? 2 : Sorteio.Entre(1, 2))
+                    .Texto(Data(Sorteio.Entre(1940, 2023), Sorteio.Entre(1, 12), Sorteio.Entre(1, 28)))
+                    .Inserir();
+                ++Contagem.Dependentes;
+            }
+            if (Sorteio.Chance(50)) {
+                const int Quantas = Sorteio.Entre(1, 3);
+                for (int P = 0; P < Quantas; ++P) {
+                    Pensao.Int(Empresa1)
+                        .Int(Funcionario)
+                        .Texto(NomePessoa(Sorteio))
+                        .Int(Sorteio.Chance(800) ? 1 : 2)
+                        .Texto(Sorteio.Chance(900) ? "1" : "0")
+                        .Real(Sorteio.Entre(0, 60) / 2.0)
+                        .Inserir();
+                    ++Contagem.Pensoes;
+                }
+            }
+        }
+        const bool ComLicenca = !Complementar && Mulher && Sorteio.Chance(40);
+        if (ComLicenca) {
+            const int Inicio = Sorteio.Entre(1, Mes);
+            Licenca.Int(Empresa1)
+                .Int(Funcionario)
+                .Texto(Data(Ano - 1, Inicio, Sorteio.Entre(1, 28)))
+                .Texto(Data(Ano - 1 + (Inicio + 4) / 13, (Inicio + 3) % 12 + 1, Sorteio.Entre(1, 28)))
+                .Inserir();
+            ++Contagem.Licencas;
+        }
+
+        const std::string Chave = Complementar ? "S" : "";
+        Rescisao.Int(Empresa1)
+            .Int(Funcionario)
+            .Texto(Chave)
+            .Texto(Data(Ano, Mes, Dia))
+            .Texto(Data(Ano, Mes == 1 ? 1 : Mes - 1, Dia))
+            .Texto(Causa.Texto)
+            .Texto(Causa.Codigo)
+            .Int(Causa.Saque);
+        if (Complementar) {
+            Rescisao.Nulo();
+        } else {
+            Rescisao.Int(DiasSaldo);
+        }
+        Rescisao.Int(DiasSaldo).Int(AvosFerias).Real(Arredondar(Salario * 1.1)).Inserir();
+        ++Contagem.Contratos;
+
+        // Ten events: salary balance, 13th, vacation and its third, one of several variable earnings, the
+        // social security and income tax deductions and the three totals the receipt prints.
+        const double SaldoSalario = Arredondar(Salario * DiasSaldo / 30);
+        const double Decimo = Arredondar(Salario * Mes / 12);
+        const double Ferias = Arredondar(Salario * AvosFerias / 12);
+        const double Terco = Arredondar(Ferias / 3);
+        // The variable earning; the maternity-leave 13th comes with a leave and the attendance bonus, which has
+        // no line on the receipt and is warned about, with one termination in a thousand.
+        static constexpr std::array<int, 8> Variaveis = {130, 140, 141, 109, 132, 137, 144, 152};
+        int Variavel = Variaveis[Sorteio.Proximo() % Variaveis.size()];
+        if (ComLicenca) {
+            Variavel = 115;
+        } else if (Sorteio.Chance(1)) {
+            Variavel = 150;
+        }
+        const double ValorVariavel = Arredondar(Sorteio.Entre(5000, 300000) / 100.0);
+        const double Bruto = SaldoSalario + Decimo + Ferias + Terco + (Variavel == 152 ? 0 : ValorVariavel);
+        const double Inss = Arredondar(Bruto * 0.09);
+        const double Irrf = Arredondar(Bruto * 0.075);
+        const double Descontos = Inss + Irrf + (Variavel == 152 ? ValorVariavel : 0);
+        struct TLinha {
+            int Codigo;
+            double Valor;
+            double Referencia;  // < 0 for none
+        };
+        const std::array<TLinha, 10> Linhas = {{
+            {101, SaldoSalario, static_cast<double>(DiasSaldo)},
+            {103, Decimo, static_cast<double>(Mes)},
+            {107, Ferias, static_cast<double>(AvosFerias)},
+            {108, Terco, -1},
+            {Variavel, ValorVariavel, Variavel == 140 || Variavel == 141 ? Sorteio.Entre(1, 40) / 2.0 : -1},
+            {5101, Inss, 9},
+            {5103, Irrf, 7.5},
+            {5021, Arredondar(Bruto), -1},
+            {5023, Arredondar(Descontos), -1},
+            {5020, Arredondar(Bruto - Descontos), -1},
+        }};
+        int Sequencia = 0;
+        for (const TLinha& Linha : Linhas) {
+            Evento.Int(Empresa1).Int(Funcionario).Texto(Chave).Int(++Sequencia).Int(Linha.Codigo).Real(Linha.Valor);
+            if (Linha.Referencia < 0) {
+                Evento.Nulo();
+            } else {
+                Evento.Real(Linha.Referencia);
+            }
+            Evento.Inserir();
+            ++Contagem.Eventos;
+        }
+    }
+    return Contagem;
+}
+
+std::string LerArquivo(const std::string& Caminho)
+{
+    std::ifstream Arquivo(Caminho, std::ios::binary);
+    if (!Arquivo) {
+        throw TErro("não foi possível ler " + Caminho);
+    }
+    std::ostringstream Texto;
+    Texto << Arquivo.rdbuf();
+    return Texto.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::cerr << "uso: gerar_banco ARQ CONTRATOS [SCRIPT]\n";
+        return 2;
+    }
+    const std::string Caminho = argv[1];
+    const int Contratos = std::stoi(argv[2]);
+    const std::string Script = argc == 4 ? argv[3] : NRW_EXEMPLO_SQL;
+    if (std::filesystem::exists(Caminho)) {
+        std::cerr << "gerar_banco: " << Caminho << " já existe\n";
+        return 2;
+    }
+    const auto Inicio = std::chrono::steady_clock::now();
+    sqlite3* Banco = nullptr;
+    try {
+        if (sqlite3_open_v2(Caminho.c_str(), &Banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            throw TErro("não foi possível criar " + Caminho);
+        }
+        // A file written once and thrown away on failure needs no journal.
+        Executar(Banco, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+        Executar(Banco, "BEGIN");
+        Executar(Banco, LerArquivo(Script));
+        // The sample's own people go; its event catalogue and stored queries stay.
+        Executar(Banco, "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
+                        " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
+        const TContagem Contagem = Gerar(Banco, Contratos);
+        Executar(Banco, "COMMIT");
+        // Statistics for the planner, as a maintained installation has them.
+        Executar(Banco, "ANALYZE");
+        sqlite3_close(Banco);
+        const double Segundos =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+        std::cout << Caminho << ": " << Contagem.Contratos << " rescisões, " << Contagem.Eventos << " eventos, "
+                  << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, "
+                  << Contagem.Licencas << " licenças (" << Segundos << " s)\n";
+    } catch (const std::exception& Erro) {
+        sqlite3_close(Banco);
+        std::filesystem::remove(Caminho);
+        std::cerr << "gerar_banco: " << Erro.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
