@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the receipt's fuzz target in build/fuzz (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# on every library it links) and runs it for the given seconds (default 60) on a copy of fuzz/corpus, so the
+# repository's corpus never grows. Prints libFuzzer's final figures: executions, coverage (cov) and features (ft).
+# A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/fuzz_recibo FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+segundos="${1:-60}"
+pasta=build/fuzz
+sanitizadores="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
+  -DNRW_TESTES=OFF -DNRW_REFHOST=OFF -DNRW_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=$sanitizadores -fsanitize=fuzzer-no-link" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
+  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+cmake --build "$pasta" --target fuzz_recibo
+
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/corpus/* "$corpus"/
+mkdir -p "$pasta/artefatos"
+registro="$pasta/fuzz.log"
+
+echo "== fuzz_recibo por $segundos s"
+status=0
+"$pasta/fuzz/fuzz_recibo" -max_total_time="$segundos" -max_len=2048 -timeout=20 -print_final_stats=1 \
+  -artifact_prefix="$pasta/artefatos/" "$corpus" >"$registro" 2>&1 || status=$?
+
+if [ "$status" -ne 0 ]; then
+  echo "fuzz_recibo falhou (status $status); o fim do registro $registro:"
+  tail -n 80 "$registro"
+  exit "$status"
+fi
+grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)[[:space:]]' "$registro" | tail -n 1 || true
+grep -a -E '^(Done|stat::)' "$registro" || true
