@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test of the project: builds with g++, clang and the sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer,
-# leaks included) and runs the whole suite on each, then the static analysis and the 32-bit Windows build under Wine.
+# leaks included) and runs the whole suite on each, then a minute of fuzzing, the static analysis and the 32-bit
+# Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,9 @@ for preset in gcc clang asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "== fuzz (um minuto)"
+bash scripts/fuzz.sh 60
 
 echo "== análise estática"
 bash scripts/analise-estatica.sh
