@@ -27,6 +27,10 @@ std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
 
 std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
 
+// Another program writing to the database holds it locked for the moment of its write; nrwhost waits that long
+// rather than failing at once, and not so long that a lock left behind looks like a hang.
+constexpr int SegundosEsperaBloqueio = 5;
+
 bool EhIdentificador(const std::string& Nome)
 {
     const auto Letra = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
@@ -104,6 +108,7 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
         throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
                         (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
     }
+    static_cast<void>(sqlite3_busy_timeout(Bruta, SegundosEsperaBloqueio * 1000));  // fails only on a null handle
     // Opening reads nothing; the first query is what finds out whether the file is a database at all.
     char* Mensagem = nullptr;
     const int Leitura = sqlite3_exec(Bruta, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &Mensagem);
@@ -111,6 +116,13 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     sqlite3_free(Mensagem);
     if (Leitura == SQLITE_NOTADB) {
         throw Exception("O arquivo " + Nome + " não é um banco SQLite.");
+    }
+    if (Leitura == SQLITE_BUSY) {
+        throw Exception("O banco de dados " + Nome + " está bloqueado por outro programa e continuou assim depois de " +
+                        std::to_string(SegundosEsperaBloqueio) + " segundos de espera.");
+    }
+    if (Leitura == SQLITE_CORRUPT) {
+        throw Exception("O banco de dados " + Nome + " está danificado: " + Motivo + ".");
     }
     if (Leitura != SQLITE_OK) {
         throw Exception("Não foi possível ler o banco de dados " + Nome + ": " + Motivo + ".");

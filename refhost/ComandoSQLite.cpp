@@ -166,5 +166,23 @@ bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao)
     if (Codigo == SQLITE_DONE) {
         return false;
     }
-    throw Exception("Erro do SQLite " + Descricao + ": " + sqlite3_errmsg(sqlite3_db_handle(Comando)) + ".");
+    sqlite3* Conexao = sqlite3_db_handle(Comando);
+    const char* Arquivo = sqlite3_db_filename(Conexao, "main");
+    const std::string Problema = ProblemaDoArquivo(Codigo, Arquivo != nullptr ? Arquivo : "");
+    throw Exception("Erro do SQLite " + Descricao + ": " + sqlite3_errmsg(Conexao) +
+                    (Problema.empty() ? "" : "; " + Problema) + ".");
+}
+
+std::string ProblemaDoArquivo(int Codigo, const std::string& Arquivo)
+{
+    if (Arquivo.empty()) {
+        return {};
+    }
+    switch (Codigo & 0xff) {  // the primary code of an extended one
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "o arquivo do banco de dados '" + Arquivo + "' está danificado";
+    case SQLITE_BUSY: return "o banco de dados '" + Arquivo + "' está bloqueado por outro programa";
+    case SQLITE_IOERR: return "houve uma falha de leitura no arquivo do banco de dados '" + Arquivo + "'";
+    default: return {};
+    }
 }

@@ -43,8 +43,13 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
 // BLOB's bytes) as a text, NULL as null.
 Variant LerColuna(sqlite3_stmt* Comando, int Coluna);
 
-// Steps the statement: true on a row, false when it is done; raises with SQLite's message otherwise.
+// Steps the statement: true on a row, false when it is done; raises with SQLite's message otherwise, adding what
+// it means for the database file when the failure is the file's (see ProblemaDoArquivo).
 bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao);
+
+// What an SQLite result code says about the database file itself, naming it: damaged, locked by another program,
+// unreadable. Empty for the failures that are the statement's (syntax, overflow, a missing table).
+std::string ProblemaDoArquivo(int Codigo, const std::string& Arquivo);
 
 // Column and parameter names compare without regard to ASCII case, as SQLite's names do.
 bool MesmoNomeSQL(std::string_view A, std::string_view B);

@@ -13,6 +13,7 @@ std::string DescricaoErro(int Erro)
     case ENOTDIR: return "um componente do caminho não é uma pasta";
     case EROFS: return "o sistema de arquivos é só de leitura";
     case ENOSPC: return "não há espaço no disco";
+    case EFBIG: return "o arquivo chegou ao tamanho máximo permitido";
     case ENAMETOOLONG: return "o caminho é longo demais";
     default: return std::strerror(Erro);
     }

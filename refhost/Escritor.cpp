@@ -1,10 +1,14 @@
 #include "refhost/Escritor.h"
 
+#include <cerrno>
+
 #include "host/Relatorio.h"
+#include "platform/TObject.h"
 #include "refhost/EscritorHtml.h"
 #include "refhost/EscritorJsonl.h"
 #include "refhost/EscritorNenhum.h"
 #include "refhost/EscritorTexto.h"
+#include "refhost/ErroSistema.h"
 
 TEscritor::~TEscritor() = default;
 
@@ -18,19 +22,36 @@ std::string NomeTipoMensagem(int Tipo)
     }
 }
 
-std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida)
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
+                                         const std::string& Destino)
 {
     if (Formato == "texto") {
-        return std::make_unique<TEscritorTexto>(Modelo, Saida);
+        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino);
     }
     if (Formato == "html") {
-        return std::make_unique<TEscritorHtml>(Modelo, Saida);
+        return std::make_unique<TEscritorHtml>(Modelo, Saida, Destino);
     }
     if (Formato == "jsonl") {
-        return std::make_unique<TEscritorJsonl>(Saida);
+        return std::make_unique<TEscritorJsonl>(Saida, Destino);
     }
     if (Formato == "nenhum") {
         return std::make_unique<TEscritorNenhum>();
     }
     return nullptr;
+}
+
+void Descarregar(std::ostream& Saida, const std::string& Destino)
+{
+    // The stream keeps no reason of its own: the failed write left it in errno, in this flush or, when the
+    // stream failed already, in the write that failed it.
+    if (Saida) {
+        errno = 0;
+        Saida.flush();
+        if (Saida) {
+            return;
+        }
+    }
+    const int Erro = errno;
+    throw Exception("Não foi possível escrever " + Destino + (Erro != 0 ? ": " + DescricaoErro(Erro) : std::string()) +
+                    ".");
 }

@@ -38,5 +38,12 @@ public:
 std::string NomeTipoMensagem(int Tipo);
 
 // texto, html, jsonl or nenhum; nullptr for any other name. The template serves texto and html.
-// Modelo and Saida must outlive the writer.
-std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida);
+// Modelo and Saida must outlive the writer. Destino is where Saida goes as the messages say it ("em 'recibos.txt'",
+// "na saída padrão").
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
+                                         const std::string& Destino = "na saída");
+
+// Flushes Saida. Raises Exception, naming Destino and the system's reason, when the output no longer takes what is
+// written (a full disk, a file at its size limit): the run then stops at the first receipt that could not be kept
+// instead of printing on into nothing. Writers call it after every piece they write.
+void Descarregar(std::ostream& Saida, const std::string& Destino);

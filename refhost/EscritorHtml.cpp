@@ -1,5 +1,7 @@
 #include "refhost/EscritorHtml.h"
 
+#include <utility>
+
 namespace {
 
 // Screen: white sheets on grey. Print: each sheet on its own page (both the old and the new property, for older
@@ -51,7 +53,10 @@ std::string EscaparHtml(const std::string& Texto)
     return Resultado;
 }
 
-TEscritorHtml::TEscritorHtml(const TModelo& Modelo, std::ostream& Saida) : FModelo(Modelo), FSaida(Saida) {}
+TEscritorHtml::TEscritorHtml(const TModelo& Modelo, std::ostream& Saida, std::string Destino)
+    : FModelo(Modelo), FSaida(Saida), FDestino(std::move(Destino))
+{
+}
 
 void TEscritorHtml::AbrirPagina()
 {
@@ -89,7 +94,7 @@ void TEscritorHtml::Secao(int Indice, int, const TDataSet& DataSet,
     for (const std::string& Linha : Linhas) {
         FSaida << EscaparHtml(Linha) << '\n';
     }
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorHtml::FimPagina()
@@ -97,7 +102,7 @@ void TEscritorHtml::FimPagina()
     // A page end with nothing printed still stands for a copy: it gets its (empty) sheet.
     AbrirFolha();
     FecharFolha();
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorHtml::Mensagem(int Tipo, const std::string& Texto) { FMensagens.emplace_back(Tipo, Texto); }
@@ -134,5 +139,5 @@ void TEscritorHtml::Encerrar(const std::string& Nota)
         FSaida << "</div>\n";
     }
     FSaida << "</body>\n</html>\n";
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }

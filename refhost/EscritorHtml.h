@@ -11,7 +11,7 @@
 
 class TEscritorHtml final : public TEscritor {
 public:
-    TEscritorHtml(const TModelo& Modelo, std::ostream& Saida);
+    TEscritorHtml(const TModelo& Modelo, std::ostream& Saida, std::string Destino);
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet,
                const std::map<std::string, std::string>& Parametros) override;
@@ -31,6 +31,7 @@ private:
 
     const TModelo& FModelo;
     std::ostream& FSaida;
+    std::string FDestino;
     bool FPaginaAberta = false;
     bool FFolhaAberta = false;
     int FFolhas = 0;

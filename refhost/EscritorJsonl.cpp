@@ -1,6 +1,7 @@
 #include "refhost/EscritorJsonl.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/Formatacao.h"
 
@@ -88,12 +89,15 @@ std::string TextoJson(const std::string& Texto)
     return Resultado;
 }
 
-TEscritorJsonl::TEscritorJsonl(std::ostream& Saida) : FSaida(Saida) {}
+TEscritorJsonl::TEscritorJsonl(std::ostream& Saida, std::string Destino)
+    : FSaida(Saida), FDestino(std::move(Destino))
+{
+}
 
 void TEscritorJsonl::EscreverLinha(const std::string& Objeto)
 {
     FSaida << '{' << Objeto << "}\n";
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&,
@@ -131,7 +135,7 @@ void TEscritorJsonl::Progresso(int Posicao, int Total)
 }
 
 // A run that ends normally has no line of its own: the trace simply ends.
-void TEscritorJsonl::Concluido() { FSaida.flush(); }
+void TEscritorJsonl::Concluido() { Descarregar(FSaida, FDestino); }
 
 void TEscritorJsonl::Falhou(const std::string& Mensagem)
 {

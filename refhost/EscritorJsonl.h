@@ -6,7 +6,7 @@
 
 class TEscritorJsonl final : public TEscritor {
 public:
-    explicit TEscritorJsonl(std::ostream& Saida);
+    explicit TEscritorJsonl(std::ostream& Saida, std::string Destino = "na saída");
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet,
                const std::map<std::string, std::string>& Parametros) override;
@@ -22,6 +22,7 @@ private:
     void EscreverLinha(const std::string& Objeto);
 
     std::ostream& FSaida;
+    std::string FDestino;
 };
 
 // The text as a JSON string, quotes included: quote, backslash and control characters escaped, UTF-8 passed

@@ -1,6 +1,11 @@
 #include "refhost/EscritorTexto.h"
 
-TEscritorTexto::TEscritorTexto(const TModelo& Modelo, std::ostream& Saida) : FModelo(Modelo), FSaida(Saida) {}
+#include <utility>
+
+TEscritorTexto::TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino)
+    : FModelo(Modelo), FSaida(Saida), FDestino(std::move(Destino))
+{
+}
 
 void TEscritorTexto::QuebrarPaginaPendente()
 {
@@ -20,7 +25,7 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     for (const std::string& Linha : Linhas) {
         FSaida << Linha << '\n';
     }
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorTexto::FimPagina() { FQuebraPendente = true; }
@@ -61,5 +66,5 @@ void TEscritorTexto::Encerrar(const std::string& Nota)
         }
         FSaida << Nota << '\n';
     }
-    FSaida.flush();
+    Descarregar(FSaida, FDestino);
 }

@@ -10,7 +10,7 @@
 
 class TEscritorTexto final : public TEscritor {
 public:
-    TEscritorTexto(const TModelo& Modelo, std::ostream& Saida);
+    TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino);
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet,
                const std::map<std::string, std::string>& Parametros) override;
@@ -28,6 +28,7 @@ private:
 
     const TModelo& FModelo;
     std::ostream& FSaida;
+    std::string FDestino;
     // The form feed of a copy that ended is written only when something follows, so the output does not end
     // with an empty page.
     bool FQuebraPendente = false;

@@ -109,7 +109,8 @@ int Executar(const TOpcoes& Opcoes)
         return Recusar(Falha.Message());
     }
     std::ostream& Saida = Opcoes.Saida ? static_cast<std::ostream&>(Arquivo) : std::cout;
-    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida);
+    const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
+    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida, Destino);
     if (!Escritor) {
         return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }
@@ -140,6 +141,7 @@ int Executar(const TOpcoes& Opcoes)
     }
 
     // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
+    // After a failed write it fails too, and the first failure is the one the user is told.
     try {
         if (Falha) {
             Escritor->Falhou(*Falha);
@@ -148,12 +150,9 @@ int Executar(const TOpcoes& Opcoes)
         } else {
             Escritor->Concluido();
         }
+        Descarregar(Saida, Destino);
     } catch (const std::exception& Erro) {
         Falha = Falha.value_or(Erro.what());
-    }
-    Saida.flush();
-    if (!Falha && !Saida) {
-        Falha = "Não foi possível escrever a saída" + (Opcoes.Saida ? " '" + *Opcoes.Saida + "'" : std::string()) + ".";
     }
     if (Falha) {
         std::cerr << "erro: " << *Falha << '\n';

@@ -7,7 +7,6 @@ add_library(refhost_execucao STATIC
   BancoExemplo.cpp
   BarraProgresso.cpp
   Caminhos.cpp
-  ErroSistema.cpp
   Interrupcao.cpp
   LinhaComando.cpp
   Modulo.cpp

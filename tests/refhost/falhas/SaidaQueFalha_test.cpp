@@ -1,0 +1,132 @@
+// An output that stops taking what is written (a full disk, a file at its size limit): the run stops at the first
+// write that fails, with exit 1 and a message naming the output and the reason, and whatever reached the file
+// before stays in it.
+#include <gtest/gtest.h>
+
+#include "tests/refhost/falhas/Lancador.h"
+
+namespace {
+
+const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
+
+// Forty contracts, each with an event that has no line on the form and so gives a warning on stderr as the
+// contract is printed: the count of warnings tells how far a run got.
+const char* const ContratosComAviso = R"(
+    WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 80)
+    INSERT INTO Linha (CodigoFuncContr, ValorEvento, CampoRescisao, CodigoEvento)
+    SELECT (I + 1) / 2, I, CASE I % 2 WHEN 1 THEN 29 ELSE 0 END, CASE I % 2 WHEN 1 THEN 100 ELSE 150 END FROM N;
+)";
+constexpr int ContratosComAvisoTotal = 40;
+
+std::size_t Avisos(const std::string& Stderr)
+{
+    std::size_t Total = 0;
+    for (auto Pos = Stderr.find("aviso: "); Pos != std::string::npos; Pos = Stderr.find("aviso: ", Pos + 1)) {
+        ++Total;
+    }
+    return Total;
+}
+
+std::string UltimaLinha(const std::string& Texto)
+{
+    const std::string SemFim = !Texto.empty() && Texto.back() == '\n' ? Texto.substr(0, Texto.size() - 1) : Texto;
+    const auto Inicio = SemFim.rfind('\n');
+    return Inicio == std::string::npos ? SemFim : SemFim.substr(Inicio + 1);
+}
+
+struct TCasoDiscoCheio {
+    const char* Formato;
+    bool PelaSaidaPadrao;  // stdout redirected to /dev/full, or --saida /dev/full
+};
+
+void PrintTo(const TCasoDiscoCheio& Caso, std::ostream* Saida)
+{
+    *Saida << Caso.Formato << (Caso.PelaSaidaPadrao ? " > /dev/full" : " --saida /dev/full");
+}
+
+class DiscoCheio : public ::testing::TestWithParam<TCasoDiscoCheio> {};
+
+TEST_P(DiscoCheio, ParaNaPrimeiraEscritaQueFalhaESai1DizendoPorque)
+{
+    const TPastaTemporaria Pasta;
+    EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
+    std::vector<std::string> Argumentos = {"--banco", CriarBanco(Pasta, ContratosComAviso), "--formato",
+                                           GetParam().Formato, "--modelo", Pasta.Caminho("minimo.modelo")};
+    TAmbiente Ambiente;
+    if (GetParam().PelaSaidaPadrao) {
+        Ambiente.Stdout = "/dev/full";
+    } else {
+        Argumentos.insert(Argumentos.end(), {"--saida", "/dev/full"});
+    }
+
+    const TResultado Resultado = ExecutarNrwhostEm(Ambiente, Argumentos);
+
+    EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
+    const std::string Destino = GetParam().PelaSaidaPadrao ? "na saída padrão" : "em '/dev/full'";
+    EXPECT_EQ(UltimaLinha(Resultado.Stderr),
+              "erro: Não foi possível escrever " + Destino + ": não há espaço no disco.")
+        << Resultado.Stderr;
+    // The first contract may give its warning before its first line is written; the others are never reached.
+    EXPECT_LE(Avisos(Resultado.Stderr), 1u) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find("erro: "), Resultado.Stderr.rfind("erro: ")) << Resultado.Stderr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, DiscoCheio,
+                         ::testing::Values(TCasoDiscoCheio{"texto", false}, TCasoDiscoCheio{"texto", true},
+                                           TCasoDiscoCheio{"html", false}, TCasoDiscoCheio{"html", true},
+                                           TCasoDiscoCheio{"jsonl", false}, TCasoDiscoCheio{"jsonl", true}),
+                         [](const auto& Caso) {
+                             return std::string(Caso.param.Formato) +
+                                    (Caso.param.PelaSaidaPadrao ? "NaSaidaPadrao" : "NoArquivo");
+                         });
+
+// Nothing to write, nothing to fail; and the fixture does give a warning for every contract.
+TEST(DiscoCheio, SemNadaParaEscreverVaiAteOFim)
+{
+    const TPastaTemporaria Pasta;
+    TAmbiente Ambiente;
+    Ambiente.Stdout = "/dev/full";
+    const TResultado Resultado =
+        ExecutarNrwhostEm(Ambiente, {"--banco", CriarBanco(Pasta, ContratosComAviso), "--formato", "nenhum"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Avisos(Resultado.Stderr), static_cast<std::size_t>(ContratosComAvisoTotal));
+}
+
+// Contracts of one row each, no warnings, so that stderr stays small under the size limit too.
+const char* const MuitosContratos = R"(
+    WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)
+    INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;
+)";
+
+class ArquivoNoLimite : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
+{
+    const TPastaTemporaria Pasta;
+    EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
+    const std::vector<std::string> Comuns = {"--banco", CriarBanco(Pasta, MuitosContratos), "--formato",
+                                             GetParam(), "--modelo", Pasta.Caminho("minimo.modelo")};
+    auto ComSaida = [&](const std::string& Arquivo) {
+        std::vector<std::string> Argumentos = Comuns;
+        Argumentos.insert(Argumentos.end(), {"--saida", Arquivo});
+        return Argumentos;
+    };
+    const std::string Inteiro = Pasta.Caminho("inteiro");
+    ASSERT_EQ(ExecutarNrwhostEm({}, ComSaida(Inteiro)).Saida, 0);
+    constexpr rlim_t Limite = 1000;
+    ASSERT_GT(LerArquivo(Inteiro).size(), 2 * Limite);
+
+    const std::string Cortado = Pasta.Caminho("cortado");
+    TAmbiente Ambiente;
+    Ambiente.LimiteArquivo = Limite;
+    const TResultado Resultado = ExecutarNrwhostEm(Ambiente, ComSaida(Cortado));
+
+    EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr,
+              "erro: Não foi possível escrever em '" + Cortado + "': o arquivo chegou ao tamanho máximo permitido.\n");
+    EXPECT_EQ(LerArquivo(Cortado), LerArquivo(Inteiro).substr(0, Limite));
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"));
+
+}  // namespace
