@@ -57,6 +57,7 @@ int MostrarVersao(const TOpcoes& Opcoes)
         return Recusar("Módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
     }
     std::cout << Classe->Versao() << '\n';
+    Descarregar(std::cout, "na saída padrão");
     return SaidaConcluido;
 }
 
@@ -176,11 +177,12 @@ int main(int argc, char** argv)
         std::cerr << "nrwhost: " << Erro.Message() << "\nUse 'nrwhost --help' para ver as opções.\n";
         return SaidaUsoInvalido;
     }
-    if (Opcoes.Ajuda) {
-        std::cout << TextoAjuda();
-        return SaidaConcluido;
-    }
     try {
+        if (Opcoes.Ajuda) {
+            std::cout << TextoAjuda();
+            Descarregar(std::cout, "na saída padrão");
+            return SaidaConcluido;
+        }
         if (Opcoes.Versao) {
             return MostrarVersao(Opcoes);
         }

@@ -92,6 +92,22 @@ TEST(DiscoCheio, SemNadaParaEscreverVaiAteOFim)
     EXPECT_EQ(Avisos(Resultado.Stderr), static_cast<std::size_t>(ContratosComAvisoTotal));
 }
 
+// What nrwhost answers without a print request must reach its reader too, or say why it did not.
+class RespostaNaSaidaCheia : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RespostaNaSaidaCheia, Sai2DizendoPorque)
+{
+    TAmbiente Ambiente;
+    Ambiente.Stdout = "/dev/full";
+    const TResultado Resultado = ExecutarNrwhostEm(Ambiente, {GetParam()});
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_EQ(UltimaLinha(Resultado.Stderr),
+              "nrwhost: Não foi possível escrever na saída padrão: não há espaço no disco.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, RespostaNaSaidaCheia, ::testing::Values("--help", "--versao"),
+                         [](const auto& Caso) { return std::string(Caso.param).substr(2); });
+
 // Contracts of one row each, no warnings, so that stderr stays small under the size limit too.
 const char* const MuitosContratos = R"(
     WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)
