@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/Exportacao.h"
@@ -28,6 +29,16 @@ public:
     std::int64_t ComoInteiro() const;
     double ComoReal() const;
     const std::string& ComoTexto() const;
+    // Makes the value that text. A value that already holds a text keeps its storage, so a row buffer read over
+    // and over does not allocate for every text it holds.
+    void AtribuirTexto(std::string_view Texto)
+    {
+        if (auto* Atual = std::get_if<std::string>(&FValor)) {
+            Atual->assign(Texto);
+        } else {
+            FValor.emplace<std::string>(Texto);
+        }
+    }
 
     // Adds a double: an integer or a double plus a double gives a double; empty and null count as 0.
     // A text never takes part in an addition: it raises Exception.

@@ -9,6 +9,7 @@
 #include "platform/TObject.h"
 #include "refhost/CacheComandos.h"
 #include "refhost/DataSetSQLite.h"
+#include "refhost/TextoSQL.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     }
 
     sqlite3* Bruta = nullptr;
-    const int Codigo = sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection, so SQLite need not lock it around each of the million column reads.
+    const int Codigo =
+        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     FImpl->Conexao.reset(Bruta);  // also on failure: SQLite hands out a handle to be closed
     if (Codigo != SQLITE_OK) {
         throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
@@ -231,7 +234,20 @@ Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& E
         Texto += " WHERE " + Condicao;
     }
     const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
-    TComandoEmprestado Comando = FImpl->Cache->Emprestar(Texto, Descricao);
+    // The plug-in writes the contract's codes into the condition; as parameters they let every contract's lookup
+    // share one prepared statement. Should that text not prepare, the text as written does, or says why not.
+    TComandoEmprestado Comando;
+    if (const auto Parametrizado = ParametrizarLiterais(Texto)) {
+        Comando = FImpl->Cache->TentarEmprestar(Parametrizado->Texto);
+        for (std::size_t I = 0; Comando && I < Parametrizado->Valores.size(); ++I) {
+            // The text holds exactly these parameters, so the binding cannot miss.
+            static_cast<void>(
+                sqlite3_bind_int64(Comando.get(), static_cast<int>(I) + 1, Parametrizado->Valores[I]));
+        }
+    }
+    if (!Comando) {
+        Comando = FImpl->Cache->Emprestar(Texto, Descricao);
+    }
     // Only the first row counts; an aggregate gives exactly one.
     if (!AvancarComando(Comando.get(), Descricao)) {
         return Variant::Nulo();

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
+#include "refhost/TextoSQL.h"
 
 namespace {
 
@@ -22,6 +25,22 @@ std::string SemTerminador(std::string Texto)
     return Texto;
 }
 
+// The column's value at the statement's row, as LerColuna reads it, written over the value the buffer held.
+void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
+{
+    switch (sqlite3_column_type(Comando, Coluna)) {
+    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna))); return;
+    case SQLITE_FLOAT: Destino = Variant(sqlite3_column_double(Comando, Coluna)); return;
+    case SQLITE_NULL: Destino = Variant::Nulo(); return;
+    default: break;
+    }
+    // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
+    const auto* Texto = reinterpret_cast<const char*>(sqlite3_column_text(Comando, Coluna));
+    const int Bytes = sqlite3_column_bytes(Comando, Coluna);
+    Destino.AtribuirTexto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes))
+                                           : std::string_view());
+}
+
 }  // namespace
 
 TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto,
@@ -30,7 +49,12 @@ TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std
 {
     FComando = Cache->Emprestar(Texto, FDescricao);
     // Line breaks keep a trailing "--" comment of the query from swallowing the closing parenthesis.
-    FTextoContagem = "SELECT count(*) FROM (\n" + SemTerminador(std::move(Texto)) + "\n)";
+    // Without a final ORDER BY where the query has one: the count is the same, and SQLite then counts the joined
+    // rows without reading their columns. The full text stays as the next try.
+    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
+        FTextosContagem.push_back("SELECT count(*) FROM (\n" + SemTerminador(*SemOrdem) + "\n)");
+    }
+    FTextosContagem.push_back("SELECT count(*) FROM (\n" + SemTerminador(std::move(Texto)) + "\n)");
     const int Colunas = sqlite3_column_count(FComando.get());
     FNomes.reserve(static_cast<std::size_t>(Colunas));
     for (int I = 0; I < Colunas; ++I) {
@@ -71,7 +95,13 @@ void TDataSetSQLite::Executar(const TParams* Params)
 int TDataSetSQLite::Contar(const TParams* Params)
 {
     sqlite3_int64 Total = 0;
-    if (TComandoEmprestado Contagem = FCache.lock()->TentarEmprestar(FTextoContagem)) {
+    TComandoEmprestado Contagem;
+    for (const std::string& TextoContagem : FTextosContagem) {
+        if ((Contagem = FCache.lock()->TentarEmprestar(TextoContagem))) {
+            break;
+        }
+    }
+    if (Contagem) {
         LigarParametros(Contagem.get(), Params, FDescricao);
         if (AvancarComando(Contagem.get(), FDescricao)) {
             Total = sqlite3_column_int64(Contagem.get(), 0);
@@ -105,7 +135,7 @@ bool TDataSetSQLite::LerProxima()
     }
     std::swap(FLida, FAnterior);  // the vectors keep their storage, so stepping allocates nothing new per row
     for (std::size_t I = 0; I < FLida.size(); ++I) {
-        FLida[I] = LerColuna(FComando.get(), static_cast<int>(I));
+        LerColunaEm(FComando.get(), static_cast<int>(I), FLida[I]);
     }
     ++FLidas;
     return true;
@@ -176,6 +206,18 @@ int TDataSetSQLite::IndiceCampo(const std::string& Nome) const
         }
     }
     return -1;
+}
+
+const Variant* TDataSetSQLite::ValorCampoEmprestado(int Indice) const
+{
+    if (Indice < 0 || Indice >= FieldCount()) {
+        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
+    }
+    if (FPosicao == 0) {
+        return nullptr;  // no row: ValorCampo answers null
+    }
+    const TLinha& Linha = FPosicao == FLidas ? FLida : FAnterior;
+    return &Linha[static_cast<std::size_t>(Indice)];
 }
 
 Variant TDataSetSQLite::ValorCampo(int Indice) const

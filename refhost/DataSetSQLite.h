@@ -39,6 +39,7 @@ public:
     const std::string& NomeCampo(int Indice) const override;
     int IndiceCampo(const std::string& Nome) const override;
     Variant ValorCampo(int Indice) const override;
+    const Variant* ValorCampoEmprestado(int Indice) const override;
 
 private:
     using TLinha = std::vector<Variant>;
@@ -50,7 +51,7 @@ private:
 
     std::weak_ptr<TCacheComandos> FCache;
     std::string FDescricao;
-    std::string FTextoContagem;
+    std::vector<std::string> FTextosContagem;  // the count's texts, tried in this order
     TComandoEmprestado FComando;
     std::vector<std::string> FNomes;
 

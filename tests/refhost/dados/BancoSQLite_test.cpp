@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -123,6 +124,42 @@ TEST(ValorCampo, SomaDasPensoesDoContrato)
 {
     TBancoTemporario Banco(ScriptPensoes);
     EXPECT_EQ(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", CondicaoPensao), Variant(30.5));
+}
+
+TEST(ValorCampo, ContratosDiferentesUmSoComando)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    const auto Condicao = [](int Empresa, int Contrato) {
+        return " CodigoEmpresa = " + std::to_string(Empresa) + " and CodigoFuncContr = " + std::to_string(Contrato) +
+               " and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
+    };
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao(7, 1501)), Variant(30.5));
+    int Comandos = 0;
+    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C; C = sqlite3_next_stmt(Banco->Conexao(), C)) {
+        ++Comandos;
+    }
+    // Each contract gets its own sum, its codes bound where they were written; the text in quotes is left alone.
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao(7, 1600)), Variant(15.0));
+    EXPECT_TRUE(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao(1501, 7)).EhNulo());
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "IMPRIMIRCAMPO27RESC = '0' and PercValor = 40"),
+              Variant(std::int64_t{1}));
+    int Depois = 0;
+    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C; C = sqlite3_next_stmt(Banco->Conexao(), C)) {
+        ++Depois;
+    }
+    EXPECT_EQ(Depois, Comandos + 1);
+}
+
+TEST(ValorCampo, MaisNumerosDoQueParametrosUsaOTextoComoEscrito)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    // More numbers than SQLite takes parameters: the text as written still runs.
+    std::string Lista = "0";
+    for (int I = 1; I <= 40000; ++I) {
+        Lista += "," + std::to_string(I);
+    }
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "CodigoFuncContr IN (" + Lista + ")"),
+              Variant(std::int64_t{5}));
 }
 
 TEST(ValorCampo, SemLinhaDaNulo)

@@ -35,6 +35,7 @@ INSERT INTO ConsultaSQL VALUES
   ('Falta', 'SELECT :pAusente IS NULL AS Nulo'),
   ('Posicional', 'SELECT Nome FROM Dependente WHERE CodigoEmpresa = ?'),
   ('Colunas', 'PRAGMA table_info(Evento)'),
+  ('DoisMaiores', 'SELECT CodigoEvento FROM Evento ORDER BY ValorEvento DESC LIMIT 2'),
   ('Muitas', 'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n');
 )";
 
@@ -200,6 +201,17 @@ TEST_F(DataSetSQLite, ContaPeloBancoSemPercorrerAsLinhas)
     EXPECT_EQ(Execucoes(*Banco, "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento"), 1);
 }
 
+TEST_F(DataSetSQLite, ContaSemAOrdemMasComOLimite)
+{
+    const auto Dados = Banco->AbrirConsulta("Todos", nullptr);
+    EXPECT_EQ(Execucoes(*Banco, "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento FROM "
+                                "Evento\n)"),
+              1);
+    const auto Limitada = Banco->AbrirConsulta("DoisMaiores", nullptr);
+    EXPECT_EQ(Limitada->RecordCount(), 2);
+    EXPECT_EQ(Limitada->FieldByName("CodigoEvento").AsInteger(), 10);
+}
+
 TEST_F(DataSetSQLite, ContaTambemOQueNaoCabeNumaSubconsulta)
 {
     const auto Colunas = Banco->AbrirConsulta("Colunas", nullptr);
@@ -249,7 +261,8 @@ TEST_F(DataSetSQLite, ComandosPreparadosSaoReaproveitados)
     EXPECT_EQ(ComandosPreparados(*Banco), Preparados);
     // One statement of the query served all the runs.
     EXPECT_GE(Execucoes(*Banco, "SELECT CodigoEvento, ValorEvento"), 11);
-    EXPECT_GE(Execucoes(*Banco, "SELECT count(*) FROM Evento WHERE CodigoEmpresa = 7"), 6);
+    // The lookup's number is bound, so its statement is the one of every such lookup.
+    EXPECT_GE(Execucoes(*Banco, "SELECT count(*) FROM Evento WHERE CodigoEmpresa = ?1"), 6);
     // Two open at once need two statements; both come back afterwards.
     {
         const auto A = Banco->AbrirConsulta("Eventos", Params.get());
