@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Formatacao.h"
@@ -360,11 +361,33 @@ std::string Alinhar(std::string Texto, std::size_t LarguraFigura, TAlinhamento A
     return Texto;
 }
 
+// A run writes every field of every receipt under one of a few masks, so the last ones analysed are kept, the most
+// recent first. A mask that fails to analyse is not kept and fails again the next time.
+const TMascara& MascaraAnalisada(const std::string& Mascara)
+{
+    constexpr std::size_t Guardadas = 8;
+    thread_local std::vector<std::pair<std::string, TMascara>> Recentes;
+    for (std::size_t I = 0; I < Recentes.size(); ++I) {
+        if (Recentes[I].first == Mascara) {
+            if (I != 0) {
+                std::swap(Recentes[I], Recentes[0]);
+            }
+            return Recentes[0].second;
+        }
+    }
+    TMascara Nova = AnalisarMascara(Mascara);
+    if (Recentes.size() == Guardadas) {
+        Recentes.pop_back();
+    }
+    Recentes.emplace(Recentes.begin(), Mascara, std::move(Nova));
+    return Recentes[0].second;
+}
+
 }  // namespace
 
 std::string FormatarMascara(const std::string& Mascara, const Variant& Valor)
 {
-    const TMascara M = AnalisarMascara(Mascara);
+    const TMascara& M = MascaraAnalisada(Mascara);
     std::string Texto;
     switch (M.Tipo) {
     case TTipoValor::Texto: return Valor.TextoSimples();
