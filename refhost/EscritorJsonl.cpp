@@ -41,51 +41,60 @@ std::size_t SequenciaUtf8(const std::string& Texto, std::size_t I)
     return Tamanho;
 }
 
-std::string ParJson(const std::string& Nome, const std::string& ValorJson)
-{
-    return TextoJson(Nome) + ":" + ValorJson;
-}
+bool Simples(unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; }
 
 }  // namespace
 
-std::string TextoJson(const std::string& Texto)
+void AcrescentarTextoJson(std::string& Destino, const std::string& Texto)
 {
     static constexpr std::string_view Hexa = "0123456789abcdef";
-    std::string Resultado = "\"";
+    Destino += '"';
     for (std::size_t I = 0; I < Texto.size();) {
+        // Most of a trace is plain ASCII, copied a run at a time.
+        std::size_t Fim = I;
+        while (Fim < Texto.size() && Simples(static_cast<unsigned char>(Texto[Fim]))) {
+            ++Fim;
+        }
+        if (Fim != I) {
+            Destino.append(Texto, I, Fim - I);
+            I = Fim;
+            continue;
+        }
         const auto C = static_cast<unsigned char>(Texto[I]);
         if (C >= 0x80) {
             const std::size_t Tamanho = SequenciaUtf8(Texto, I);
             if (Tamanho == 0) {
-                Resultado += "\\ufffd";
+                Destino += "\\ufffd";
                 ++I;
             } else {
-                Resultado.append(Texto, I, Tamanho);
+                Destino.append(Texto, I, Tamanho);
                 I += Tamanho;
             }
             continue;
         }
         switch (C) {
-        case '"': Resultado += "\\\""; break;
-        case '\\': Resultado += "\\\\"; break;
-        case '\b': Resultado += "\\b"; break;
-        case '\f': Resultado += "\\f"; break;
-        case '\n': Resultado += "\\n"; break;
-        case '\r': Resultado += "\\r"; break;
-        case '\t': Resultado += "\\t"; break;
+        case '"': Destino += "\\\""; break;
+        case '\\': Destino += "\\\\"; break;
+        case '\b': Destino += "\\b"; break;
+        case '\f': Destino += "\\f"; break;
+        case '\n': Destino += "\\n"; break;
+        case '\r': Destino += "\\r"; break;
+        case '\t': Destino += "\\t"; break;
         default:
-            if (C < 0x20) {
-                Resultado += "\\u00";
-                Resultado += Hexa[C >> 4];
-                Resultado += Hexa[C & 0x0F];
-            } else {
-                Resultado += static_cast<char>(C);
-            }
+            Destino += "\\u00";
+            Destino += Hexa[C >> 4];
+            Destino += Hexa[C & 0x0F];
             break;
         }
         ++I;
     }
-    Resultado += '"';
+    Destino += '"';
+}
+
+std::string TextoJson(const std::string& Texto)
+{
+    std::string Resultado;
+    AcrescentarTextoJson(Resultado, Texto);
     return Resultado;
 }
 
@@ -94,44 +103,84 @@ TEscritorJsonl::TEscritorJsonl(std::ostream& Saida, std::string Destino)
 {
 }
 
-void TEscritorJsonl::EscreverLinha(const std::string& Objeto)
+void TEscritorJsonl::Iniciar(const std::string& Evento)
 {
-    FSaida << '{' << Objeto << "}\n";
+    FLinha.assign("{\"evento\":");
+    AcrescentarTextoJson(FLinha, Evento);
+}
+
+void TEscritorJsonl::CampoTexto(const std::string& Nome, const std::string& Valor)
+{
+    FLinha += ',';
+    AcrescentarTextoJson(FLinha, Nome);
+    FLinha += ':';
+    AcrescentarTextoJson(FLinha, Valor);
+}
+
+void TEscritorJsonl::CampoNumero(const std::string& Nome, int Valor)
+{
+    FLinha += ',';
+    AcrescentarTextoJson(FLinha, Nome);
+    FLinha += ':';
+    FLinha += IntToStr(Valor);
+}
+
+void TEscritorJsonl::Terminar()
+{
+    FLinha += "}\n";
+    FSaida.write(FLinha.data(), static_cast<std::streamsize>(FLinha.size()));
     Descarregar(FSaida, FDestino);
 }
 
 void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&,
                            const std::map<std::string, std::string>& Parametros)
 {
-    std::string Lista;
+    Iniciar("secao");
+    CampoNumero("secao", Indice);
+    CampoNumero("linha", Linha);
+    FLinha += ",\"parametros\":{";
+    bool Primeiro = true;
     for (const auto& [Nome, Valor] : Parametros) {
-        if (!Lista.empty()) {
-            Lista += ',';
+        if (!Primeiro) {
+            FLinha += ',';
         }
-        Lista += ParJson(Nome, TextoJson(Valor));
+        Primeiro = false;
+        AcrescentarTextoJson(FLinha, Nome);
+        FLinha += ':';
+        AcrescentarTextoJson(FLinha, Valor);
     }
-    EscreverLinha(ParJson("evento", TextoJson("secao")) + "," + ParJson("secao", IntToStr(Indice)) + "," +
-                  ParJson("linha", IntToStr(Linha)) + "," + ParJson("parametros", "{" + Lista + "}"));
+    FLinha += '}';
+    Terminar();
 }
 
 void TEscritorJsonl::Parametro(const std::string& Nome, const std::string& Valor)
 {
-    EscreverLinha(ParJson("evento", TextoJson("parametro")) + "," + ParJson("nome", TextoJson(Nome)) + "," +
-                  ParJson("valor", TextoJson(Valor)));
+    Iniciar("parametro");
+    CampoTexto("nome", Nome);
+    CampoTexto("valor", Valor);
+    Terminar();
 }
 
-void TEscritorJsonl::FimPagina() { EscreverLinha(ParJson("evento", TextoJson("fim_pagina"))); }
+void TEscritorJsonl::FimPagina()
+{
+    Iniciar("fim_pagina");
+    Terminar();
+}
 
 void TEscritorJsonl::Mensagem(int Tipo, const std::string& Texto)
 {
-    EscreverLinha(ParJson("evento", TextoJson("mensagem")) + "," + ParJson("tipo", IntToStr(Tipo)) + "," +
-                  ParJson("texto", TextoJson(Texto)));
+    Iniciar("mensagem");
+    CampoNumero("tipo", Tipo);
+    CampoTexto("texto", Texto);
+    Terminar();
 }
 
 void TEscritorJsonl::Progresso(int Posicao, int Total)
 {
-    EscreverLinha(ParJson("evento", TextoJson("progresso")) + "," + ParJson("posicao", IntToStr(Posicao)) + "," +
-                  ParJson("total", IntToStr(Total)));
+    Iniciar("progresso");
+    CampoNumero("posicao", Posicao);
+    CampoNumero("total", Total);
+    Terminar();
 }
 
 // A run that ends normally has no line of its own: the trace simply ends.
@@ -139,7 +188,13 @@ void TEscritorJsonl::Concluido() { Descarregar(FSaida, FDestino); }
 
 void TEscritorJsonl::Falhou(const std::string& Mensagem)
 {
-    EscreverLinha(ParJson("evento", TextoJson("erro")) + "," + ParJson("mensagem", TextoJson(Mensagem)));
+    Iniciar("erro");
+    CampoTexto("mensagem", Mensagem);
+    Terminar();
 }
 
-void TEscritorJsonl::Cancelado() { EscreverLinha(ParJson("evento", TextoJson("cancelado"))); }
+void TEscritorJsonl::Cancelado()
+{
+    Iniciar("cancelado");
+    Terminar();
+}

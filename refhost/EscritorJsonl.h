@@ -19,12 +19,19 @@ public:
     void Cancelado() override;
 
 private:
-    void EscreverLinha(const std::string& Objeto);
+    // A line is built in FLinha, whose storage every line reuses: the event, then its fields, then written whole.
+    void Iniciar(const std::string& Evento);
+    void CampoTexto(const std::string& Nome, const std::string& Valor);
+    void CampoNumero(const std::string& Nome, int Valor);
+    void Terminar();
 
     std::ostream& FSaida;
     std::string FDestino;
+    std::string FLinha;
 };
 
 // The text as a JSON string, quotes included: quote, backslash and control characters escaped, UTF-8 passed
 // through; a byte that is not part of valid UTF-8 becomes U+FFFD, so every line stays valid JSON.
 std::string TextoJson(const std::string& Texto);
+// The same, appended to Destino.
+void AcrescentarTextoJson(std::string& Destino, const std::string& Texto);
