@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         return 2;
     }
     sqlite3* Banco = nullptr;
-    if (sqlite3_open_v2(argv[1], &Banco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened as nrwhost opens it, without SQLite's locking: one thread reads.
+    if (sqlite3_open_v2(argv[1], &Banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         Falhar(Banco, argv[1]);
     }
     const std::string Texto = TextoConsulta(Banco, argc == 3 ? argv[2] : "ReciboRescisao");
