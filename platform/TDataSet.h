@@ -43,7 +43,8 @@ public:
     virtual bool Eof() const = 0;
     virtual int RecordCount() const = 0;
     virtual int RecNo() const = 0;
-    bool IsEmpty() const { return RecordCount() == 0; }
+    // Whether the data set has no rows; a data set that can tell without counting them answers it cheaper.
+    virtual bool IsEmpty() const { return RecordCount() == 0; }
 
     virtual int FieldCount() const = 0;
     virtual const std::string& NomeCampo(int Indice) const = 0;

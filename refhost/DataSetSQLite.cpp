@@ -88,32 +88,51 @@ void TDataSetSQLite::Executar(const TParams* Params)
     FFim = false;
     sqlite3_reset(FComando.get());
     LigarParametros(FComando.get(), Params, FDescricao);
-    FTotal = Contar(Params);
+    PrepararContagem(Params);
     Reposicionar(1);
 }
 
-int TDataSetSQLite::Contar(const TParams* Params)
+void TDataSetSQLite::PrepararContagem(const TParams* Params)
 {
+    for (std::size_t I = 0; !FContagem && I < FTextosContagem.size(); ++I) {
+        FContagem = FCache.lock()->TentarEmprestar(FTextosContagem[I]);
+    }
+    if (FContagem) {
+        // Bound now, stepped when the count is first asked for: a caller that only asks IsEmpty pays nothing.
+        sqlite3_reset(FContagem.get());
+        LigarParametros(FContagem.get(), Params, FDescricao);
+        FTotal.reset();
+        return;
+    }
+    // A statement that cannot stand as a subquery (a PRAGMA, say) is counted by running it through once; it only
+    // reads, so running it again is harmless.
+    int Total = 0;
+    while (AvancarComando(FComando.get(), FDescricao)) {
+        if (Total == INT_MAX) {
+            throw Exception("Erro " + FDescricao + ": a consulta tem mais linhas do que um conjunto de dados comporta.");
+        }
+        ++Total;
+    }
+    sqlite3_reset(FComando.get());
+    FTotal = Total;
+}
+
+int TDataSetSQLite::RecordCount() const
+{
+    if (!FTotal) {
+        FTotal = Contar();
+    }
+    return *FTotal;
+}
+
+int TDataSetSQLite::Contar() const
+{
+    ExigirBancoAberto();
     sqlite3_int64 Total = 0;
-    TComandoEmprestado Contagem;
-    for (const std::string& TextoContagem : FTextosContagem) {
-        if ((Contagem = FCache.lock()->TentarEmprestar(TextoContagem))) {
-            break;
-        }
+    if (AvancarComando(FContagem.get(), FDescricao)) {
+        Total = sqlite3_column_int64(FContagem.get(), 0);
     }
-    if (Contagem) {
-        LigarParametros(Contagem.get(), Params, FDescricao);
-        if (AvancarComando(Contagem.get(), FDescricao)) {
-            Total = sqlite3_column_int64(Contagem.get(), 0);
-        }
-    } else {
-        // A statement that cannot stand as a subquery (a PRAGMA, say) is counted by running it through once;
-        // it only reads, so running it again is harmless.
-        while (AvancarComando(FComando.get(), FDescricao)) {
-            ++Total;
-        }
-        sqlite3_reset(FComando.get());
-    }
+    sqlite3_reset(FContagem.get());  // the bindings stay, for a later run's count
     if (Total > INT_MAX) {
         throw Exception("Erro " + FDescricao + ": a consulta tem " + IntToStr(Total) +
                         " linhas, mais do que um conjunto de dados comporta.");

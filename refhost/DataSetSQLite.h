@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 
 // Cursor: First, Next and one Prior are cheap; a Prior that goes further back than the row before the furthest
 // one read re-runs the statement up to the row asked for (the plug-in only ever steps back one row and on
-// again). RecordCount is counted by the database when the query runs.
+// again). RecordCount is counted by the database when it is first asked for after the query ran, with the values
+// the query ran with; IsEmpty needs no count.
 // REQUIRES: the database outlives the data set's use; destroying it afterwards is safe.
 class TDataSetSQLite : public TDataSet {
 public:
@@ -32,7 +34,8 @@ public:
     void Next() override;
     void Prior() override;
     bool Eof() const override { return FEof; }
-    int RecordCount() const override { return FTotal; }
+    int RecordCount() const override;
+    bool IsEmpty() const override { return FLidas == 0; }
     int RecNo() const override { return FPosicao; }
 
     int FieldCount() const override { return static_cast<int>(FNomes.size()); }
@@ -44,7 +47,8 @@ public:
 private:
     using TLinha = std::vector<Variant>;
 
-    int Contar(const TParams* Params);
+    void PrepararContagem(const TParams* Params);
+    int Contar() const;
     bool LerProxima();
     void Reposicionar(int Linha);
     void ExigirBancoAberto() const;
@@ -55,7 +59,9 @@ private:
     TComandoEmprestado FComando;
     std::vector<std::string> FNomes;
 
-    int FTotal = 0;
+    // The count's statement, bound with the values of the last run; empty when the query is counted by running it.
+    TComandoEmprestado FContagem;
+    mutable std::optional<int> FTotal;  // counted on first demand
     int FLidas = 0;       // rows the statement has delivered since it last ran; FLida is the last of them
     int FPosicao = 0;     // the current row: FLidas or FLidas - 1 (0 when empty)
     bool FEof = true;

@@ -96,6 +96,7 @@ int Executar(const TOpcoes& Opcoes)
         Banco = std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
         Banco->VerificarConsulta(Opcoes.Consulta);
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
+        Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
         Modelo.emplace(CarregarModelo(Opcoes));
         Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
         if (Opcoes.Saida) {

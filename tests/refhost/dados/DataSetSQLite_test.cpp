@@ -204,12 +204,26 @@ TEST_F(DataSetSQLite, ContaPeloBancoSemPercorrerAsLinhas)
 TEST_F(DataSetSQLite, ContaSemAOrdemMasComOLimite)
 {
     const auto Dados = Banco->AbrirConsulta("Todos", nullptr);
+    Dados->RecordCount();
     EXPECT_EQ(Execucoes(*Banco, "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento FROM "
                                 "Evento\n)"),
               1);
     const auto Limitada = Banco->AbrirConsulta("DoisMaiores", nullptr);
     EXPECT_EQ(Limitada->RecordCount(), 2);
     EXPECT_EQ(Limitada->FieldByName("CodigoEvento").AsInteger(), 10);
+}
+
+// A caller that only asks whether there are rows, as the receipt does of "Dependente02", costs no count.
+TEST_F(DataSetSQLite, ContaSoQuandoPedemOTotal)
+{
+    const std::string Contagem =
+        "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento FROM Evento\n)";
+    const auto Dados = Banco->AbrirConsulta("Todos", nullptr);
+    EXPECT_FALSE(Dados->IsEmpty());
+    EXPECT_EQ(Execucoes(*Banco, Contagem), 0);
+    const int Total = Dados->RecordCount();
+    EXPECT_EQ(Dados->RecordCount(), Total);
+    EXPECT_EQ(Execucoes(*Banco, Contagem), 1);
 }
 
 TEST_F(DataSetSQLite, ContaTambemOQueNaoCabeNumaSubconsulta)
