@@ -21,7 +21,9 @@ rm -rf "$perfis"
 mkdir -p "$perfis"
 # The preset sets LLVM_PROFILE_FILE to $perfis/%p-%m.profraw: one file per process (%p) and per instrumented
 # binary (%m), so nhost, the module and the program that loaded them do not overwrite one another.
-ctest --preset coverage
+# ArquivoNoLimite is left out: the file-size cap those tests set on nrwhost also stops its profile from being written, which they would
+# read as output of nrwhost's own; they run in every other build.
+ctest --preset coverage -E 'ArquivoNoLimite'
 
 "$llvm_profdata" merge -sparse "$perfis"/*.profraw -o "$build/cobertura.profdata"
 
