@@ -268,6 +268,36 @@ TEST(ImprimirInternoTest, FalhaNoMeioChegaComSuaMensagemDepoisDaLimpeza)
     EXPECT_EQ(Host.DataSetsAbertos(), 0);
 }
 
+// The host must see what went wrong in the run, not the release that followed it.
+TEST(ImprimirInternoTest, FalhaDaLiberacaoNaoEncobreAFalhaDaExecucao)
+{
+    THostRoteirizado Host;
+    Host.DefinirDados(DadosPrincipaisSem({Linha(1, 10)}, {"AvosFeriasProp"}));
+    Host.FalharSempreEm("DestruirSQL");
+    try {
+        Imprimir(Host);
+        FAIL() << "a impressão devia falhar";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(), "Campo 'AvosFeriasProp' não encontrado.");
+    }
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
+}
+
+// At a normal end nothing else is failing, so the failed release is what the host hears.
+TEST(ImprimirInternoTest, FalhaDaLiberacaoNoFimNormalChegaAoHost)
+{
+    THostRoteirizado Host;
+    Host.DefinirLinhas({Linha(1, 10)});
+    Host.FalharSempreEm("DestruirSQL");
+    try {
+        Imprimir(Host);
+        FAIL() << "a impressão devia falhar";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(), THostRoteirizado::MensagemFalha(Host.TotalChamadas(), "DestruirSQL"));
+    }
+    EXPECT_EQ(Host.Contar("SetCSLIsPageEnd"), 1);
+}
+
 TEST(ImprimirInternoTest, ColunaDaChaveAusenteFalhaMesmoSemLinhas)
 {
     THostRoteirizado Host;

@@ -371,7 +371,7 @@ void THostRoteirizado::Registrar(const std::string& Operacao, const std::string&
 {
     ++FTotalChamadas;
     FChamadas.push_back({Operacao, Argumentos, LinhaAtual()});
-    if (FTotalChamadas == FFalharNaChamada) {
+    if (FTotalChamadas == FFalharNaChamada || (!FFalharSempreEm.empty() && Operacao == FFalharSempreEm)) {
         throw Exception(MensagemFalha(FTotalChamadas, Operacao));
     }
 }

@@ -118,6 +118,8 @@ public:
     void PararNoProgresso(int Chamada) { FPararNoProgresso = Chamada; }
     // The k-th host call (1-based, every recorded operation counted) raises Exception; 0 never.
     void FalharNaChamada(int Chamada) { FFalharNaChamada = Chamada; }
+    // Every call of that operation raises Exception (MensagemFalha with its call number); "" none.
+    void FalharSempreEm(std::string Operacao) { FFalharSempreEm = std::move(Operacao); }
     // Don't keep the parameters of each printed section (for long runs).
     void GuardarParametrosDasSecoes(bool Guardar) { FGuardarParametros = Guardar; }
 
@@ -176,5 +178,6 @@ private:
     int FChamadasProgresso = 0;
     int FPararNoProgresso = 0;
     int FFalharNaChamada = 0;
+    std::string FFalharSempreEm;
     bool FGuardarParametros = true;
 };
