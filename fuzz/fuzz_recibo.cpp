@@ -373,7 +373,7 @@ Variant ConverterPara(const Variant& Valor, TTipoCampo Tipo)
 
 std::unique_ptr<TDataSetMemoria> DadosDoCaso(const TCaso& Caso)
 {
-    const std::vector<TColuna> Base = modelo::ColunasModelo();
+    const std::vector<TColuna> Base = ColunasPrincipais();
     std::vector<TColuna> Colunas;
     std::vector<int> Origem;
     for (int N = 0; N < QuantidadeColunas; ++N) {

@@ -141,12 +141,12 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
     }
 }
 
-Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
+void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
 {
     switch (sqlite3_column_type(Comando, Coluna)) {
-    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna)));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(Comando, Coluna));
-    case SQLITE_NULL: return Variant::Nulo();
+    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna))); return;
+    case SQLITE_FLOAT: Destino = Variant(sqlite3_column_double(Comando, Coluna)); return;
+    case SQLITE_NULL: Destino = Variant::Nulo(); return;
     default: break;
     }
     // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
@@ -154,7 +154,15 @@ Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
     const auto* Texto = reinterpret_cast<const char*>(  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
         sqlite3_column_text(Comando, Coluna));
     const int Bytes = sqlite3_column_bytes(Comando, Coluna);
-    return Variant(std::string(Texto != nullptr ? Texto : "", static_cast<std::size_t>(Bytes)));
+    Destino.AtribuirTexto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes))
+                                           : std::string_view());
+}
+
+Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
+{
+    Variant Valor;
+    LerColunaEm(Comando, Coluna, Valor);
+    return Valor;
 }
 
 bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao)

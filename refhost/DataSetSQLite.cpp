@@ -25,22 +25,6 @@ std::string SemTerminador(std::string Texto)
     return Texto;
 }
 
-// The column's value at the statement's row, as LerColuna reads it, written over the value the buffer held.
-void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
-{
-    switch (sqlite3_column_type(Comando, Coluna)) {
-    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna))); return;
-    case SQLITE_FLOAT: Destino = Variant(sqlite3_column_double(Comando, Coluna)); return;
-    case SQLITE_NULL: Destino = Variant::Nulo(); return;
-    default: break;
-    }
-    // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
-    const auto* Texto = reinterpret_cast<const char*>(sqlite3_column_text(Comando, Coluna));
-    const int Bytes = sqlite3_column_bytes(Comando, Coluna);
-    Destino.AtribuirTexto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes))
-                                           : std::string_view());
-}
-
 }  // namespace
 
 TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto,

@@ -347,16 +347,6 @@ TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
     return Resultado;
 }
 
-std::vector<TColuna> ColunasModelo()
-{
-    using enum TTipoCampo;
-    return {{"CodigoEmpresa", Inteiro},   {"CodigoFuncContr", Inteiro}, {"Complementar", Texto},
-            {"DiasSaldoSalario", Inteiro}, {"DiasTrab", Inteiro},        {"CodigoSaque", Inteiro},
-            {"AvosFeriasProp", Inteiro},  {"TipoEvento", Inteiro},      {"CampoRescisao", Inteiro},
-            {"CodigoEvento", Inteiro},    {"CodigoEstrut", Texto},      {"ValorEvento", Real},
-            {"ReferEvento", Real},        {"DATARESC", Data}};
-}
-
 namespace {
 
 template <typename T>
@@ -376,7 +366,7 @@ Variant ValorOuNulo(const std::optional<T>& Valor)
 
 std::unique_ptr<TDataSetMemoria> DataSetDoModelo(const std::vector<TLinhaModelo>& Linhas)
 {
-    std::vector<TColuna> Colunas = ColunasModelo();
+    std::vector<TColuna> Colunas = ColunasPrincipais();
     bool Ilegivel = false;
     for (const TLinhaModelo& Linha : Linhas) {
         Ilegivel = Ilegivel || !Linha.DiasSaldoSalarioLegivel;

@@ -19,6 +19,7 @@
 #include "platform/Formatacao.h"
 #include "platform/TDataSetMemoria.h"
 #include "platform/TDateTime.h"
+#include "tests/suporte/HostRoteirizado.h"
 
 namespace modelo {
 
@@ -82,10 +83,9 @@ struct TResultadoModelo {
 
 TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada);
 
-// The main query's columns, with the kinds a host delivers them in, and one row's values in that order (null where
-// the row has none). A row whose DiasSaldoSalario is not readable gets the text "n/d", so DataSetDoModelo makes that
-// column a text column when any row needs it, with the readable values written as their digits.
-std::vector<TColuna> ColunasModelo();
+// The main query's rows, in the columns and kinds of the scripted host's ColunasPrincipais (null where the row has
+// none). A row whose DiasSaldoSalario is not readable gets the text "n/d", so DataSetDoModelo makes that column a
+// text column when any row needs it, with the readable values written as their digits.
 std::unique_ptr<TDataSetMemoria> DataSetDoModelo(const std::vector<TLinhaModelo>& Linhas);
 
 // Where the printed copies disagree with the model: one text per difference, empty when they agree.
