@@ -36,6 +36,18 @@ inline std::string Valor(const TParametros& Parametros, const std::string& Nome)
     return Item == Parametros.end() ? "<ausente>" : Item->second;
 }
 
+// The message of the failure a print request must end in; a request that ends normally is a test failure.
+inline std::string FalhaDaImpressao(THostRoteirizado& Host)
+{
+    try {
+        Imprimir(Host);
+    } catch (const Exception& Falha) {
+        return Falha.Message();
+    }
+    ADD_FAILURE() << "a execução devia falhar";
+    return {};
+}
+
 // The main query of those rows with one column replaced by a column of another kind holding the given values,
 // one per row (for texts a numeric column cannot hold, and for nulls).
 inline std::unique_ptr<TDataSetMemoria> SubstituirColuna(const std::vector<TLinhaEvento>& Linhas,

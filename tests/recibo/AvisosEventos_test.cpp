@@ -255,12 +255,8 @@ TEST(AvisosEventosTest, DataDaRescisaoSoLidaQuandoOsAvosSaoPedidos)
 
     THostRoteirizado ComNecessidade;
     ComNecessidade.DefinirDados(DadosPrincipaisSem({ComCodigo("05.15.01.01")}, {"DATARESC"}));
-    try {
-        Imprimir(ComNecessidade);
-        FAIL() << "a execução devia falhar";
-    } catch (const Exception& Falha) {
-        EXPECT_NE(Falha.Message().find("DATARESC"), std::string::npos) << Falha.Message();
-    }
+    const std::string Mensagem = FalhaDaImpressao(ComNecessidade);
+    EXPECT_NE(Mensagem.find("DATARESC"), std::string::npos) << Mensagem;
     EXPECT_EQ(ComNecessidade.Contar("AvosLicMat"), 0);
     EXPECT_EQ(ComNecessidade.Contar("RepPrintSection"), 0);
     EXPECT_EQ(ComNecessidade.DataSetsAbertos(), 0);

@@ -141,12 +141,8 @@ TEST(CabecalhoContratoTest, SemDiasSaldoSalarioNemDiasTrabFalha)
 {
     THostRoteirizado Host;
     Host.DefinirDados(DadosPrincipaisSem({Contrato(1, 10)}, {"DiasSaldoSalario", "DiasTrab"}));
-    try {
-        Imprimir(Host);
-        FAIL() << "a execução devia falhar";
-    } catch (const Exception& Falha) {
-        EXPECT_NE(Falha.Message().find("DiasTrab"), std::string::npos) << Falha.Message();
-    }
+    const std::string Mensagem = FalhaDaImpressao(Host);
+    EXPECT_NE(Mensagem.find("DiasTrab"), std::string::npos) << Mensagem;
     EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
     EXPECT_EQ(Host.DataSetsAbertos(), 0);
 }
@@ -157,12 +153,8 @@ TEST(CabecalhoContratoTest, OutraColunaDoCabecalhoAusenteFalha)
         SCOPED_TRACE(Coluna);
         THostRoteirizado Host;
         Host.DefinirDados(DadosPrincipaisSem({Contrato(1, 10)}, {Coluna}));
-        try {
-            Imprimir(Host);
-            ADD_FAILURE() << "a execução devia falhar";
-        } catch (const Exception& Falha) {
-            EXPECT_NE(Falha.Message().find(Coluna), std::string::npos) << Falha.Message();
-        }
+        const std::string Mensagem = FalhaDaImpressao(Host);
+        EXPECT_NE(Mensagem.find(Coluna), std::string::npos) << Mensagem;
         EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
         EXPECT_EQ(Host.DataSetsAbertos(), 0);
     }
@@ -228,12 +220,8 @@ TEST(CabecalhoContratoTest, ExecutarSQLSemDataSetFalhaComMensagemClara)
     THostRoteirizado Host;
     Host.DefinirLinhas({Contrato(1, 10)});
     const TFuncoesSemDependente SemDependente;
-    try {
-        Imprimir(Host);
-        FAIL() << "a execução devia falhar";
-    } catch (const Exception& Falha) {
-        EXPECT_NE(Falha.Message().find("Dependente02"), std::string::npos) << Falha.Message();
-    }
+    const std::string Mensagem = FalhaDaImpressao(Host);
+    EXPECT_NE(Mensagem.find("Dependente02"), std::string::npos) << Mensagem;
     EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
     EXPECT_EQ(Host.Contar("SetValues"), 0);
 }

@@ -223,12 +223,8 @@ TEST(PassoEventoTest, ColunaDeEventoAusenteEncerraAExecucaoSemRecibo)
         SCOPED_TRACE(Coluna);
         THostRoteirizado Host;
         Host.DefinirDados(DadosPrincipaisSem({{.ValorEvento = 10}}, {Coluna}));
-        try {
-            Imprimir(Host);
-            ADD_FAILURE() << "a execução devia falhar";
-        } catch (const Exception& Falha) {
-            EXPECT_NE(Falha.Message().find(Coluna), std::string::npos) << Falha.Message();
-        }
+        const std::string Mensagem = FalhaDaImpressao(Host);
+        EXPECT_NE(Mensagem.find(Coluna), std::string::npos) << Mensagem;
         EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
         EXPECT_EQ(Host.DataSetsAbertos(), 0);
     }
