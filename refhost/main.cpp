@@ -1,4 +1,5 @@
-// nrwhost: prints termination receipts from a SQLite database through the report module, as a payroll host does.
+// nrwhost: prints termination receipts from a SQLite database or a PostgreSQL server through the report module, as a
+// payroll host does.
 // Everything that can be refused (options, database, stored query, template, module, output file) is checked before
 // the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
 #include <unistd.h>
@@ -12,12 +13,12 @@
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 #include "refhost/BancoExemplo.h"
-#include "refhost/BancoSQLite.h"
+#include "refhost/Banco.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/ErroSistema.h"
 #include "refhost/Escritor.h"
-#include "refhost/FuncoesSQLite.h"
+#include "refhost/FuncoesBanco.h"
 #include "refhost/Interrupcao.h"
 #include "refhost/LinhaComando.h"
 #include "refhost/Modelo.h"
@@ -87,13 +88,13 @@ int Executar(const TOpcoes& Opcoes)
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
     // What can be refused, in the order a user would fix it.
-    std::unique_ptr<TBancoSQLite> Banco;
+    std::unique_ptr<TBanco> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
     std::unique_ptr<TModulo> Modulo;
     std::ofstream Arquivo;
     try {
-        Banco = std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
+        Banco = AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
         Banco->VerificarConsulta(Opcoes.Consulta);
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
@@ -124,7 +125,7 @@ int Executar(const TOpcoes& Opcoes)
         Barra.emplace(std::cerr);
     }
 
-    TFuncoesSQLite Funcoes(*Banco);
+    TFuncoesBanco Funcoes(*Banco);
     const TInstalacaoFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TRelatorioHost Relatorio(std::move(Dados), ParametrosIniciais(Opcoes),
