@@ -56,6 +56,9 @@ TPastaTemporaria::TPastaTemporaria()
 
 TPastaTemporaria::~TPastaTemporaria()
 {
+    for (auto Acao = FAoRemover.rbegin(); Acao != FAoRemover.rend(); ++Acao) {
+        (*Acao)();
+    }
     std::error_code Erro;
     std::filesystem::remove_all(FCaminho, Erro);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@ public:
 
     // A path inside the folder.
     std::string Caminho(const std::string& Nome) const { return FCaminho + "/" + Nome; }
+    // Something to undo when the folder goes (a database made on a server for the test), last registered first.
+    void AoRemover(std::function<void()> Acao) const { FAoRemover.push_back(std::move(Acao)); }
 
 private:
     std::string FCaminho;
+    mutable std::vector<std::function<void()>> FAoRemover;
 };
 
 // The fixture tables every test database starts from: ConsultaSQL with the main query ReciboRescisao over the

@@ -1,12 +1,15 @@
 // The main job: the sample database printed as a user gets it. Its trace is compared with exemplo.jsonl, the
 // expected output that was checked by hand against exemplo/exemplo.sql; a change to the sample, the plug-in or
 // the host that moves any value shows here line by line.
+#include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "refhost/BancoSQLite.h"
 #include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
 
 namespace {
 
@@ -35,34 +38,53 @@ void CompararComOEsperado(const std::string& Trace)
     EXPECT_EQ(Obtidas.size(), Esperadas.size());
 }
 
-std::string BancoDoExemplo(const TPastaTemporaria& Pasta)
+// The sample script as the loader of the sample into a server converts it.
+std::string ExemploParaPostgres()
 {
+    const std::unique_ptr<FILE, int (*)(FILE*)> Script(
+        popen("bash " NRW_SCRIPTS "/carregar-exemplo-postgres.sh --converter", "r"), pclose);
+    std::string Texto;
+    char Bloco[4096];
+    for (std::size_t Lidos; Script && (Lidos = fread(Bloco, 1, sizeof Bloco, Script.get())) > 0;) {
+        Texto.append(Bloco, Lidos);
+    }
+    return Texto;
+}
+
+std::string BancoDoExemplo(const TPastaTemporaria& Pasta, TMotor Motor = TMotor::SQLite)
+{
+    if (Motor == TMotor::PostgreSQL) {
+        return CriarBancoPostgres(Pasta, ExemploParaPostgres());
+    }
     const std::string Caminho = Pasta.Caminho("exemplo.db");
     TBancoSQLite::CriarDeScript(Caminho, LerArquivo(NRW_EXEMPLO "/exemplo.sql"));
     return Caminho;
 }
 
-TEST(Exemplo, TraceDoBancoDeExemploEOEsperado)
+class Exemplo : public ::testing::TestWithParam<TMotor> {};
+
+TEST_P(Exemplo, TraceDoBancoDeExemploEOEsperado)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta), "--formato", "jsonl"});
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam()), "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Resultado.Stderr, AvisoDoExemplo);
     CompararComOEsperado(Resultado.Stdout);
 }
 
 // Without --banco, nrwhost builds the sample database itself (or finds it built) and prints the same.
-TEST(Exemplo, SemBancoUsaOExemploConstruidoAoLadoDoPrograma)
+TEST(ExemploPadrao, SemBancoUsaOExemploConstruidoAoLadoDoPrograma)
 {
     const TResultado Resultado = ExecutarNrwhost({"--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     CompararComOEsperado(Resultado.Stdout);
 }
 
-TEST(Exemplo, TextoPadraoTemOsSeisRecibos)
+TEST_P(Exemplo, TextoPadraoTemOsSeisRecibos)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta)});
+    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam())});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     std::size_t Recibos = 0;
     for (auto Pos = Resultado.Stdout.find("TERMO DE RESCISÃO"); Pos != std::string::npos;
@@ -76,7 +98,7 @@ TEST(Exemplo, TextoPadraoTemOsSeisRecibos)
     }
 }
 
-TEST(Exemplo, HtmlVaiParaOArquivoPedido)
+TEST(ExemploPadrao, HtmlVaiParaOArquivoPedido)
 {
     const TPastaTemporaria Pasta;
     const std::string Saida = Pasta.Caminho("recibos.html");
@@ -89,5 +111,7 @@ TEST(Exemplo, HtmlVaiParaOArquivoPedido)
     EXPECT_NE(Html.find("Carlos Eduardo Lima"), std::string::npos);
     EXPECT_NE(Html.find("</html>"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, Exemplo, Motores(), [](const auto& Info) { return NomeMotor(Info.param); });
 
 }  // namespace
