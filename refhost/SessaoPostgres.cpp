@@ -84,8 +84,13 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
                ").";
     }
     if (Codigo == "57014") {
-        return "Erro do PostgreSQL " + Descricao + ": a consulta foi cancelada por passar do tempo limite (" +
-               "statement_timeout = " + Sessao.TempoLimite + ") do " + Sessao.Servidor + ".";
+        // Cancelled by the time limit or by someone on the server; the server's reason tells which.
+        const bool PorTempo = Motivo.find("statement timeout") != std::string::npos;
+        return "Erro do PostgreSQL " + Descricao + ": a consulta foi cancelada pelo " + Sessao.Servidor + " (" +
+               Motivo + ")" +
+               (PorTempo ? ", por passar do tempo limite de cada comando (statement_timeout = " + Sessao.TempoLimite + ")"
+                         : "") +
+               ".";
     }
     if (Codigo == "25006") {
         return "Erro do PostgreSQL " + Descricao + ": o comando altera o banco de dados, e aqui só se lê (" + Motivo +

@@ -48,25 +48,26 @@ std::string ParaPostgres(std::string Sql)
     return std::regex_replace(Sql, std::regex(R"(\bREAL\b)"), "DOUBLE PRECISION");
 }
 
-std::string CriarBancoPostgres(const TPastaTemporaria& Pasta, const std::string& Script)
+std::string CriarBancoPostgres(const TPastaTemporaria& Pasta, const std::string& Script,
+                               const std::string& PastaServidor)
 {
     static std::atomic<int> Criados{0};
     const std::string Nome = "teste_" + std::to_string(getpid()) + "_" + std::to_string(++Criados);
     {
-        const TConexaoPG Servidor = Conectar(ConexaoTeste("postgres"));
+        const TConexaoPG Servidor = Conectar(ConexaoTeste("postgres", "nrwteste", PastaServidor));
         Executar(Servidor.get(), "CREATE DATABASE " + Nome);
     }
-    Pasta.AoRemover([Nome] {
+    Pasta.AoRemover([Nome, PastaServidor] {
         try {
-            const TConexaoPG Servidor = Conectar(ConexaoTeste("postgres"));
+            const TConexaoPG Servidor = Conectar(ConexaoTeste("postgres", "nrwteste", PastaServidor));
             Executar(Servidor.get(), "DROP DATABASE IF EXISTS " + Nome + " WITH (FORCE)");
         } catch (const std::exception&) {
             // The server's folder goes with the tests anyway.
         }
     });
-    const TConexaoPG Banco = Conectar(ConexaoTeste(Nome));
+    const TConexaoPG Banco = Conectar(ConexaoTeste(Nome, "nrwteste", PastaServidor));
     Executar(Banco.get(), Script);
-    return ConexaoTeste(Nome);
+    return ConexaoTeste(Nome, "nrwteste", PastaServidor);
 }
 
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TMotor Motor, const std::string& Nome)
@@ -75,6 +76,16 @@ std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TM
         return CriarBanco(Pasta, Sql, Nome);
     }
     return CriarBancoPostgres(Pasta, ParaPostgres(EsquemaBase) + Sql);
+}
+
+std::string ValorNoServidor(const std::string& Banco, const std::string& Sql)
+{
+    const TConexaoPG Conexao = Conectar(Banco);
+    const TResultadoPG Resultado(PQexec(Conexao.get(), Sql.c_str()));
+    if (PQresultStatus(Resultado.get()) != PGRES_TUPLES_OK) {
+        throw std::runtime_error("servidor de teste: " + std::string(PQerrorMessage(Conexao.get())) + " em: " + Sql);
+    }
+    return PQntuples(Resultado.get()) > 0 && PQnfields(Resultado.get()) > 0 ? PQgetvalue(Resultado.get(), 0, 0) : "";
 }
 
 void EscreverNoBanco(TMotor Motor, const std::string& Banco, const std::string& Sql)
