@@ -18,7 +18,7 @@ bool ComecaCom(std::string_view Texto, std::string_view Prefixo)
 {
     return Texto.size() >= Prefixo.size() &&
            std::equal(Prefixo.begin(), Prefixo.end(), Texto.begin(),
-                      [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == B; });
+                      [](char P, char T) { return std::tolower(static_cast<unsigned char>(T)) == P; });
 }
 
 bool EhUri(std::string_view Texto) { return ComecaCom(Texto, "postgresql://") || ComecaCom(Texto, "postgres://"); }

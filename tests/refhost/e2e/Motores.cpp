@@ -27,7 +27,7 @@ void Executar(PGconn* Conexao, const std::string& Sql)
 {
     const TResultadoPG Resultado(PQexec(Conexao, Sql.c_str()));
     const ExecStatusType Estado = PQresultStatus(Resultado.get());
-    if (Estado != PGRES_COMMAND_OK && Estado != PGRES_TUPLES_OK) {
+    if (Estado != PGRES_COMMAND_OK && Estado != PGRES_TUPLES_OK && Estado != PGRES_EMPTY_QUERY) {
         throw std::runtime_error("servidor de teste: " + std::string(PQerrorMessage(Conexao)) + " em: " + Sql);
     }
 }
