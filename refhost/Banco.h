@@ -10,6 +10,11 @@
 #include "platform/TParams.h"
 #include "platform/Variant.h"
 
+// How a data set's rows come from the engine. A main query of any size streams in batches, its memory flat; a
+// lookup run once per contract is read whole at once, which on a server spares the round trips of a cursor.
+// SQLite steps every statement as it goes, so it reads both the same way.
+enum class TLeitura { EmLotes, DeUmaVez };
+
 // Every failure raises Exception with a message, in Portuguese, that names the database (the file, or the server
 // by host, port and database, never a password), the stored query or the statement concerned.
 class TBanco {
@@ -24,11 +29,13 @@ public:
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
     // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells
     // its record count, steps one row back, and is owned by the caller.
-    virtual std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params) = 0;
+    virtual std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params,
+                                                    TLeitura Leitura = TLeitura::EmLotes) = 0;
     // Runs an SQL text of the host's own (never one made of user input) the way a stored query runs. Descricao
     // names it in messages; empty, the messages quote the text.
     virtual std::unique_ptr<TDataSet> AbrirSQL(const std::string& Texto, const TParams* Params,
-                                               const std::string& Descricao = "") = 0;
+                                               const std::string& Descricao = "",
+                                               TLeitura Leitura = TLeitura::EmLotes) = 0;
     // Runs the same data set again with the list's current values; it stands on its first row afterwards.
     // Raises for a data set that this database did not open.
     virtual void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) = 0;

@@ -142,17 +142,19 @@ void TBancoPostgres::VerificarConsulta(const std::string& Nome)
     }
 }
 
-std::unique_ptr<TDataSet> TBancoPostgres::AbrirConsulta(const std::string& Nome, const TParams* Params)
+std::unique_ptr<TDataSet> TBancoPostgres::AbrirConsulta(const std::string& Nome, const TParams* Params,
+                                                        TLeitura Leitura)
 {
     return std::make_unique<TDataSetPostgres>(FSessao, ConverterParametros(TextoConsulta(Nome)),
-                                              "na consulta " + Citado(Nome), Params);
+                                              "na consulta " + Citado(Nome), Params, Leitura);
 }
 
 std::unique_ptr<TDataSet> TBancoPostgres::AbrirSQL(const std::string& Texto, const TParams* Params,
-                                                   const std::string& Descricao)
+                                                   const std::string& Descricao, TLeitura Leitura)
 {
     return std::make_unique<TDataSetPostgres>(FSessao, ConverterParametros(Texto),
-                                              Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params);
+                                              Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params,
+                                              Leitura);
 }
 
 void TBancoPostgres::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params)
@@ -182,9 +184,17 @@ Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string&
         Texto += " WHERE " + Condicao;
     }
     const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
-    const TTextoPostgres Convertido = ConverterParametros(Texto);
-    const TResultadoPG Resultado =
-        ExecutarPG(*FSessao, Convertido.Texto, TValoresPG(Convertido.Nomes.size()), Descricao);
+    // The plug-in writes the contract's codes into the condition; as parameters they let every contract's lookup
+    // share one prepared statement.
+    TResultadoPG Resultado;
+    if (const auto Parametrizado = ParametrizarInteiros(Texto)) {
+        Resultado = ExecutarPreparadoPG(*FSessao, Parametrizado->Texto,
+                                        TValoresPG(Parametrizado->Valores.begin(), Parametrizado->Valores.end()),
+                                        Descricao);
+    } else {
+        const TTextoPostgres Convertido = ConverterParametros(Texto);
+        Resultado = ExecutarPG(*FSessao, Convertido.Texto, TValoresPG(Convertido.Nomes.size()), Descricao);
+    }
     if (PQntuples(Resultado.get()) == 0 || PQnfields(Resultado.get()) == 0) {
         return Variant::Nulo();
     }

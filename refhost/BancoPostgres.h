@@ -29,9 +29,11 @@ public:
 
     std::string TextoConsulta(const std::string& Nome) override;
     void VerificarConsulta(const std::string& Nome) override;
-    std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params) override;
+    std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params,
+                                            TLeitura Leitura = TLeitura::EmLotes) override;
     std::unique_ptr<TDataSet> AbrirSQL(const std::string& Texto, const TParams* Params,
-                                       const std::string& Descricao = "") override;
+                                       const std::string& Descricao = "",
+                                       TLeitura Leitura = TLeitura::EmLotes) override;
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,
                        const std::string& Condicao) override;

@@ -209,14 +209,14 @@ void TBancoSQLite::VerificarConsulta(const std::string& Nome)
     FImpl->Cache->Emprestar(TextoConsulta(Nome), "na consulta " + Citado(Nome));
 }
 
-std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params)
+std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params, TLeitura)
 {
     return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome),
                                             Params);
 }
 
 std::unique_ptr<TDataSet> TBancoSQLite::AbrirSQL(const std::string& Texto, const TParams* Params,
-                                                 const std::string& Descricao)
+                                                 const std::string& Descricao, TLeitura)
 {
     return std::make_unique<TDataSetSQLite>(FImpl->Cache, Texto,
                                             Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params);

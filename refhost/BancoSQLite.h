@@ -39,11 +39,13 @@ public:
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
     // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells its
     // record count, steps one row back, and is owned by the caller.
-    std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params) override;
+    std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params,
+                                            TLeitura Leitura = TLeitura::EmLotes) override;
     // Runs an SQL text of the host's own (never one made of user input) the way a stored query runs. Descricao
     // names it in messages; empty, the messages quote the text.
     std::unique_ptr<TDataSet> AbrirSQL(const std::string& Texto, const TParams* Params,
-                                       const std::string& Descricao = "") override;
+                                       const std::string& Descricao = "",
+                                       TLeitura Leitura = TLeitura::EmLotes) override;
     // Runs the same data set again with the list's current values; it stands on its first row afterwards.
     // Raises for a data set that this database did not open.
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;

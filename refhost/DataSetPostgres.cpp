@@ -57,9 +57,10 @@ std::string TextoContagem(const std::string& Texto)
 }  // namespace
 
 TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto,
-                                   std::string Descricao, const TParams* Params)
+                                   std::string Descricao, const TParams* Params, TLeitura Leitura)
     : FSessao(Sessao), FTexto(std::move(Texto)), FTextoContagem(TextoContagem(FTexto.Texto)),
-      FDescricao(std::move(Descricao)), FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores))
+      FDescricao(std::move(Descricao)), FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
+      FLeitura(Leitura)
 {
     Executar(Params);
 }
@@ -92,19 +93,33 @@ void TDataSetPostgres::Executar(const TParams* Params)
 {
     FValores = ValoresDosParametros(FTexto.Nomes, Params);
     FTotal.reset();
-    Reposicionar(1);
+    Reposicionar(1, true);
 }
 
-void TDataSetPostgres::Reposicionar(int Linha)
+void TDataSetPostgres::Reposicionar(int Linha, bool Consultar)
 {
     TSessaoPostgres& Atual = Sessao();
     // Should the run fail, the data set reads as empty rather than as rows of the earlier values.
     FLidas = 0;
     FPosicao = 0;
     FEof = true;
-    FLote.reset();
     FNoLote = 0;
     FFim = false;
+    if (FLeitura == TLeitura::DeUmaVez) {
+        // The whole result is at hand: going back reads it again from its start.
+        if (Consultar || !FLote) {
+            FLote.reset();
+            FLote = ExecutarPreparadoPG(Atual, FTexto.Texto, FValores, FDescricao);
+            LerColunas();
+            FTotal = PQntuples(FLote.get());
+        }
+        while (FLidas < Linha && LerProxima()) {
+        }
+        FPosicao = FLidas;
+        FEof = FLidas == 0;
+        return;
+    }
+    FLote.reset();
     if (FDeclarado) {
         FDeclarado = false;
         ExecutarPG(Atual, "CLOSE " + FCursor, {}, FDescricao);
@@ -122,6 +137,11 @@ void TDataSetPostgres::Buscar()
     FLote = ExecutarPG(Sessao(), "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor, {},
                        FDescricao);
     FNoLote = 0;
+    LerColunas();
+}
+
+void TDataSetPostgres::LerColunas()
+{
     if (!FColunasLidas) {
         // A FETCH describes its columns even when it brings no row.
         const int Colunas = PQnfields(FLote.get());
@@ -141,8 +161,8 @@ bool TDataSetPostgres::LerProxima()
         return false;
     }
     if (!FLote || FNoLote >= PQntuples(FLote.get())) {
-        // A batch shorter than asked for was the last one.
-        if (FLote && PQntuples(FLote.get()) < TamanhoLote) {
+        // A batch shorter than asked for was the last one; a whole result has no other.
+        if (FLeitura == TLeitura::DeUmaVez || (FLote && PQntuples(FLote.get()) < TamanhoLote)) {
             FFim = true;
         } else {
             Buscar();
@@ -190,7 +210,7 @@ void TDataSetPostgres::First()
         FEof = FLidas == 0;
         return;
     }
-    Reposicionar(1);
+    Reposicionar(1, false);
 }
 
 void TDataSetPostgres::Next()
@@ -212,7 +232,7 @@ void TDataSetPostgres::Prior()
         if (FPosicao == FLidas) {
             --FPosicao;
         } else {
-            Reposicionar(FPosicao - 1);
+            Reposicionar(FPosicao - 1, false);
         }
     }
     FEof = false;

@@ -10,6 +10,7 @@
 
 #include "platform/TDataSet.h"
 #include "platform/TParams.h"
+#include "refhost/Banco.h"
 #include "refhost/ParametrosPostgres.h"
 #include "refhost/SessaoPostgres.h"
 
@@ -22,8 +23,9 @@ class TDataSetPostgres : public TDataSet {
 public:
     // Declares the query's cursor with the list's values and stands on the first row. Descricao names the query
     // in messages ("na consulta 'ReciboRescisao'").
+    // DeUmaVez runs the query as a prepared statement and keeps its whole result instead of a cursor's batch.
     TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto, std::string Descricao,
-                     const TParams* Params);
+                     const TParams* Params, TLeitura Leitura = TLeitura::EmLotes);
     ~TDataSetPostgres() override;
 
     // Runs the query again with the list's current values; it stands on its first row afterwards.
@@ -53,7 +55,8 @@ private:
     TSessaoPostgres& Sessao() const;
     bool LerProxima();
     void Buscar();
-    void Reposicionar(int Linha);
+    void LerColunas();
+    void Reposicionar(int Linha, bool Consultar);
     void Fechar() noexcept;
 
     std::weak_ptr<TSessaoPostgres> FSessao;
@@ -61,6 +64,7 @@ private:
     std::string FTextoContagem;
     std::string FDescricao;
     std::string FCursor;
+    TLeitura FLeitura;
     TValoresPG FValores;  // of the last run, for its count and a repositioning
     bool FDeclarado = false;
 

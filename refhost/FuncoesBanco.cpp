@@ -53,7 +53,8 @@ TDataSet* TFuncoesBanco::ExecutarSQL(const std::string& NomeConsulta, TParams* P
         throw Exception("ExecutarSQL: a consulta '" + NomeConsulta +
                         "' recebeu um complemento de SQL, que este host não aceita: '" + Complemento + "'.");
     }
-    FImpl->Abertos.push_back(FImpl->Banco.AbrirConsulta(NomeConsulta, Params));
+    // The plug-in's queries are its lookups of one contract: read whole.
+    FImpl->Abertos.push_back(FImpl->Banco.AbrirConsulta(NomeConsulta, Params, TLeitura::DeUmaVez));
     return FImpl->Abertos.back().get();
 }
 
@@ -85,7 +86,7 @@ std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t 
     Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
     Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
     const std::unique_ptr<TDataSet> Licencas =
-        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade");
+        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade", TLeitura::DeUmaVez);
     std::vector<TPeriodoLicenca> Periodos;
     for (Licencas->First(); !Licencas->Eof(); Licencas->Next()) {
         const TField Inicio = Licencas->FieldByName("DataInicio");

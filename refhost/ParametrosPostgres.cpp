@@ -1,5 +1,8 @@
 #include "refhost/ParametrosPostgres.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/TObject.h"
 #include "refhost/ComandoSQLite.h"
 
@@ -14,7 +17,11 @@ bool EhDigito(char C) { return C >= '0' && C <= '9'; }
 
 class TConversor {
 public:
-    explicit TConversor(std::string_view Texto) : FTexto(Texto) {}
+    explicit TConversor(std::string_view Texto, bool Literais = false) : FTexto(Texto), FLiterais(Literais) {}
+
+    // Whether the text holds what keeps its integer literals from becoming parameters.
+    bool Recusado() const { return FRecusado; }
+    const std::vector<std::string>& Valores() const { return FValores; }
 
     TTextoPostgres Converter()
     {
@@ -89,8 +96,32 @@ private:
         FPos = Fecha == std::string_view::npos ? FTexto.size() : Fecha + Marca.size();
     }
 
+    void Literal(std::size_t Inicio)
+    {
+        const std::string_view Termo = FTexto.substr(Inicio, FPos - Inicio);
+        std::string Maiusculas(Termo);
+        for (char& C : Maiusculas) {
+            C = C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+        }
+        if (Maiusculas == "ORDER" || Maiusculas == "GROUP") {
+            FRecusado = true;
+        }
+        const bool SoDigitos = std::all_of(Termo.begin(), Termo.end(), EhDigito);
+        // Part of a decimal (1.5) or a name's digits are not integers of their own.
+        const bool Vizinho = (Inicio > 0 && (FTexto[Inicio - 1] == '.' || ContinuaNome(FTexto[Inicio - 1]))) ||
+                             Em(FPos) == '.';
+        if (!SoDigitos || Vizinho || Termo.size() > 10 || std::stoll(std::string(Termo)) > INT32_MAX) {
+            return;
+        }
+        FValores.emplace_back(Termo);
+        FResultado.Texto.append(FTexto, FCopiado, Inicio - FCopiado);
+        FResultado.Texto += '$' + std::to_string(FValores.size()) + "::integer";
+        FCopiado = FPos;
+    }
+
     void Parametro()
     {
+        FRecusado = FRecusado || FLiterais;
         std::size_t Fim = FPos + 1;
         while (ContinuaNome(Em(Fim))) {
             ++Fim;
@@ -132,8 +163,12 @@ private:
             Parametro();
         } else if (IniciaNome(C) || EhDigito(C)) {
             // A whole word or number: a '$' inside a name (a$1) and the e of 1e5 are part of it.
+            const std::size_t Inicio = FPos;
             while (ContinuaNome(Em(FPos)) || EhDigito(Em(FPos))) {
                 ++FPos;
+            }
+            if (FLiterais) {
+                Literal(Inicio);
             }
         } else {
             ++FPos;
@@ -141,6 +176,9 @@ private:
     }
 
     std::string_view FTexto;
+    bool FLiterais;
+    bool FRecusado = false;
+    std::vector<std::string> FValores;
     std::size_t FPos = 0;
     std::size_t FCopiado = 0;
     TTextoPostgres FResultado;
@@ -149,3 +187,18 @@ private:
 }  // namespace
 
 TTextoPostgres ConverterParametros(std::string_view Texto) { return TConversor(Texto).Converter(); }
+
+std::optional<TLiteraisPostgres> ParametrizarInteiros(std::string_view Texto)
+{
+    TConversor Conversor(Texto, true);
+    TTextoPostgres Convertido;
+    try {
+        Convertido = Conversor.Converter();
+    } catch (const Exception&) {
+        return std::nullopt;  // a numbered parameter: the text as written says what is wrong
+    }
+    if (Conversor.Recusado() || Conversor.Valores().empty()) {
+        return std::nullopt;
+    }
+    return TLiteraisPostgres{std::move(Convertido.Texto), Conversor.Valores()};
+}

@@ -99,22 +99,64 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
     return "Erro do PostgreSQL " + Descricao + ": " + Motivo + ".";
 }
 
-TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
-                        const std::string& Descricao)
+namespace {
+
+std::vector<const char*> Ponteiros(const TValoresPG& Valores)
 {
-    std::vector<const char*> Ponteiros;
-    Ponteiros.reserve(Valores.size());
+    std::vector<const char*> Lista;
+    Lista.reserve(Valores.size());
     for (const auto& Valor : Valores) {
-        Ponteiros.push_back(Valor ? Valor->c_str() : nullptr);
+        Lista.push_back(Valor ? Valor->c_str() : nullptr);
     }
-    // Parameter types are left to the server, which infers each from where it stands, as it would a literal.
-    TResultadoPG Resultado(PQexecParams(Sessao.Conexao.get(), Texto.c_str(), static_cast<int>(Valores.size()),
-                                        nullptr, Ponteiros.data(), nullptr, nullptr, 0));
+    return Lista;
+}
+
+TResultadoPG Exigir(TSessaoPostgres& Sessao, TResultadoPG Resultado, const std::string& Descricao)
+{
     const ExecStatusType Estado = PQresultStatus(Resultado.get());
     if (!Resultado || (Estado != PGRES_COMMAND_OK && Estado != PGRES_TUPLES_OK)) {
         throw Exception(MensagemErroPG(Sessao, Resultado.get(), Descricao));
     }
     return Resultado;
+}
+
+}  // namespace
+
+TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
+                        const std::string& Descricao)
+{
+    const std::vector<const char*> Lista = Ponteiros(Valores);
+    // Parameter types are left to the server, which infers each from where it stands, as it would a literal.
+    return Exigir(Sessao,
+                  TResultadoPG(PQexecParams(Sessao.Conexao.get(), Texto.c_str(), static_cast<int>(Valores.size()),
+                                            nullptr, Lista.data(), nullptr, nullptr, 0)),
+                  Descricao);
+}
+
+TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
+                                 const std::string& Descricao)
+{
+    auto Preparado = Sessao.Preparados.find(Texto);
+    if (Preparado == Sessao.Preparados.end()) {
+        const std::string Nome = "nrw_comando_" + std::to_string(Sessao.Preparados.size() + 1);
+        Exigir(Sessao,
+               TResultadoPG(PQprepare(Sessao.Conexao.get(), Nome.c_str(), Texto.c_str(),
+                                      static_cast<int>(Valores.size()), nullptr)),
+               Descricao);
+        // Only a query runs here: a statement without columns (COMMIT, SET...) could end the run's read-only
+        // transaction or change the session.
+        const TResultadoPG Descricoes =
+            Exigir(Sessao, TResultadoPG(PQdescribePrepared(Sessao.Conexao.get(), Nome.c_str())), Descricao);
+        if (PQnfields(Descricoes.get()) == 0) {
+            throw Exception("Erro " + Descricao + ": o texto não é uma consulta que devolve linhas (SELECT).");
+        }
+        Preparado = Sessao.Preparados.emplace(Texto, Nome).first;
+    }
+    const std::vector<const char*> Lista = Ponteiros(Valores);
+    return Exigir(Sessao,
+                  TResultadoPG(PQexecPrepared(Sessao.Conexao.get(), Preparado->second.c_str(),
+                                              static_cast<int>(Valores.size()), Lista.data(), nullptr, nullptr, 0)),
+                  Descricao);
 }
 
 TTipoColunaPG TipoColunaPG(Oid Tipo)

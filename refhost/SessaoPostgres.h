@@ -2,6 +2,7 @@
 // bound, and the reading of result values as the runtime's Variant, typed as on SQLite.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct TSessaoPostgres {
     std::string Servidor;     // as messages name it (NomeServidor)
     std::string TempoLimite;  // the statement_timeout in force, for the message of a cancelled query
     int Cursores = 0;         // cursors named so far; each data set takes the next name
+    std::map<std::string, std::string> Preparados;  // the statement's name on the server by its text
 };
 
 // The values of $1, $2... in libpq's text form; nullopt binds NULL.
@@ -28,6 +30,11 @@ TValoresPG ValoresDosParametros(const std::vector<std::string>& Nomes, const TPa
 // MensagemErroPG for anything but a command done or rows returned.
 TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                         const std::string& Descricao);
+
+// The same through a statement prepared on the server the first time the text runs, so that a lookup of every
+// contract is parsed and planned once.
+TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
+                                 const std::string& Descricao);
 
 // What went wrong, in Portuguese, naming Descricao ("na consulta 'X'") and, when the connection was lost, the
 // server: a dropped connection, a query cancelled by statement_timeout, the server shutting down, or the

@@ -54,4 +54,25 @@ TEST(ConverterParametros, ParametroNumeradoERecusadoPeloNome)
     EXPECT_NO_THROW(ConverterParametros("SELECT '$1', \"$2\", $$ $3 $$ -- $4"));
 }
 
+TEST(ParametrizarInteiros, LiteraisInteirosViramParametrosDoTipoQueOServidorLhesDaria)
+{
+    const auto Pensao =
+        ParametrizarInteiros("SELECT SUM(PercValor) FROM PensaoJud WHERE CodigoEmpresa = 7 AND x = '8' AND y = -12");
+    ASSERT_TRUE(Pensao.has_value());
+    EXPECT_EQ(Pensao->Texto,
+              "SELECT SUM(PercValor) FROM PensaoJud WHERE CodigoEmpresa = $1::integer AND x = '8' AND y = -$2::integer");
+    EXPECT_EQ(Pensao->Valores, (std::vector<std::string>{"7", "12"}));
+
+    // Decimals, exponents, digits of names, numbers too big for 32 bits and quoted ones stay as written.
+    const auto Outros = ParametrizarInteiros("SELECT 1.5, .5, 2e3, t1.a, 3000000000, \"9\", $$ 4 $$ FROM t1 WHERE b = 6");
+    ASSERT_TRUE(Outros.has_value());
+    EXPECT_EQ(Outros->Texto, "SELECT 1.5, .5, 2e3, t1.a, 3000000000, \"9\", $$ 4 $$ FROM t1 WHERE b = $1::integer");
+
+    // A number after ORDER BY or GROUP BY names a column; parameters of the text's own keep their numbers.
+    for (const char* Texto : {"SELECT a FROM t WHERE b = 1 ORDER BY 1", "SELECT a FROM t GROUP BY 1",
+                              "SELECT a FROM t WHERE b = :pB AND c = 2", "SELECT a FROM t", "SELECT $1 + 2"}) {
+        EXPECT_FALSE(ParametrizarInteiros(Texto).has_value()) << Texto;
+    }
+}
+
 }  // namespace
