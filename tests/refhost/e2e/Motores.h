@@ -22,16 +22,17 @@ inline void PrintTo(TMotor Motor, std::ostream* Saida) { *Saida << NomeMotor(Mot
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TMotor Motor,
                        const std::string& Nome = "teste.db");
 
-// A database of the tests' server (or of the one whose socket is in PastaServidor) made from Script as it is (no fixture tables), dropped when Pasta goes; its
-// --banco text.
+// A database of the tests' server (or of the one whose socket is in PastaServidor) made from Script as it is (no
+// fixture tables), dropped when Pasta goes; its --banco text.
 std::string CriarBancoPostgres(const TPastaTemporaria& Pasta, const std::string& Script,
                                const std::string& PastaServidor = NRW_PG_PASTA);
 
-// The --banco text of a database of the tests' server (or of the server whose socket is in Pasta), as User.
+// The --banco text of a database of the tests' server (or of the one whose socket is in PastaServidor), as Usuario.
 std::string ConexaoTeste(const std::string& Banco, const std::string& Usuario = "nrwteste",
                          const std::string& PastaServidor = NRW_PG_PASTA);
 
-// Runs Sql on a database that a test built, or on any that Banco (a --banco text) names, as another program writing to it would (committed when it returns).
+// Runs Sql on a database that a test built, or on any that Banco (a --banco text) names, as another program
+// writing to it would (committed when it returns).
 void EscreverNoBanco(TMotor Motor, const std::string& Banco, const std::string& Sql);
 
 // The first value of the first row of a query on a database of a PostgreSQL server; empty for none.
