@@ -5,8 +5,6 @@
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 
-const std::string TzefoORListaContratos::MascaraValor = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
-
 const TClasseDll<TzefoORListaContratos> ClasseListaContratos;
 
 namespace {
@@ -100,6 +98,7 @@ void TzefoORListaContratos::ImprimirInterno()
         const std::string Nome = Campos.Nome();
         TTotais Totais;
         // Dados.Eof() is set only by stepping off the last row, so the last contract ends there.
+        // cppcheck-suppress knownConditionTrueFalse ; Chave() reads the current row, which Next moves
         while (!Dados.Eof() && Campos.Chave() == Chave) {
             Somar(Totais, Campos);
             Dados.Next();

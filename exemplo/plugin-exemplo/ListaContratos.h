@@ -19,7 +19,7 @@
 class TzefoORListaContratos : public TnrwBaseDll {
 public:
     // The host's money mask: the amounts are the host's to lay out, like the receipt's.
-    static const std::string MascaraValor;
+    static constexpr const char* MascaraValor = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
 
     explicit TzefoORListaContratos(TnrwReport* Relatorio);
     ~TzefoORListaContratos() override;
