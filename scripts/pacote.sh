@@ -66,8 +66,10 @@ echo "$deb"
 dpkg-deb -f "$deb" Depends
 
 echo "== pacote: lintian"
-lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || falhar "lintian encontrou erros em $deb"
+lintian_ok=1
+lintian --fail-on error "$deb" >"$temp/lintian.txt" 2>&1 || lintian_ok=0
+grep -v "running with root privileges" "$temp/lintian.txt" || true
+((lintian_ok)) || falhar "lintian encontrou erros em $deb"
 
 echo "== pacote: conteúdo"
 raiz=$temp/raiz
