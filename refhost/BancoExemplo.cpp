@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,12 +15,6 @@
 #include "refhost/ErroSistema.h"
 
 namespace {
-
-bool MaisNovo(const struct stat& A, const struct stat& B)
-{
-    return A.st_mtim.tv_sec != B.st_mtim.tv_sec ? A.st_mtim.tv_sec > B.st_mtim.tv_sec
-                                                 : A.st_mtim.tv_nsec > B.st_mtim.tv_nsec;
-}
 
 std::string LerArquivo(const std::string& Caminho)
 {
@@ -32,25 +27,53 @@ std::string LerArquivo(const std::string& Caminho)
     return Texto.str();
 }
 
+// FNV-1a: enough to tell scripts apart, and stable between builds and machines.
+std::uint64_t Chave(const std::string& Texto)
+{
+    std::uint64_t Valor = 14695981039346656037ULL;
+    for (const char Caractere : Texto) {
+        Valor ^= static_cast<unsigned char>(Caractere);
+        Valor *= 1099511628211ULL;
+    }
+    return Valor;
+}
+
+// Creates the folder and the missing ones above it, private to the user as cache folders are.
+void CriarPastas(const std::string& Pasta)
+{
+    for (std::size_t Fim = Pasta.find('/', 1);; Fim = Pasta.find('/', Fim + 1)) {
+        const std::string Parte = Pasta.substr(0, Fim);
+        if (mkdir(Parte.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw Exception("Pasta do banco de exemplo '" + Parte + "': " + DescricaoErro(errno) + ".");
+        }
+        if (Fim == std::string::npos) {
+            break;
+        }
+    }
+    struct stat Info {};
+    if (stat(Pasta.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) {
+        throw Exception("Pasta do banco de exemplo '" + Pasta + "': não é uma pasta.");
+    }
+}
+
 }  // namespace
 
 std::string PrepararBancoExemplo()
 {
     const std::string Script = ScriptExemplo();
-    std::string Banco = BancoExemploPadrao();
-    struct stat InfoScript {};
-    if (stat(Script.c_str(), &InfoScript) != 0) {
-        throw Exception("Script do banco de exemplo '" + Script + "': " + DescricaoErro(errno) + ".");
-    }
+    const std::string Texto = LerArquivo(Script);
+    const std::string Pasta = DiretorioCache();
+    std::string Banco = Pasta + "/exemplo-" + IntToHex(Chave(Texto), 16) + ".db";
     struct stat InfoBanco {};
-    if (stat(Banco.c_str(), &InfoBanco) == 0 && !MaisNovo(InfoScript, InfoBanco)) {
+    if (stat(Banco.c_str(), &InfoBanco) == 0) {
         return Banco;
     }
+    CriarPastas(Pasta);
     // Built under a name of its own and renamed into place: two runs started together never open a half-built
     // database, and the second rename only puts an identical file in place.
     const std::string Temporario = Banco + ".criando." + IntToStr(getpid());
     static_cast<void>(std::remove(Temporario.c_str()));  // a leftover of a run that died; usually there is none
-    TBancoSQLite::CriarDeScript(Temporario, LerArquivo(Script));
+    TBancoSQLite::CriarDeScript(Temporario, Texto);
     if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
         const int Erro = errno;
         static_cast<void>(std::remove(Temporario.c_str()));  // the rename's failure is the one reported

@@ -5,15 +5,18 @@
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 
-#ifndef NRW_MODULO_COMPILADO
-#error "NRW_MODULO_COMPILADO: the path of the built module, set by the build"
-#endif
-#ifndef NRW_EXEMPLO_FONTES
-#error "NRW_EXEMPLO_FONTES: the source tree's exemplo/ folder, set by the build"
-#endif
+#include "platform/TObject.h"
+
 #ifndef NRW_NOME_MODULO
 #error "NRW_NOME_MODULO: the module's file name, set by the build"
+#endif
+#ifndef NRW_BIN_PARA_MODULOS
+#error "NRW_BIN_PARA_MODULOS: the installed module folder relative to the installed program's, set by the build"
+#endif
+#ifndef NRW_BIN_PARA_DADOS
+#error "NRW_BIN_PARA_DADOS: the installed sample folder relative to the installed program's, set by the build"
 #endif
 
 namespace {
@@ -21,28 +24,17 @@ namespace {
 constexpr const char* NomeModelo = "recibo.modelo";
 constexpr const char* NomeScript = "exemplo.sql";
 
-bool DiretorioExiste(const std::string& Caminho)
-{
-    struct stat Info {};
-    return stat(Caminho.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-}
-
 bool ArquivoExiste(const std::string& Caminho)
 {
     struct stat Info {};
     return stat(Caminho.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
-// The first of Candidatos that exists; the last one when none does, so that the message names a likely place.
-template <std::size_t N>
-std::string PrimeiroExistente(const std::array<std::string, N>& Candidatos)
+// A variable's value, empty when it is not set.
+std::string Variavel(const char* Nome)
 {
-    for (const auto& Candidato : Candidatos) {
-        if (ArquivoExiste(Candidato)) {
-            return Candidato;
-        }
-    }
-    return Candidatos.back();
+    const char* Valor = std::getenv(Nome);  // NOLINT(concurrency-mt-unsafe): read once, before any thread starts
+    return Valor == nullptr ? std::string() : std::string(Valor);
 }
 
 }  // namespace
@@ -63,23 +55,28 @@ std::string ModuloPadrao()
 {
     const std::string Aqui = DiretorioDoExecutavel();
     const std::array<std::string, 3> Candidatos = {
-        Aqui + "/" NRW_NOME_MODULO,
+        Aqui + "/" NRW_BIN_PARA_MODULOS "/" NRW_NOME_MODULO,
         Aqui + "/plugin/" NRW_NOME_MODULO,
-        NRW_MODULO_COMPILADO,
+        Aqui + "/" NRW_NOME_MODULO,
     };
-    return PrimeiroExistente(Candidatos);
+    for (const auto& Candidato : Candidatos) {
+        if (ArquivoExiste(Candidato)) {
+            return Candidato;
+        }
+    }
+    return Candidatos.front();
 }
 
 std::string DiretorioExemplo()
 {
     const std::string Aqui = DiretorioDoExecutavel();
-    const std::array<std::string, 3> Candidatos = {Aqui + "/exemplo", Aqui + "/../../exemplo", NRW_EXEMPLO_FONTES};
+    const std::array<std::string, 2> Candidatos = {Aqui + "/" NRW_BIN_PARA_DADOS, Aqui + "/exemplo"};
     for (const auto& Candidato : Candidatos) {
-        if (DiretorioExiste(Candidato) && ArquivoExiste(Candidato + "/" + NomeScript)) {
+        if (ArquivoExiste(Candidato + "/" + NomeScript)) {
             return Candidato;
         }
     }
-    return Candidatos.back();
+    return Candidatos.front();
 }
 
 std::string ModeloPadrao()
@@ -92,7 +89,15 @@ std::string ScriptExemplo()
     return DiretorioExemplo() + "/" + NomeScript;
 }
 
-std::string BancoExemploPadrao()
+std::string DiretorioCache()
 {
-    return DiretorioDoExecutavel() + "/exemplo.db";
+    const std::string Xdg = Variavel("XDG_CACHE_HOME");
+    if (!Xdg.empty() && Xdg.front() == '/') {
+        return Xdg + "/nrw";
+    }
+    const std::string Casa = Variavel("HOME");
+    if (Casa.empty()) {
+        throw Exception("Sem pasta para o banco de exemplo: nem XDG_CACHE_HOME nem HOME estão definidos.");
+    }
+    return Casa + "/.cache/nrw";
 }

@@ -14,16 +14,38 @@ add_library(refhost_execucao STATIC
   RelatorioHost.cpp
 )
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
-# Where the defaults live when nothing better is found beside the binary.
+# nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
+# lead from bin/ to them; in the build folder, plugin/ and exemplo/ sit beside it.
+include(GNUInstallDirs)
+foreach(Pasta BINDIR LIBDIR DATADIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${Pasta}}")
+    message(FATAL_ERROR "CMAKE_INSTALL_${Pasta} must be relative to the prefix, so that the installation can be moved")
+  endif()
+endforeach()
+file(RELATIVE_PATH NRW_BIN_PARA_MODULOS /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR}/nrw)
+file(RELATIVE_PATH NRW_BIN_PARA_DADOS /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/nrw)
 target_compile_definitions(refhost_execucao PRIVATE
-  "NRW_MODULO_COMPILADO=\"$<TARGET_FILE:zefoORReciboRescisao>\""
   "NRW_NOME_MODULO=\"$<TARGET_FILE_NAME:zefoORReciboRescisao>\""
-  "NRW_EXEMPLO_FONTES=\"${PROJECT_SOURCE_DIR}/exemplo\""
+  "NRW_BIN_PARA_MODULOS=\"${NRW_BIN_PARA_MODULOS}\""
+  "NRW_BIN_PARA_DADOS=\"${NRW_BIN_PARA_DADOS}\""
 )
+
+# The build folder's copy of exemplo/ beside nrwhost, kept up to date at every build; new files join it without
+# editing this.
+file(GLOB NRW_ARQUIVOS_EXEMPLO CONFIGURE_DEPENDS LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/exemplo/*)
+set(NRW_COPIAS_EXEMPLO)
+foreach(Arquivo IN LISTS NRW_ARQUIVOS_EXEMPLO)
+  cmake_path(GET Arquivo FILENAME Nome)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/exemplo/${Nome}
+    COMMAND ${CMAKE_COMMAND} -E copy ${Arquivo} ${CMAKE_BINARY_DIR}/exemplo/${Nome}
+    DEPENDS ${Arquivo} VERBATIM)
+  list(APPEND NRW_COPIAS_EXEMPLO ${CMAKE_BINARY_DIR}/exemplo/${Nome})
+endforeach()
+add_custom_target(nrwhost_exemplo DEPENDS ${NRW_COPIAS_EXEMPLO})
 
 add_executable(nrwhost main.cpp)
 target_link_libraries(nrwhost PRIVATE refhost_execucao)
-# At the top of the build folder, with the module in plugin/ below it and the sample database beside it:
+# At the top of the build folder, with the module in plugin/ below it and the sample files in exemplo/ beside it:
 # build/<preset>/nrwhost runs as it is.
 set_target_properties(nrwhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-add_dependencies(nrwhost zefoORReciboRescisao)
+add_dependencies(nrwhost zefoORReciboRescisao nrwhost_exemplo)

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 pacotes=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-         libsqlite3-dev libpq-dev postgresql postgresql-client binutils clang-tidy cppcheck time)
+         libsqlite3-dev libpq-dev postgresql postgresql-client binutils clang-tidy cppcheck time dpkg-dev lintian
+         file bash-completion)
 faltam=()
 for pacote in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$pacote")

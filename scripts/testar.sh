@@ -14,6 +14,10 @@ for preset in gcc clang asan; do
   ctest --preset "$preset"
 done
 
+# The Debian package and the plug-in kit, checked from the installed files only.
+echo "== pacote e kit de plug-ins"
+bash scripts/pacote.sh
+
 echo "== fuzz (um minuto)"
 bash scripts/fuzz.sh 60
 

@@ -1,6 +1,8 @@
 // The main job: the sample database printed as a user gets it. Its trace is compared with exemplo.jsonl, the
 // expected output that was checked by hand against exemplo/exemplo.sql; a change to the sample, the plug-in or
 // the host that moves any value shows here line by line.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -73,9 +75,12 @@ TEST_P(Exemplo, TraceDoBancoDeExemploEOEsperado)
     CompararComOEsperado(Resultado.Stdout);
 }
 
-// Without --banco, nrwhost builds the sample database itself (or finds it built) and prints the same.
-TEST(ExemploPadrao, SemBancoUsaOExemploConstruidoAoLadoDoPrograma)
+// Without --banco, nrwhost builds the sample database itself (or finds it built) and prints the same. Built in a
+// cache folder of the test's own, so that no test run leaves it in the user's.
+TEST(ExemploPadrao, SemBancoUsaOExemploConstruidoNoCache)
 {
+    const TPastaTemporaria Pasta;
+    setenv("XDG_CACHE_HOME", Pasta.Caminho("cache").c_str(), 1);  // this test's process only
     const TResultado Resultado = ExecutarNrwhost({"--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     CompararComOEsperado(Resultado.Stdout);
