@@ -169,8 +169,10 @@ TEST_F(BancoPostgres, ConsultaQueNaoPreparaNomeiaAConsulta)
         INSERT INTO ConsultaSQL VALUES ('Quebrada', 'SELEC 1'), ('SemTabela', 'SELECT x FROM nao_ha'),
             ('Escreve', 'CREATE TABLE z (i integer)');
     )";
-    for (const auto& [Nome, Parte] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto& Caso : std::vector<std::pair<std::string, std::string>>{
              {"Quebrada", "syntax error"}, {"SemTabela", "nao_ha"}, {"Escreve", "não é uma consulta"}}) {
+        const std::string& Nome = Caso.first;
+        const std::string& Parte = Caso.second;
         TBanco& Banco = Abrir(Script);
         const std::string Texto = Mensagem([&] { Banco.VerificarConsulta(Nome); });
         EXPECT_NE(Texto.find("na consulta '" + Nome + "'"), std::string::npos) << Texto;
