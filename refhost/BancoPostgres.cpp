@@ -1,6 +1,7 @@
 #include "refhost/BancoPostgres.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/TObject.h"
 #include "refhost/DataSetPostgres.h"
@@ -69,9 +70,9 @@ TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_s
     RecusarSenhaNaConexao(Conexao);
     // The text given is expanded in place of dbname: what it names overrides the name of the session set
     // before it, and nothing it says can undo the client encoding set after it.
-    const char* const Chaves[] = {"application_name", "dbname", "client_encoding", nullptr};
-    const char* const Valores[] = {"nrwhost", Conexao.c_str(), "UTF8", nullptr};
-    FSessao->Conexao.reset(PQconnectdbParams(Chaves, Valores, 1));
+    const std::array<const char*, 4> Chaves = {"application_name", "dbname", "client_encoding", nullptr};
+    const std::array<const char*, 4> Valores = {"nrwhost", Conexao.c_str(), "UTF8", nullptr};
+    FSessao->Conexao.reset(PQconnectdbParams(Chaves.data(), Valores.data(), 1));
     PGconn* Bruta = FSessao->Conexao.get();
     if (Bruta == nullptr) {
         throw Exception("Não foi possível conectar ao servidor PostgreSQL: falta memória.");
@@ -116,7 +117,7 @@ std::string TBancoPostgres::TextoConsulta(const std::string& Nome)
     if (PQntuples(Resultado.get()) == 0) {
         throw Exception("Consulta " + Citado(Nome) + " não encontrada em ConsultaSQL do " + FSessao->Servidor + ".");
     }
-    const std::string Texto = PQgetisnull(Resultado.get(), 0, 0) != 0 ? "" : PQgetvalue(Resultado.get(), 0, 0);
+    std::string Texto = PQgetisnull(Resultado.get(), 0, 0) != 0 ? "" : PQgetvalue(Resultado.get(), 0, 0);
     if (SoBrancos(Texto)) {
         throw Exception("A consulta " + Citado(Nome) + " de ConsultaSQL não tem texto.");
     }

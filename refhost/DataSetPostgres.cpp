@@ -69,13 +69,13 @@ TDataSetPostgres::~TDataSetPostgres() { Fechar(); }
 
 void TDataSetPostgres::Fechar() noexcept
 {
-    const auto Sessao = FSessao.lock();
-    if (!FDeclarado || !Sessao || PQstatus(Sessao->Conexao.get()) != CONNECTION_OK) {
+    const auto Aberta = FSessao.lock();
+    if (!FDeclarado || !Aberta || PQstatus(Aberta->Conexao.get()) != CONNECTION_OK) {
         return;
     }
     FDeclarado = false;
     // A cursor left open would only hold its memory on the server until the run's transaction ends.
-    const TResultadoPG Resultado(PQexec(Sessao->Conexao.get(), ("CLOSE " + FCursor).c_str()));
+    const TResultadoPG Resultado(PQexec(Aberta->Conexao.get(), ("CLOSE " + FCursor).c_str()));
 }
 
 bool TDataSetPostgres::PertenceA(const TSessaoPostgres& Sessao) const { return FSessao.lock().get() == &Sessao; }

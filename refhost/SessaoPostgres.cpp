@@ -1,5 +1,6 @@
 #include "refhost/SessaoPostgres.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -44,9 +45,9 @@ std::optional<std::string> TextoDoValor(const Variant& Valor)
     case Variant::TTipo::Nulo: return std::nullopt;
     case Variant::TTipo::Inteiro: return std::to_string(Valor.ComoInteiro());
     case Variant::TTipo::Real: {
-        char Texto[32];
-        const auto Fim = std::to_chars(std::begin(Texto), std::end(Texto), Valor.ComoReal());
-        return std::string(Texto, Fim.ptr);
+        std::array<char, 32> Texto{};
+        const auto Fim = std::to_chars(Texto.data(), Texto.data() + Texto.size(), Valor.ComoReal());
+        return std::string(Texto.data(), Fim.ptr);
     }
     case Variant::TTipo::Texto: return Valor.ComoTexto();
     }
@@ -111,7 +112,7 @@ std::vector<const char*> Ponteiros(const TValoresPG& Valores)
     return Lista;
 }
 
-TResultadoPG Exigir(TSessaoPostgres& Sessao, TResultadoPG Resultado, const std::string& Descricao)
+TResultadoPG Exigir(const TSessaoPostgres& Sessao, TResultadoPG Resultado, const std::string& Descricao)
 {
     const ExecStatusType Estado = PQresultStatus(Resultado.get());
     if (!Resultado || (Estado != PGRES_COMMAND_OK && Estado != PGRES_TUPLES_OK)) {
