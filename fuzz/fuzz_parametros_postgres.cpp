@@ -1,7 +1,8 @@
 // Fuzz target of the conversion of named parameters (:nome) into libpq's numbered ones ($n): any text either
 // converts or is refused with Exception; the names given back are names, each once; and where the text has no '$'
 // of its own, putting each name back in place of its number gives the text again, so nothing outside the
-// parameters was changed.
+// parameters was changed. The literals that the pension lookups bind instead of writing are checked the same way.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,16 @@ std::string Desfazer(const TTextoPostgres& Convertido)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Dados, std::size_t Tamanho)
 {
     const std::string_view Texto(reinterpret_cast<const char*>(Dados), Tamanho);  // NOLINT
+    // Literals made parameters are whole numbers of 32 bits, each one a $n::integer of the text.
+    if (const auto Literais = ParametrizarInteiros(Texto)) {
+        Exigir(!Literais->Valores.empty());
+        for (std::size_t I = 0; I < Literais->Valores.size(); ++I) {
+            const std::string& Valor = Literais->Valores[I];
+            Exigir(!Valor.empty() && Valor.size() <= 10 &&
+                   Valor.find_first_not_of("0123456789") == std::string::npos && std::stoll(Valor) <= INT32_MAX);
+            Exigir(Literais->Texto.find("$" + std::to_string(I + 1) + "::integer") != std::string::npos);
+        }
+    }
     TTextoPostgres Convertido;
     try {
         Convertido = ConverterParametros(Texto);
