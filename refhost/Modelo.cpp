@@ -276,7 +276,7 @@ std::string TextoDoParametro(const std::string& Nome, const std::map<std::string
 std::size_t TamanhoSequencia(const std::string& Texto, std::size_t Inicio)
 {
     const auto Byte = [&](std::size_t Posicao) {
-        return Posicao < Texto.size() ? static_cast<unsigned char>(Texto[Posicao]) : 0u;
+        return Posicao < Texto.size() ? static_cast<unsigned char>(Texto[Posicao]) : 0U;
     };
     const unsigned Primeiro = Byte(Inicio);
     unsigned Minimo = 0x80;  // the range the second byte must lie in
@@ -297,7 +297,7 @@ std::size_t TamanhoSequencia(const std::string& Texto, std::size_t Inicio)
         return 1;
     }
     for (std::size_t I = 2; I < Tamanho; ++I) {
-        if ((Byte(Inicio + I) & 0xC0u) != 0x80u) {
+        if ((Byte(Inicio + I) & 0xC0U) != 0x80U) {
             return 1;
         }
     }
