@@ -49,6 +49,36 @@ std::vector<std::string> Dividir(const std::string& Texto, char Separador)
     }
 }
 
+// The digits after a modifier's first character; empty when there are none, or anything else, or too many.
+std::string DigitosDoModificador(const std::string& Modificador)
+{
+    const std::string Digitos = Modificador.size() > 1 ? Modificador.substr(1) : std::string();
+    const bool SoDigitos = !Digitos.empty() && Digitos.size() <= 4 &&
+                           std::all_of(Digitos.begin(), Digitos.end(), [](unsigned char C) { return std::isdigit(C); });
+    return SoDigitos ? Digitos : std::string();
+}
+
+[[noreturn]] void FalharModificadorDesconhecido(const std::string& Modificador, const TLeitor& Leitor)
+{
+    Leitor.Falhar("modificador desconhecido '" + Modificador + "' (use <N, >N, ^N, .N, data ou valor)");
+}
+
+void LerCorte(const std::string& Modificador, TModelo::TPedaco& Pedaco, const TLeitor& Leitor)
+{
+    const std::string Digitos = DigitosDoModificador(Modificador);
+    if (Digitos.empty()) {
+        FalharModificadorDesconhecido(Modificador, Leitor);
+    }
+    const int Corte = std::stoi(Digitos);
+    if (Corte < 1 || Corte > LarguraMaxima) {
+        Leitor.Falhar("corte " + Digitos + " fora de 1 a " + IntToStr(LarguraMaxima));
+    }
+    if (Pedaco.Corte != 0) {
+        Leitor.Falhar("mais de um corte no marcador de '" + Pedaco.Texto + "'");
+    }
+    Pedaco.Corte = Corte;
+}
+
 void LerModificador(const std::string& Modificador, TModelo::TPedaco& Pedaco, const TLeitor& Leitor)
 {
     using TAlinhamento = TModelo::TAlinhamento;
@@ -63,6 +93,10 @@ void LerModificador(const std::string& Modificador, TModelo::TPedaco& Pedaco, co
         Pedaco.Conversao = Modificador == "data" ? TConversao::Data : TConversao::Valor;
         return;
     }
+    if (!Modificador.empty() && Modificador[0] == '.') {
+        LerCorte(Modificador, Pedaco, Leitor);
+        return;
+    }
     TAlinhamento Alinhamento = TAlinhamento::Nenhum;
     if (!Modificador.empty()) {
         switch (Modificador[0]) {
@@ -72,12 +106,9 @@ void LerModificador(const std::string& Modificador, TModelo::TPedaco& Pedaco, co
         default: break;
         }
     }
-    const std::string Digitos = Modificador.size() > 1 ? Modificador.substr(1) : std::string();
-    const bool SoDigitos = !Digitos.empty() && Digitos.size() <= 4 &&
-                           std::all_of(Digitos.begin(), Digitos.end(), [](unsigned char C) { return std::isdigit(C); });
-    if (Alinhamento == TAlinhamento::Nenhum || !SoDigitos) {
-        Leitor.Falhar("modificador desconhecido '" + Modificador +
-                      "' (use <N, >N, ^N, data ou valor)");
+    const std::string Digitos = DigitosDoModificador(Modificador);
+    if (Alinhamento == TAlinhamento::Nenhum || Digitos.empty()) {
+        FalharModificadorDesconhecido(Modificador, Leitor);
     }
     const int Largura = std::stoi(Digitos);
     if (Largura < 1 || Largura > LarguraMaxima) {
@@ -240,13 +271,86 @@ std::string TextoDoParametro(const std::string& Nome, const std::map<std::string
     return {};
 }
 
+// The bytes of the UTF-8 sequence that starts at Inicio: 2 to 4 for a well-formed one (no overlong forms, no
+// surrogates, nothing above U+10FFFF), 1 for a plain ASCII byte or a byte that starts no valid sequence.
+std::size_t TamanhoSequencia(const std::string& Texto, std::size_t Inicio)
+{
+    const auto Byte = [&](std::size_t Posicao) {
+        return Posicao < Texto.size() ? static_cast<unsigned char>(Texto[Posicao]) : 0U;
+    };
+    const unsigned Primeiro = Byte(Inicio);
+    unsigned Minimo = 0x80;  // the range the second byte must lie in
+    unsigned Maximo = 0xBF;
+    std::size_t Tamanho = 1;
+    if (Primeiro >= 0xC2 && Primeiro <= 0xDF) {
+        Tamanho = 2;
+    } else if (Primeiro >= 0xE0 && Primeiro <= 0xEF) {
+        Tamanho = 3;
+        Minimo = Primeiro == 0xE0 ? 0xA0 : 0x80;
+        Maximo = Primeiro == 0xED ? 0x9F : 0xBF;
+    } else if (Primeiro >= 0xF0 && Primeiro <= 0xF4) {
+        Tamanho = 4;
+        Minimo = Primeiro == 0xF0 ? 0x90 : 0x80;
+        Maximo = Primeiro == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (Tamanho == 1 || Byte(Inicio + 1) < Minimo || Byte(Inicio + 1) > Maximo) {
+        return 1;
+    }
+    for (std::size_t I = 2; I < Tamanho; ++I) {
+        if ((Byte(Inicio + I) & 0xC0U) != 0x80U) {
+            return 1;
+        }
+    }
+    return Tamanho;
+}
+
+// A combining diacritical mark (U+0300 to U+036F) belongs to the letter before it: "e" and U+0301 show as one "é".
+bool AcentoCombinante(const std::string& Texto, std::size_t Inicio)
+{
+    if (Inicio + 1 >= Texto.size()) {
+        return false;
+    }
+    const auto Primeiro = static_cast<unsigned char>(Texto[Inicio]);
+    const auto Segundo = static_cast<unsigned char>(Texto[Inicio + 1]);
+    return (Primeiro == 0xCC && Segundo >= 0x80 && Segundo <= 0xBF) ||
+           (Primeiro == 0xCD && Segundo >= 0x80 && Segundo <= 0xAF);
+}
+
+// Where the character that starts at Inicio ends: past its sequence and the combining accents that follow it.
+std::size_t FimDoCaractere(const std::string& Texto, std::size_t Inicio)
+{
+    std::size_t Fim = Inicio + TamanhoSequencia(Texto, Inicio);
+    while (Fim < Texto.size() && AcentoCombinante(Texto, Fim)) {
+        Fim += 2;
+    }
+    return Fim;
+}
+
 }  // namespace
 
 std::size_t LarguraUtf8(const std::string& Texto)
 {
-    return static_cast<std::size_t>(std::count_if(Texto.begin(), Texto.end(), [](char C) {
-        return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
-    }));
+    std::size_t Largura = 0;
+    for (std::size_t Inicio = 0; Inicio < Texto.size(); Inicio = FimDoCaractere(Texto, Inicio)) {
+        ++Largura;
+    }
+    return Largura;
+}
+
+std::string CortarUtf8(const std::string& Texto, std::size_t Largura)
+{
+    if (LarguraUtf8(Texto) <= Largura) {
+        return Texto;
+    }
+    std::size_t Fim = 0;
+    for (std::size_t Mantidos = 0; Mantidos + 1 < Largura; ++Mantidos) {
+        Fim = FimDoCaractere(Texto, Fim);
+    }
+    std::string Cortado = Texto.substr(0, Fim);
+    while (!Cortado.empty() && Cortado.back() == ' ') {
+        Cortado.pop_back();
+    }
+    return Cortado + "…";
 }
 
 TModelo TModelo::Carregar(const std::string& Caminho)
@@ -332,6 +436,9 @@ std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::stri
                     // The data set's own message cannot say which line of the template asked.
                     throw Exception(Local(FNome, Linha.Numero) + Falha.Message());
                 }
+            }
+            if (Pedaco.Corte > 0) {
+                Valor = CortarUtf8(Valor, static_cast<std::size_t>(Pedaco.Corte));
             }
             Alinhar(Valor, Pedaco.Alinhamento, Pedaco.Largura);
             Texto += Valor;

@@ -11,8 +11,12 @@
 //   {p:NOME}    the report parameter NOME (the empty text when it was never set)
 //   {c:COLUNA}  the column COLUNA of the current row, as text
 //   modifiers after the name, each after a ':': a layout "<N" (left), ">N" (right) or "^N" (centred) pads the
-//   value with blanks to N characters (a longer value is kept whole); for columns, "data" shows a date as
-//   DD/MM/AAAA and "valor" a number as 1.234,50 (with the current separators). E.g. {p:C0:>17}, {c:DataAdmissao:data}.
+//   value with blanks to N characters (a longer value is kept whole); a cut ".N" keeps at most N characters,
+//   a longer value being cut to fewer and ended with "…", so that a long name stays in its column (cut first,
+//   then padded: {c:NomeEmpresa:<40:.40}); for columns, "data" shows a date as DD/MM/AAAA and "valor" a number
+//   as 1.234,50 (with the current separators). E.g. {p:C0:>17}, {c:DataAdmissao:data}.
+//   Widths count characters, not bytes: an accented letter is one, also when written as a letter followed by
+//   its combining accent, which a cut never separates; a byte that is not valid UTF-8 counts as one.
 //   "{{" and "}}" write '{' and '}'.
 #pragma once
 
@@ -52,6 +56,7 @@ public:
         std::string Texto;  // the literal text, or the parameter's or column's name
         TAlinhamento Alinhamento = TAlinhamento::Nenhum;
         int Largura = 0;
+        int Corte = 0;  // at most this many characters; 0: never cut
         TConversao Conversao = TConversao::Nenhuma;
     };
     struct TLinhaModelo {
@@ -71,5 +76,11 @@ private:
     std::map<int, TSecaoModelo> FSecoes;
 };
 
-// The number of characters of a UTF-8 text (code points, so that accented letters count as one).
+// The number of characters of a UTF-8 text as a terminal shows them: code points, combining accents not counted,
+// each byte of an invalid sequence counted as one.
 std::size_t LarguraUtf8(const std::string& Texto);
+
+// Texto when it has at most Largura characters (as LarguraUtf8 counts them); else its first characters, without
+// the blanks they end with, followed by "…", Largura characters at most. Never cuts inside a character.
+// REQUIRES: Largura >= 1.
+std::string CortarUtf8(const std::string& Texto, std::size_t Largura);

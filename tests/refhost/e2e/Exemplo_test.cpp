@@ -98,7 +98,7 @@ TEST_P(Exemplo, TextoPadraoTemOsSeisRecibos)
     }
     EXPECT_EQ(Recibos, 6u);
     for (const char* Nome : {"Maria Aparecida Souza", "João Carlos Pereira", "Ana Lúcia Ferreira",
-                             "Carlos Eduardo Lima", "Beatriz Santos Oliveira", "30,5000", "15.119,00"}) {
+                             "Carlos Eduardo Lima", "Beatriz Santos Oliveira", "30,5000", "30.819,54"}) {
         EXPECT_NE(Resultado.Stdout.find(Nome), std::string::npos) << Nome;
     }
 }

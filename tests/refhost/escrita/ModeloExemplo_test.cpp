@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <utility>
 
 #include "Apoio.h"
 #include "refhost/Modelo.h"
@@ -47,8 +50,11 @@ std::vector<TColunaListada> ColunasListadas()
     return Colunas;
 }
 
-// A contract row: the plug-in's columns, then the listed ones holding their examples.
-TDataSetMemoria LinhaDeContrato(const std::vector<TColunaListada>& Listadas)
+bool EhData(const TColunaListada& Listada) { return Listada.Exemplo.find('-') == 4; }
+
+// A contract row: the plug-in's columns, then the listed ones holding their examples, or, given TextoLongo, every
+// listed text that is not a date holding it.
+TDataSetMemoria LinhaDeContrato(const std::vector<TColunaListada>& Listadas, const std::string& TextoLongo = "")
 {
     std::vector<TColuna> Colunas{{"CodigoEmpresa", TTipoCampo::Inteiro},  {"CodigoFuncContr", TTipoCampo::Inteiro},
                                  {"Complementar", TTipoCampo::Texto},     {"DiasSaldoSalario", TTipoCampo::Inteiro},
@@ -63,7 +69,9 @@ TDataSetMemoria LinhaDeContrato(const std::vector<TColunaListada>& Listadas)
                                   Variant(2450.75),           Variant(30.0), Variant("2024-01-31")};
     for (const TColunaListada& Listada : Listadas) {
         Colunas.push_back({Listada.Nome, Listada.Real ? TTipoCampo::Real : TTipoCampo::Texto});
-        Linha.push_back(Listada.Real ? Variant(std::stod(Listada.Exemplo)) : Variant(Listada.Exemplo));
+        const bool Longo = !TextoLongo.empty() && !Listada.Real && !EhData(Listada);
+        Linha.push_back(Listada.Real ? Variant(std::stod(Listada.Exemplo))
+                                     : Variant(Longo ? TextoLongo : Listada.Exemplo));
     }
     return TDataSetMemoria(std::move(Colunas), {std::move(Linha)});
 }
@@ -76,7 +84,7 @@ TParametros ParametrosDeRecibo()
     for (int I = 0; I <= 41; ++I) {
         Parametros["C" + std::to_string(I)] = "    99.999.999,99";
     }
-    for (const auto& [Nome, Valor] : TParametros{{"C1", "30"}, {"C3", "11"}, {"C5", "40"}, {"C8", "7"}, {"C11", "30"},
+    for (const auto& [Nome, Valor] : TParametros{{"C1", "30"}, {"C3", "11"}, {"C5", "1"}, {"C8", "7"}, {"C11", "30"},
                                                  {"C16", "120:30"}, {"C38", " "}, {"C39", " "}}) {
         Parametros[Nome] = Valor;
     }
@@ -111,22 +119,46 @@ TEST_F(ModeloExemplo, TemTodasAsSecoesDoRecibo)
     }
 }
 
-TEST_F(ModeloExemplo, CabeEmOitentaColunas)
+// 120 characters, accents included: longer than any column of the receipt.
+const std::string NomeLongo = "Companhia Metalúrgica e de Comércio de Peças, Ferragens e Acessórios Automotivos "
+                              "do Vale do Paraíba e da Região Sul S.A.";
+
+TEST_F(ModeloExemplo, CabeEmOitentaColunasTambemComTextosLongos)
 {
     ASSERT_FALSE(Listadas.empty());
-    const TParametros Parametros = ParametrosDeRecibo();
-    for (int Secao = 8; Secao <= 13; ++Secao) {
-        for (const std::string& Linha : Modelo.Renderizar(Secao, Parametros, DataSet)) {
-            EXPECT_LE(LarguraUtf8(Linha), 80u) << "seção " << Secao << ": " << Linha;
+    ASSERT_EQ(LarguraUtf8(NomeLongo), 120u);
+    TParametros Longos = ParametrosDeRecibo();
+    for (const char* Nome : {"pNomeMae", "pCodigoSaque", "pPercValor", "C19", "C21", "C23", "C25", "C32", "C34",
+                             "C36"}) {
+        Longos[Nome] = NomeLongo;
+    }
+    Longos["C21"] = "Diferença salarial de acordo coletivo";
+    const TDataSetMemoria LinhaLonga = LinhaDeContrato(Listadas, NomeLongo);
+    struct TCaso {
+        const char* Descricao;
+        const TParametros& Parametros;
+        const TDataSet& Linha;
+    };
+    for (const TCaso& Caso : {TCaso{"exemplos", ParametrosDeRecibo(), DataSet}, TCaso{"longos", Longos, LinhaLonga}}) {
+        for (int Secao = 8; Secao <= 13; ++Secao) {
+            for (const std::string& Linha : Modelo.Renderizar(Secao, Caso.Parametros, Caso.Linha)) {
+                EXPECT_LE(LarguraUtf8(Linha), 80u) << Caso.Descricao << ", seção " << Secao << ": " << Linha;
+            }
         }
     }
+    // What is cut keeps its beginning and says it was cut.
+    const std::string Texto = Recibo(Modelo, Longos, LinhaLonga, 8, 13);
+    EXPECT_THAT(Texto, HasSubstr("02 Razão social/Nome\n"
+                                 "Companhia Metalúrgica… Companhia Metalúrgica e de Comércio de Peças, Ferragens…\n"));
+    EXPECT_THAT(Texto, HasSubstr("43 Diferença salarial…"));
+    EXPECT_THAT(Texto, HasSubstr("99.999.999,99"));
 }
 
 TEST_F(ModeloExemplo, UsaExatamenteAsColunasListadas)
 {
     const std::string Texto = Recibo(Modelo, ParametrosDeRecibo(), DataSet, 8, 13);
     for (const TColunaListada& Listada : Listadas) {
-        if (!Listada.Real && Listada.Exemplo.find('-') != 4) {
+        if (!Listada.Real && !EhData(Listada)) {
             EXPECT_THAT(Texto, HasSubstr(Listada.Exemplo)) << Listada.Nome << " não aparece no recibo";
         }
     }
@@ -150,7 +182,7 @@ TEST_F(ModeloExemplo, ValoresSoDepoisDeDefinidos)
     EXPECT_THAT(Recibo(Modelo, Marcados, DataSet, 8, 11), Not(HasSubstr("<C")));
     EXPECT_THAT(Recibo(Modelo, Marcados, DataSet, 8, 10), Not(HasSubstr("<pPercValor>")));
     const std::string Todo = Recibo(Modelo, Marcados, DataSet, 8, 13);
-    const std::set<int> Omitidos{11, 38, 39};
+    const std::set<int> Omitidos{38, 39};
     for (int I = 0; I <= 41; ++I) {
         if (Omitidos.count(I) == 0) {
             EXPECT_THAT(Todo, HasSubstr("<C" + std::to_string(I) + ">"));
@@ -158,6 +190,50 @@ TEST_F(ModeloExemplo, ValoresSoDepoisDeDefinidos)
     }
     for (const char* Nome : {"<pNomeMae>", "<pCodigoSaque>", "<pPercValor>"}) {
         EXPECT_THAT(Todo, HasSubstr(Nome));
+    }
+}
+
+// The field of the termination form beside which each receipt value belongs: the amounts of the fields the
+// plug-in sums into a slot, the quantities beside 30, 31, 32, 34, 36 and 40, the titles of the free lines, the
+// totals 46, 54 and 55.
+constexpr std::pair<int, int> CampoDoSlot[] = {
+    {0, 29},  {1, 30},  {2, 30},  {3, 31},  {4, 31},  {5, 32},  {6, 32},  {7, 33},  {8, 34},  {9, 34},
+    {10, 35}, {11, 36}, {12, 36}, {13, 37}, {14, 38}, {15, 39}, {16, 40}, {17, 40}, {18, 41}, {19, 42},
+    {20, 42}, {21, 43}, {22, 43}, {23, 44}, {24, 44}, {25, 45}, {26, 45}, {27, 46}, {28, 47}, {29, 48},
+    {30, 49}, {31, 50}, {32, 51}, {33, 51}, {34, 52}, {35, 52}, {36, 53}, {37, 53}, {40, 54}, {41, 55},
+};
+
+// Every value is printed in the box that starts with its field's number: a box runs from "NN " at the start of a
+// line or after two blanks up to the next such number.
+TEST_F(ModeloExemplo, CadaValorAoLadoDoNumeroDoSeuCampo)
+{
+    TParametros Marcados = ParametrosDeRecibo();
+    for (int I = 0; I <= 41; ++I) {
+        Marcados["C" + std::to_string(I)] = "<C" + std::to_string(I) + ">";
+    }
+    std::map<int, int> Achados;  // slot -> the field number of the box it was printed in
+    const std::regex Caixa(R"((?:^|  )(\d\d) )");
+    const std::regex Marca(R"(<C(\d+)>)");
+    for (int Secao = 12; Secao <= 13; ++Secao) {
+        for (const std::string& Linha : Modelo.Renderizar(Secao, Marcados, DataSet)) {
+            std::vector<std::pair<std::size_t, int>> Inicios;  // where each box starts, and its number
+            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Caixa); I != std::sregex_iterator();
+                 ++I) {
+                Inicios.emplace_back(static_cast<std::size_t>(I->position(1)), std::stoi((*I)[1]));
+            }
+            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Marca); I != std::sregex_iterator();
+                 ++I) {
+                const auto Posicao = static_cast<std::size_t>(I->position());
+                int Campo = 0;
+                for (const auto& [Inicio, Numero] : Inicios) {
+                    Campo = Inicio < Posicao ? Numero : Campo;
+                }
+                Achados[std::stoi((*I)[1])] = Campo;
+            }
+        }
+    }
+    for (const auto& [Slot, Campo] : CampoDoSlot) {
+        EXPECT_EQ(Achados.count(Slot) != 0 ? Achados[Slot] : -1, Campo) << "C" << Slot;
     }
 }
 

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoErro{"duas larguras", "[secao 12]\n{p:C0:>17:<3}\n", 2, "mais de uma largura"},
         TCasoErro{"data num parâmetro", "[secao 11]\n{p:pPercValor:data}\n", 2, "serve só a colunas"},
         TCasoErro{"duas conversões", "[secao 11]\n{c:DATARESC:data:valor}\n", 2, "mais de uma conversão"},
+        TCasoErro{"corte zero", "[secao 9]\n{c:NomeEmpresa:.0}\n", 2, "corte 0 fora de 1 a 1000"},
+        TCasoErro{"corte sem número", "[secao 9]\n{c:NomeEmpresa:.}\n", 2, "modificador desconhecido '.'"},
+        TCasoErro{"corte com letras", "[secao 9]\n{c:NomeEmpresa:.4a}\n", 2, "modificador desconhecido '.4a'"},
+        TCasoErro{"dois cortes", "[secao 9]\n{c:NomeEmpresa:.40:<40:.30}\n", 2, "mais de um corte"},
         TCasoErro{"linha com CRLF conta igual", "[secao 8]\r\nok\r\n{p:X\r\n", 3, "marcador não fechado"}),
     [](const ::testing::TestParamInfo<TCasoErro>& Info) {
         std::string Nome;
@@ -142,7 +146,16 @@ TEST_P(MarcadorPreenchido, DosParametrosEDaLinhaAtual)
                              {"CodigoFuncContr", TTipoCampo::Inteiro}},
                             {{Variant("João"), Variant("2019-03-04"), Variant(EncodeDate(2024, 1, 31)),
                               Variant::Nulo(), Variant(1234.5), Variant(1501)}});
-    const TParametros Parametros{{"C0", "1.234,50"}, {"C1", "30"}, {"pNomeMae", "Maria"}, {"Vazio", ""}};
+    const TParametros Parametros{{"C0", "1.234,50"},
+                                 {"C1", "30"},
+                                 {"pNomeMae", "Maria"},
+                                 {"Vazio", ""},
+                                 {"pDescricao43", "Diferença salarial de acordo coletivo"},
+                                 {"Acentos", "ãéíõúç"},
+                                 {"Decomposto", "Jose\xcc\x81 Ma\xcc\x83" "e"},  // "José Mãe" with combining accents
+                                 {"Emoji", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80"},
+                                 {"Invalido", "\xff\xfe\xc3(abc"},
+                                 {"Truncado", "abc\xe2\x80"}};
     EXPECT_EQ(Modelo.Renderizar(12, Parametros, DataSet), std::vector<std::string>{Caso.Esperado});
 }
 
@@ -166,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoMarcador{"data nula fica vazia", "|{c:DataAviso:data:<10}|", "|          |"},
         TCasoMarcador{"valor com milhar e duas casas", "{c:RemuneracaoRescisoria:valor:>10}", "  1.234,50"},
         TCasoMarcador{"chaves dobradas", "{{p:C0}} }}", "{p:C0} }"},
+        TCasoMarcador{"corte com reticências sem o branco antes", "|{p:pDescricao43:.19}|", "|Diferença salarial…|"},
+        TCasoMarcador{"corte e depois alinhamento", "|{p:pDescricao43:<12:.10}|", "|Diferença…  |"},
+        TCasoMarcador{"alinhamento antes do corte dá o mesmo", "|{p:pDescricao43:.10:>12}|", "|  Diferença…|"},
+        TCasoMarcador{"valor do tamanho do corte fica inteiro", "|{p:C0:.8}|", "|1.234,50|"},
+        TCasoMarcador{"corte de uma coluna", "|{c:NomeEmpregado:.1}|", "|…|"},
+        TCasoMarcador{"corte conta letras acentuadas uma vez", "{p:Acentos:.4}", "ãéí…"},
+        TCasoMarcador{"corte não separa a letra do acento combinado", "{p:Decomposto:.5}", "Jose\xcc\x81…"},
+        TCasoMarcador{"acento combinado não conta na largura", "|{p:Decomposto:<9}|", "|Jose\xcc\x81 Ma\xcc\x83" "e |"},
+        TCasoMarcador{"corte entre caracteres de quatro bytes", "{p:Emoji:.2}", "\xf0\x9f\x98\x80…"},
+        TCasoMarcador{"byte inválido conta como um caractere", "{p:Invalido:.4}", "\xff\xfe\xc3…"},
+        TCasoMarcador{"sequência truncada no fim conta byte a byte", "|{p:Truncado:<6:.5}|", "|abc\xe2\x80 |"},
         TCasoMarcador{"varios marcadores na linha", "{p:C1} dias, {c:NomeEmpregado}", "30 dias, João"}),
     [](const ::testing::TestParamInfo<TCasoMarcador>& Info) {
         std::string Nome;
