@@ -5,10 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TDataSet.h"
 #include "platform/TParams.h"
 #include "platform/Variant.h"
+
+// What a stored query returns and asks for, as preparing it tells without running it.
+struct TDescricaoConsulta {
+    std::vector<std::string> Colunas;            // the result's column names, in order
+    std::vector<std::string> Parametros;         // named parameters without their ':', '@' or '$', each once
+    std::vector<std::string> ParametrosSemNome;  // "?" and "?N" parameters, as written ("?" + position for "?")
+};
 
 // How a data set's rows come from the engine. A main query of any size streams in batches, its memory flat; a
 // lookup run once per contract is read whole at once, which on a server spares the round trips of a cursor.
@@ -25,6 +33,12 @@ public:
     virtual std::string TextoConsulta(const std::string& Nome) = 0;
     // Prepares a stored query without running it, to report a broken one before printing starts.
     virtual void VerificarConsulta(const std::string& Nome) = 0;
+    // Prepares a stored query without running it and tells its result columns and parameters. Raises as
+    // TextoConsulta does, and when the text does not prepare (naming the query).
+    virtual TDescricaoConsulta DescreverConsulta(const std::string& Nome) = 0;
+    // The column names of a table or view (its name compared as the engine compares unquoted names), in order;
+    // empty when there is none of that name.
+    virtual std::vector<std::string> ColunasDaTabela(const std::string& Tabela) = 0;
 
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
     // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells

@@ -124,10 +124,17 @@ std::string TBancoPostgres::TextoConsulta(const std::string& Nome)
     return Texto;
 }
 
-void TBancoPostgres::VerificarConsulta(const std::string& Nome)
+void TBancoPostgres::VerificarConsulta(const std::string& Nome) { DescreverConsulta(Nome); }
+
+TDescricaoConsulta TBancoPostgres::DescreverConsulta(const std::string& Nome)
 {
     const std::string Descricao = "na consulta " + Citado(Nome);
-    const TTextoPostgres Texto = ConverterParametros(TextoConsulta(Nome));
+    TTextoPostgres Texto;
+    try {
+        Texto = ConverterParametros(TextoConsulta(Nome));
+    } catch (const Exception& Erro) {
+        throw Exception("Erro " + Descricao + ": " + Erro.Message());
+    }
     // Prepared unnamed, which checks the syntax, the tables and the columns without running anything; a
     // statement that gives no columns is not a query.
     const TResultadoPG Preparo(PQprepare(FSessao->Conexao.get(), "", Texto.Texto.c_str(), 0, nullptr));
@@ -141,6 +148,31 @@ void TBancoPostgres::VerificarConsulta(const std::string& Nome)
     if (PQnfields(Descricoes.get()) == 0) {
         throw Exception("Erro " + Descricao + ": o texto não é uma consulta que devolve linhas (SELECT).");
     }
+    TDescricaoConsulta Resultado;
+    for (int I = 0; I < PQnfields(Descricoes.get()); ++I) {
+        Resultado.Colunas.emplace_back(PQfname(Descricoes.get(), I));
+    }
+    Resultado.Parametros = std::move(Texto.Nomes);
+    return Resultado;
+}
+
+std::vector<std::string> TBancoPostgres::ColunasDaTabela(const std::string& Tabela)
+{
+    // to_regclass reads the name as an unquoted one (folded to lower case) and gives null for none; a text that is
+    // not a name at all it refuses, which would end the run's transaction.
+    if (!EhIdentificador(Tabela)) {
+        return {};
+    }
+    const TResultadoPG Resultado = ExecutarPG(
+        *FSessao,
+        "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped"
+        " ORDER BY attnum",
+        {Tabela}, "ao ler as colunas da tabela " + Citado(Tabela));
+    std::vector<std::string> Colunas;
+    for (int I = 0; I < PQntuples(Resultado.get()); ++I) {
+        Colunas.emplace_back(PQgetvalue(Resultado.get(), I, 0));
+    }
+    return Colunas;
 }
 
 std::unique_ptr<TDataSet> TBancoPostgres::AbrirConsulta(const std::string& Nome, const TParams* Params,

@@ -29,6 +29,9 @@ public:
 
     std::string TextoConsulta(const std::string& Nome) override;
     void VerificarConsulta(const std::string& Nome) override;
+    // A numbered parameter ($1) is refused by the conversion of the text, so ParametrosSemNome stays empty.
+    TDescricaoConsulta DescreverConsulta(const std::string& Nome) override;
+    std::vector<std::string> ColunasDaTabela(const std::string& Tabela) override;
     std::unique_ptr<TDataSet> AbrirConsulta(const std::string& Nome, const TParams* Params,
                                             TLeitura Leitura = TLeitura::EmLotes) override;
     std::unique_ptr<TDataSet> AbrirSQL(const std::string& Texto, const TParams* Params,

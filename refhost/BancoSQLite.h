@@ -35,6 +35,8 @@ public:
     std::string TextoConsulta(const std::string& Nome) override;
     // Prepares a stored query without running it, to report a broken one before printing starts.
     void VerificarConsulta(const std::string& Nome) override;
+    TDescricaoConsulta DescreverConsulta(const std::string& Nome) override;
+    std::vector<std::string> ColunasDaTabela(const std::string& Tabela) override;
 
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
     // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells its

@@ -96,6 +96,14 @@ int Executar(const TOpcoes& Opcoes)
     try {
         Banco = AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
         Banco->VerificarConsulta(Opcoes.Consulta);
+        // What the receipt looks up for every contract must be there before the first one is written.
+        Banco->VerificarConsulta("Dependente02");
+        for (const char* Tabela : {"PensaoJud", "LicencaMaternidade"}) {
+            if (Banco->ColunasDaTabela(Tabela).empty()) {
+                throw Exception(std::string("O banco de dados não tem a tabela ") + Tabela +
+                                ", que o recibo consulta em cada contrato.");
+            }
+        }
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
         Modelo.emplace(CarregarModelo(Opcoes));

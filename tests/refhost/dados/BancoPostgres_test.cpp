@@ -214,4 +214,27 @@ TEST_F(BancoPostgres, AvosDeLicencaDeColunasDate)
     EXPECT_EQ(Funcoes.AvosLicMat(1, 12, EncodeDate(2024, 5, 31)), 0);
 }
 
+TEST_F(BancoPostgres, DescricaoDaConsultaEColunasDasTabelasSemExecutarNada)
+{
+    TBanco& Banco = Abrir(R"(
+        CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);
+        CREATE TABLE PensaoJud (CodigoEmpresa integer, CodigoFuncContr integer, PercValor double precision);
+        INSERT INTO ConsultaSQL VALUES ('Dependente02',
+            'SELECT 0 AS Codigo, Nome FROM (SELECT CAST(pg_sleep(60) AS TEXT) AS Nome) AS M
+              WHERE :pCodigoEmpresa > 0 AND :PCODIGOEMPRESA < 10 AND Nome = :pNome');
+    )");
+    // Described, not run: the minute of sleep never happens.
+    const TDescricaoConsulta Descricao = Banco.DescreverConsulta("Dependente02");
+    EXPECT_EQ(Descricao.Colunas, (std::vector<std::string>{"codigo", "nome"}));
+    EXPECT_EQ(Descricao.Parametros, (std::vector<std::string>{"pCodigoEmpresa", "pNome"}));
+    EXPECT_TRUE(Descricao.ParametrosSemNome.empty());
+
+    EXPECT_EQ(Banco.ColunasDaTabela("PensaoJud"),
+              (std::vector<std::string>{"codigoempresa", "codigofunccontr", "percvalor"}));
+    EXPECT_TRUE(Banco.ColunasDaTabela("LicencaMaternidade").empty());
+    EXPECT_TRUE(Banco.ColunasDaTabela("Pensao Jud").empty());
+    // None of it disturbed the transaction the run reads in.
+    EXPECT_EQ(Banco.ValorCampo("PensaoJud", "count(*)", ""), Variant(0));
+}
+
 }  // namespace

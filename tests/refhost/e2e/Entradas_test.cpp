@@ -77,6 +77,20 @@ INSTANTIATE_TEST_SUITE_P(
                          TBancoSQLite::CriarDeScript(P.Caminho("outro.db"), Sql);
                          return TEntrada{{"--banco", P.Caminho("outro.db")}, "ConsultaSQL"};
                      }},
+        TCasoEntrada{"SemATabelaDasPensoes",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "PensaoJud", std::string(UmContrato) + "DROP TABLE PensaoJud;");
+                     }},
+        TCasoEntrada{"SemATabelaDasLicencas",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "LicencaMaternidade",
+                                         std::string(UmContrato) + "DROP TABLE LicencaMaternidade;");
+                     }},
+        TCasoEntrada{"SemAConsultaDaMae",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "Dependente02",
+                                         std::string(UmContrato) + "DELETE FROM ConsultaSQL WHERE Nome = 'Dependente02';");
+                     }},
         TCasoEntrada{"ConsultaDesconhecida",
                      [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--consulta", "Nenhuma"}, "Nenhuma"); }},
         TCasoEntrada{"ConsultaQueNaoPrepara",
