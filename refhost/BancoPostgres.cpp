@@ -68,9 +68,9 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
 TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_shared<TSessaoPostgres>())
 {
     RecusarSenhaNaConexao(Conexao);
-    // The text given is expanded in place of dbname: what it names overrides the name of the session set
-    // before it, and nothing it says can undo the client encoding set after it.
-    const std::array<const char*, 4> Chaves = {"application_name", "dbname", "client_encoding", nullptr};
+    // The text given is expanded in place of dbname, and nothing it says can undo the client encoding set after
+    // it. The session is named nrwhost unless the text or PGAPPNAME names it otherwise.
+    const std::array<const char*, 4> Chaves = {"fallback_application_name", "dbname", "client_encoding", nullptr};
     const std::array<const char*, 4> Valores = {"nrwhost", Conexao.c_str(), "UTF8", nullptr};
     FSessao->Conexao.reset(PQconnectdbParams(Chaves.data(), Valores.data(), 1));
     PGconn* Bruta = FSessao->Conexao.get();

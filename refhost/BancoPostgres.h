@@ -15,8 +15,8 @@ class TBancoPostgres final : public TBanco {
 public:
     // Connects with the text of --banco (a URI or libpq's "chave=valor" form; libpq's environment variables,
     // service file and ~/.pgpass apply) and starts the transaction. Refuses a text that carries a password.
-    // The session is named nrwhost unless the text names it otherwise; statement_timeout is the one the server,
-    // the role or PGOPTIONS set, or else TempoLimitePadrao.
+    // The session is named nrwhost unless the text or PGAPPNAME names it otherwise; statement_timeout is the one
+    // the server, the role or PGOPTIONS set, or else TempoLimitePadrao.
     explicit TBancoPostgres(const std::string& Conexao);
     ~TBancoPostgres() override;
     TBancoPostgres(const TBancoPostgres&) = delete;
