@@ -149,6 +149,7 @@ TDescricaoConsulta TBancoPostgres::DescreverConsulta(const std::string& Nome)
         throw Exception("Erro " + Descricao + ": o texto não é uma consulta que devolve linhas (SELECT).");
     }
     TDescricaoConsulta Resultado;
+    Resultado.Colunas.reserve(static_cast<std::size_t>(PQnfields(Descricoes.get())));
     for (int I = 0; I < PQnfields(Descricoes.get()); ++I) {
         Resultado.Colunas.emplace_back(PQfname(Descricoes.get(), I));
     }
@@ -168,8 +169,10 @@ std::vector<std::string> TBancoPostgres::ColunasDaTabela(const std::string& Tabe
         "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped"
         " ORDER BY attnum",
         {Tabela}, "ao ler as colunas da tabela " + Citado(Tabela));
+    const int Linhas = PQntuples(Resultado.get());
     std::vector<std::string> Colunas;
-    for (int I = 0; I < PQntuples(Resultado.get()); ++I) {
+    Colunas.reserve(static_cast<std::size_t>(Linhas));
+    for (int I = 0; I < Linhas; ++I) {
         Colunas.emplace_back(PQgetvalue(Resultado.get(), I, 0));
     }
     return Colunas;
