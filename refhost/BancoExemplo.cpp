@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/Formatacao.h"
 #include "refhost/BancoSQLite.h"
 #include "refhost/Caminhos.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/LeituraArquivo.h"
 
 namespace {
 
@@ -21,15 +22,29 @@ bool MaisNovo(const struct stat& A, const struct stat& B)
                                                  : A.st_mtim.tv_nsec > B.st_mtim.tv_nsec;
 }
 
-std::string LerArquivo(const std::string& Caminho)
+bool EhBancoSQLite(const std::string& Caminho)
 {
-    std::ifstream Arquivo(Caminho, std::ios::binary);
-    if (!Arquivo) {
-        throw Exception("Script do banco de exemplo '" + Caminho + "': " + DescricaoErro(errno) + ".");
+    static constexpr std::string_view Cabecalho("SQLite format 3\0", 16);
+    std::array<char, Cabecalho.size()> Inicio{};
+    std::FILE* Arquivo = std::fopen(Caminho.c_str(), "rb");
+    if (Arquivo == nullptr) {
+        return false;
     }
-    std::ostringstream Texto;
-    Texto << Arquivo.rdbuf();
-    return Texto.str();
+    const std::size_t Lidos = std::fread(Inicio.data(), 1, Inicio.size(), Arquivo);
+    static_cast<void>(std::fclose(Arquivo));
+    return Lidos == Inicio.size() && std::string_view(Inicio.data(), Inicio.size()) == Cabecalho;
+}
+
+// The sample script is a few kilobytes; the limit only keeps a wrong file from filling memory.
+constexpr std::size_t TamanhoMaximoScript = 64 * 1024 * 1024;
+
+std::string LerScript(const std::string& Caminho)
+{
+    try {
+        return LerArquivoInteiro(Caminho, TamanhoMaximoScript);
+    } catch (const Exception& Falha) {
+        throw Exception("Script do banco de exemplo '" + Caminho + "': " + Falha.Message() + ".");
+    }
 }
 
 }  // namespace
@@ -43,14 +58,21 @@ std::string PrepararBancoExemplo()
         throw Exception("Script do banco de exemplo '" + Script + "': " + DescricaoErro(errno) + ".");
     }
     struct stat InfoBanco {};
-    if (stat(Banco.c_str(), &InfoBanco) == 0 && !MaisNovo(InfoScript, InfoBanco)) {
+    // One that is no database (an older version's interrupted build left an empty file; an output was written
+    // over it) is nrwhost's own file gone bad, so it is built again rather than refused at every run.
+    if (stat(Banco.c_str(), &InfoBanco) == 0 && !MaisNovo(InfoScript, InfoBanco) && EhBancoSQLite(Banco)) {
         return Banco;
     }
     // Built under a name of its own and renamed into place: two runs started together never open a half-built
     // database, and the second rename only puts an identical file in place.
     const std::string Temporario = Banco + ".criando." + IntToStr(getpid());
     static_cast<void>(std::remove(Temporario.c_str()));  // a leftover of a run that died; usually there is none
-    TBancoSQLite::CriarDeScript(Temporario, LerArquivo(Script));
+    TBancoSQLite::CriarDeScript(Temporario, LerScript(Script));
+    // A script that made no table leaves an empty file, which every later run would refuse as no database.
+    if (stat(Temporario.c_str(), &InfoBanco) != 0 || InfoBanco.st_size == 0) {
+        static_cast<void>(std::remove(Temporario.c_str()));
+        throw Exception("Script do banco de exemplo '" + Script + "': não criou nenhuma tabela.");
+    }
     if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
         const int Erro = errno;
         static_cast<void>(std::remove(Temporario.c_str()));  // the rename's failure is the one reported
