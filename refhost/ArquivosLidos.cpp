@@ -1,10 +1,9 @@
 #include "refhost/ArquivosLidos.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
-#include <array>
-#include <memory>
+#include <filesystem>
+#include <system_error>
 
 #include "host/FuncoesHost.h"
 #include "refhost/Caminhos.h"
@@ -22,15 +21,12 @@ std::string BibliotecaDeExecucao()
     return Info.dli_fname;
 }
 
-struct TLiberar {
-    void operator()(char* Texto) const noexcept { free(Texto); }  // NOLINT(cppcoreguidelines-no-malloc)
-};
-
 // SQLite names its journal after the database file's real path, links followed.
 std::string CaminhoReal(const std::string& Caminho)
 {
-    const std::unique_ptr<char, TLiberar> Real(realpath(Caminho.c_str(), nullptr));
-    return Real ? std::string(Real.get()) : Caminho;
+    std::error_code Erro;
+    const std::filesystem::path Real = std::filesystem::canonical(Caminho, Erro);
+    return Erro ? Caminho : Real.string();
 }
 
 }  // namespace

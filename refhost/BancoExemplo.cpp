@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 
 #include "platform/Formatacao.h"
@@ -26,17 +27,13 @@ bool EhBancoSQLite(const std::string& Caminho)
 {
     static constexpr std::string_view Cabecalho("SQLite format 3\0", 16);
     std::array<char, Cabecalho.size()> Inicio{};
-    std::FILE* Arquivo = std::fopen(Caminho.c_str(), "rb");
-    if (Arquivo == nullptr) {
-        return false;
-    }
-    const std::size_t Lidos = std::fread(Inicio.data(), 1, Inicio.size(), Arquivo);
-    static_cast<void>(std::fclose(Arquivo));
-    return Lidos == Inicio.size() && std::string_view(Inicio.data(), Inicio.size()) == Cabecalho;
+    std::ifstream Arquivo(Caminho, std::ios::binary);
+    Arquivo.read(Inicio.data(), static_cast<std::streamsize>(Inicio.size()));
+    return Arquivo && std::string_view(Inicio.data(), Inicio.size()) == Cabecalho;
 }
 
 // The sample script is a few kilobytes; the limit only keeps a wrong file from filling memory.
-constexpr std::size_t TamanhoMaximoScript = 64 * 1024 * 1024;
+constexpr std::size_t TamanhoMaximoScript = std::size_t{64} * 1024 * 1024;
 
 std::string LerScript(const std::string& Caminho)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t BlocoCrescimento = 64 * 1024;
+constexpr std::size_t BlocoCrescimento = std::size_t{64} * 1024;
 
 // The descriptor, closed however the reading ends.
 class TDescritor {
@@ -42,7 +42,7 @@ std::string Limitado(std::size_t Limite)
 
 std::string TextoTamanho(std::size_t Bytes)
 {
-    constexpr std::size_t Mega = 1024 * 1024;
+    constexpr std::size_t Mega = std::size_t{1024} * 1024;
     if (Bytes < Mega) {
         return IntToStr(static_cast<std::int64_t>(Bytes)) + " bytes";
     }
@@ -52,6 +52,7 @@ std::string TextoTamanho(std::size_t Bytes)
 std::string LerArquivoInteiro(const std::string& Caminho, std::size_t Limite)
 {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before the check below could refuse it.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
     const TDescritor Arquivo(open(Caminho.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (Arquivo.Valor() < 0) {
         throw Exception(DescricaoErro(errno));

@@ -27,7 +27,7 @@ public:
     static constexpr int PrimeiraSecao = 8;
     static constexpr int UltimaSecao = 13;
     // A template is a page of text; a file far larger is surely not one.
-    static constexpr std::size_t TamanhoMaximo = 1024 * 1024;
+    static constexpr std::size_t TamanhoMaximo = std::size_t{1024} * 1024;
 
     // Reads and parses a template file: a regular file of at most TamanhoMaximo bytes. A file that cannot be read,
     // or a malformed template, raises Exception naming the file ("modelo 'x', linha 12: ...").

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,10 +44,6 @@ std::string PrefixoTemporario(const std::string& Destino)
     return "." + NomeEm(Destino).substr(0, NomeMaximoNoTemporario) + ".nrwhost-";
 }
 
-struct TLiberar {
-    void operator()(char* Texto) const noexcept { free(Texto); }  // NOLINT(cppcoreguidelines-no-malloc)
-};
-
 // The file a path leads to, links followed, also when that file does not exist yet.
 std::string ArquivoFinal(const std::string& Caminho)
 {
@@ -63,8 +58,11 @@ std::string ArquivoFinal(const std::string& Caminho)
         if (Tamanho <= 0) {
             return Atual;
         }
-        const std::string Texto(Alvo.data(), static_cast<std::size_t>(Tamanho));
-        Atual = Texto.front() == '/' ? Texto : PastaDe(Atual) + "/" + Texto;
+        std::string Texto(Alvo.data(), static_cast<std::size_t>(Tamanho));
+        if (Texto.front() != '/') {
+            Texto.insert(0, PastaDe(Atual) + "/");
+        }
+        Atual = std::move(Texto);
     }
     return Atual;
 }
@@ -104,13 +102,16 @@ void RemoverTemporariosAbandonados(const std::string& Destino)
         return;
     }
     while (const dirent* Entrada = readdir(Leitura.get())) {
-        const std::string Nome = Entrada->d_name;
+        const std::string Nome = static_cast<const char*>(Entrada->d_name);
         const pid_t Processo = ProcessoDoTemporario(Nome, Prefixo);
         // A live writer may not hold its lock yet, a moment after it made the file; its process tells it apart.
         if (Processo <= 0 || ProcessoVivo(Processo)) {
             continue;
         }
-        const std::string Caminho = Pasta + "/" + Nome;
+        std::string Caminho = Pasta;
+        Caminho += '/';
+        Caminho += Nome;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
         const int Arquivo = open(Caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (Arquivo < 0) {
             continue;
@@ -151,10 +152,17 @@ TSaidaArquivo::TSaidaArquivo(const std::string& Caminho) : FCaminho(Caminho)
     }
     RemoverTemporariosAbandonados(FDestino);
     FTemporario = PastaDe(FDestino) + "/" + PrefixoTemporario(FDestino) + std::to_string(getpid()) + Sufixo;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
     FBloqueio = open(FTemporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (FBloqueio < 0) {
         const int Erro = errno;
         FTemporario.clear();
+        if (Existe && (Erro == EACCES || Erro == EPERM)) {
+            // The file may be writable, but its replacement is made beside it.
+            throw Exception("Não foi possível escrever em '" + FCaminho + "': a pasta '" + PastaDe(FDestino) +
+                            "' não aceita arquivos novos (sem permissão), e a saída é escrita ao lado do arquivo "
+                            "antes de substituí-lo.");
+        }
         throw Recusar(Erro);
     }
     static_cast<void>(flock(FBloqueio, LOCK_EX | LOCK_NB));  // a new file: nobody else can hold it
