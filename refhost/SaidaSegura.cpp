@@ -10,7 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "platform/TObject.h"
@@ -137,7 +139,9 @@ TSaidaArquivo::TSaidaArquivo(const std::string& Caminho) : FCaminho(Caminho)
         throw Recusar(EISDIR);
     }
     // /dev/stdout and its kin lead to whatever the shell opened, which may be a file appended to: written in place.
-    const bool Especial = Caminho.rfind("/dev/", 0) == 0 || Caminho.rfind("/proc/", 0) == 0;
+    std::error_code ErroAbsoluto;
+    const std::string Absoluto = std::filesystem::absolute(Caminho, ErroAbsoluto).lexically_normal().string();
+    const bool Especial = Absoluto.rfind("/dev/", 0) == 0 || Absoluto.rfind("/proc/", 0) == 0;
     if (Especial || (Existe && !S_ISREG(Info.st_mode))) {
         FFluxo.open(Caminho, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!FFluxo) {

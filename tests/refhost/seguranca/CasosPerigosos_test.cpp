@@ -281,4 +281,28 @@ INSTANTIATE_TEST_SUITE_P(
                       1, "o arquivo chegou ao tamanho máximo permitido.\n"}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
+// The sample database is nrwhost's own file: one that is no database any more (an output was once written over it)
+// is built again, and a script that builds nothing leaves no file that every later run would refuse.
+TEST(BancoDeExemplo, EstragadoEConstruidoDeNovo)
+{
+    const TPastaTemporaria Pasta;
+    const TCopiaNrwhost Copia(Pasta);
+    EscreverArquivo(Copia.BancoExemplo, SaidaAntiga);
+    const TResultado Resultado = ExecutarNrwhostEm(Copia.Ambiente(), {"--formato", "nenhum"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(LerArquivo(Copia.BancoExemplo).substr(0, 16), std::string("SQLite format 3\0", 16));
+}
+
+TEST(BancoDeExemplo, ScriptQueNaoCriaNadaNaoDeixaArquivo)
+{
+    const TPastaTemporaria Pasta;
+    const TCopiaNrwhost Copia(Pasta);
+    EscreverArquivo(Copia.Script, "-- nada\n");
+    const auto Antes = ConteudoDaPasta(Pasta.Caminho("."));
+    const TResultado Resultado = ExecutarNrwhostEm(Copia.Ambiente(), {"--formato", "nenhum"});
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("não criou nenhuma tabela"), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(ConteudoDaPasta(Pasta.Caminho(".")), Antes);
+}
+
 }  // namespace
