@@ -1,9 +1,11 @@
 // The dangerous cases, one row each: the command, the message, the exit status, and the checksums of every input
 // and of an output file that was there before, taken before and after the run. Inputs never change; a refused run
 // (exit 2) leaves the old output and the folder exactly as they were; no run leaves a temporary file behind.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"ModeloQueNuncaAcaba", UmContrato, Com({"--modelo", "/dev/zero"}), 2,
                       "modelo '/dev/zero': não é um arquivo comum"},
         TCasoPerigoso{"ModeloQueEPasta", UmContrato, Com({"--modelo", "@pasta"}), 2, "é uma pasta"},
+        // Opened as a file, a pipe nobody writes to would hold the run forever.
+        TCasoPerigoso{"ModeloQueEUmCanal", UmContrato,
+                      [](TCenario& C) {
+                          EXPECT_EQ(mkfifo(C.Em("canal.modelo").c_str(), 0600), 0);
+                          return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Em("canal.modelo")};
+                      },
+                      2, "não é um arquivo comum"},
         TCasoPerigoso{"ModeloGrandeDemais", UmContrato,
                       [](TCenario& C) {
                           EscreverArquivo(C.Em("grande.modelo"),
