@@ -13,7 +13,8 @@ struct sqlite3;
 // the file, the stored query or the statement concerned, in Portuguese.
 class TBancoSQLite {
 public:
-    // Opens an existing SQLite file (read and write). Raises when it does not exist, is not SQLite or is damaged.
+    // Opens an existing SQLite file, read-only (and with query_only set): nothing can be written into it. Raises
+    // when it does not exist, is not SQLite or is damaged.
     // While another program holds the file locked, every read waits a few seconds for it before it raises.
     explicit TBancoSQLite(const std::string& Caminho);
     ~TBancoSQLite();

@@ -12,10 +12,16 @@ namespace {
 
 constexpr std::array<std::string_view, 4> Formatos = {"texto", "html", "jsonl", "nenhum"};
 
-char UmCaractere(const std::string& Opcao, const std::string& Valor)
+// The separators people write numbers with; a digit or a sign would make amounts that read as other amounts.
+constexpr std::string_view Separadores = ",.' ";
+
+char Separador(const std::string& Opcao, const std::string& Valor)
 {
     if (Valor.size() != 1) {
         throw TErroUso("A opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
+    }
+    if (Separadores.find(Valor.front()) == std::string_view::npos) {
+        throw TErroUso("A opção " + Opcao + " aceita só ',', '.', ''' ou o espaço, não '" + Valor + "'.");
     }
     return Valor.front();
 }
@@ -91,9 +97,9 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         } else if (Opcao == "--plugin") {
             Opcoes.Plugin = Valor();
         } else if (Opcao == "--decimal") {
-            Opcoes.Decimal = UmCaractere(Opcao, Valor());
+            Opcoes.Decimal = Separador(Opcao, Valor());
         } else if (Opcao == "--milhar") {
-            Opcoes.Milhar = UmCaractere(Opcao, Valor());
+            Opcoes.Milhar = Separador(Opcao, Valor());
         } else {
             throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
@@ -125,11 +131,11 @@ std::string TextoAjuda()
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
            "  --modelo ARQ         o modelo dos recibos (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"
-           "  --decimal C          o separador decimal (padrão: ,)\n"
-           "  --milhar C           o separador de milhar (padrão: .)\n"
+           "  --decimal C          o separador decimal: , . ' ou espaço (padrão: ,)\n"
+           "  --milhar C           o separador de milhar, outro deles (padrão: .)\n"
            "  --versao             mostra a versão da classe do módulo\n"
            "  --help               mostra este texto\n"
            "\n"
-           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido;\n"
-           "130 interrompido com Ctrl-C.\n";
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido, ou uma\n"
+           "saída que é um dos arquivos lidos; 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por SIGHUP).\n";
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
+#include "refhost/LeituraArquivo.h"
 
 namespace {
 
@@ -355,20 +355,22 @@ std::string CortarUtf8(const std::string& Texto, std::size_t Largura)
 
 TModelo TModelo::Carregar(const std::string& Caminho)
 {
-    std::ifstream Arquivo(Caminho, std::ios::binary);
-    if (!Arquivo) {
-        throw Exception("modelo '" + Caminho + "': não foi possível abrir o arquivo");
+    std::string Texto;
+    try {
+        Texto = LerArquivoInteiro(Caminho, TamanhoMaximo);
+    } catch (const Exception& Falha) {
+        throw Exception("modelo '" + Caminho + "': " + Falha.Message());
     }
-    std::ostringstream Conteudo;
-    Conteudo << Arquivo.rdbuf();
-    if (Arquivo.bad()) {
-        throw Exception("modelo '" + Caminho + "': erro ao ler o arquivo");
-    }
-    return DeTexto(Conteudo.str(), Caminho);
+    return DeTexto(Texto, Caminho);
 }
 
 TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
 {
+    // Taken as text, the mark would glue itself to the first line and make it something else.
+    if (Texto.rfind("\xEF\xBB\xBF", 0) == 0) {
+        throw Exception("modelo '" + Nome + "': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
+                        "salve-o como UTF-8 sem BOM");
+    }
     TModelo Modelo(Nome);
     TSecaoModelo* Atual = nullptr;
     std::vector<std::string> Linhas = Dividir(Texto, '\n');

@@ -30,11 +30,14 @@ class TModelo {
 public:
     static constexpr int PrimeiraSecao = 8;
     static constexpr int UltimaSecao = 13;
+    // A template is a page of text; a file far larger is surely not one.
+    static constexpr std::size_t TamanhoMaximo = std::size_t{1024} * 1024;
 
-    // Reads and parses a template file. A file that cannot be read, or a malformed template, raises Exception
-    // naming the file ("modelo 'x', linha 12: ...").
+    // Reads and parses a template file: a regular file of at most TamanhoMaximo bytes. A file that cannot be read,
+    // or a malformed template, raises Exception naming the file ("modelo 'x', linha 12: ...").
     static TModelo Carregar(const std::string& Caminho);
-    // Parses a template held in memory; Nome stands for the file in messages.
+    // Parses a template held in memory; Nome stands for the file in messages. A text that starts with a UTF-8
+    // byte-order mark is refused.
     static TModelo DeTexto(const std::string& Texto, const std::string& Nome);
 
     const std::string& Nome() const { return FNome; }
