@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* NomeModelo = "recibo.modelo";
+constexpr const char* NomeFormulario = "recibo.formulario";
 constexpr const char* NomeScript = "exemplo.sql";
 
 bool DiretorioExiste(const std::string& Caminho)
@@ -85,6 +86,11 @@ std::string DiretorioExemplo()
 std::string ModeloPadrao()
 {
     return DiretorioExemplo() + "/" + NomeModelo;
+}
+
+std::string FormularioPadrao()
+{
+    return DiretorioExemplo() + "/" + NomeFormulario;
 }
 
 std::string ScriptExemplo()

@@ -20,5 +20,8 @@ std::string ScriptExemplo();
 // The template the receipts are laid out from when --modelo is not given.
 std::string ModeloPadrao();
 
+// The form description pdf and html lay the receipts out from when --formulario is not given.
+std::string FormularioPadrao();
+
 // The sample database, beside nrwhost: exemplo.db.
 std::string BancoExemploPadrao();

@@ -10,7 +10,7 @@ TErroUso::~TErroUso() = default;
 
 namespace {
 
-constexpr std::array<std::string_view, 4> Formatos = {"texto", "html", "jsonl", "nenhum"};
+constexpr std::array<std::string_view, 5> Formatos = {"texto", "pdf", "html", "jsonl", "nenhum"};
 
 char UmCaractere(const std::string& Opcao, const std::string& Valor)
 {
@@ -82,12 +82,14 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         } else if (Opcao == "--formato") {
             Opcoes.Formato = Valor();
             if (std::find(Formatos.begin(), Formatos.end(), Opcoes.Formato) == Formatos.end()) {
-                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, html, jsonl ou nenhum.");
+                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, pdf, html, jsonl ou nenhum.");
             }
         } else if (Opcao == "--saida") {
             Opcoes.Saida = Valor();
         } else if (Opcao == "--modelo") {
             Opcoes.Modelo = Valor();
+        } else if (Opcao == "--formulario") {
+            Opcoes.Formulario = Valor();
         } else if (Opcao == "--plugin") {
             Opcoes.Plugin = Valor();
         } else if (Opcao == "--decimal") {
@@ -98,7 +100,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
     }
-    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Plugin}) {
+    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
         if (Caminho->has_value() && (*Caminho)->empty()) {
             throw TErroUso("Um caminho de arquivo não pode ser vazio.");
         }
@@ -121,15 +123,16 @@ std::string TextoAjuda()
            "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
            "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
            "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias)\n"
-           "  --formato F          texto, html, jsonl ou nenhum (padrão: texto)\n"
+           "  --formato F          texto, pdf, html, jsonl ou nenhum (padrão: texto)\n"
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
-           "  --modelo ARQ         o modelo dos recibos (padrão: o de exemplo/)\n"
+           "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
+           "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o construído ao lado do nrwhost)\n"
            "  --decimal C          o separador decimal (padrão: ,)\n"
            "  --milhar C           o separador de milhar (padrão: .)\n"
            "  --versao             mostra a versão da classe do módulo\n"
            "  --help               mostra este texto\n"
            "\n"
-           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido;\n"
-           "130 interrompido com Ctrl-C.\n";
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo, formulário ou módulo\n"
+           "inválido; 130 interrompido com Ctrl-C.\n";
 }

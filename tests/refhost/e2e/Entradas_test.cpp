@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEntrada{"OpcaoSemValor",
                      [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta"}, "--consulta"); }},
         TCasoEntrada{"FormatoDesconhecido",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "pdf"}, "pdf"); }},
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "docx"}, "docx"); }},
         TCasoEntrada{"SeparadorDeDoisCaracteres",
                      [](const TPastaTemporaria& P) { return ComBanco(P, {"--decimal", ",,"}, "--decimal"); }},
         TCasoEntrada{"SeparadoresIguais",
