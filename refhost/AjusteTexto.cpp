@@ -132,9 +132,15 @@ void TAjustador::Fonte(double Tamanho, bool Negrito)
 
 PangoLayout* TAjustador::Preparar(const std::string& Linha, double Tamanho, bool Negrito)
 {
+    // A text is drawn right after it was measured: the layout already holds it, shaped.
+    if (FPronto && Tamanho == FTamanhoAtual && Negrito == FNegritoAtual && Linha == FTextoAtual) {
+        return FLayout.get();
+    }
     Fonte(Tamanho, Negrito);
     pango_layout_set_width(FLayout.get(), -1);
     pango_layout_set_text(FLayout.get(), Linha.data(), static_cast<int>(Linha.size()));
+    FTextoAtual = Linha;
+    FPronto = true;
     return FLayout.get();
 }
 
@@ -207,6 +213,7 @@ TTextoAjustado TAjustador::Ajustar(const std::string& Bruto, const TFormulario::
     if (Linhas == 2) {
         Preparar(Texto, Minimo, Negrito);
         pango_layout_set_width(FLayout.get(), static_cast<int>(Largura * PANGO_SCALE));
+        FPronto = false;
         pango_layout_set_wrap(FLayout.get(), PANGO_WRAP_WORD_CHAR);
         PangoLayoutLine* Segunda = pango_layout_get_line_readonly(FLayout.get(), 1);
         if (Segunda != nullptr) {

@@ -41,8 +41,10 @@ public:
     // Texto (shown as TextoExibivel shows it) laid out in Campo's place, at Campo's size or smaller.
     TTextoAjustado Ajustar(const std::string& Texto, const TFormulario::TCampoTexto& Campo);
 
-    // The layout standing on one line of text at a size, ready to be drawn; valid until the next call.
+    // The layout standing on one line of text at a size, ready to be drawn; valid until the next call. A caller
+    // that changes the layout (a width to wrap at) calls Preparar again, or Alterado, before the next use.
     PangoLayout* Preparar(const std::string& Linha, double Tamanho, bool Negrito);
+    void Alterado() { FPronto = false; }
 
 private:
     struct TLiberar {
@@ -63,4 +65,7 @@ private:
     std::unique_ptr<PangoFontDescription, TLiberarFonte> FFonte;
     double FTamanhoAtual = -1;
     bool FNegritoAtual = false;
+    // What the layout holds when it was left as Preparar set it.
+    std::string FTextoAtual;
+    bool FPronto = false;
 };

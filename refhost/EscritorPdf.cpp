@@ -167,6 +167,7 @@ void TEscritorPdf::PaginaFinal(const std::vector<std::string>& Paragrafos)
     double Y = Margem;
     for (const std::string& Paragrafo : Paragrafos) {
         PangoLayout* Layout = FAjustador.Preparar(TextoExibivel(Paragrafo), Tamanho, false);
+        FAjustador.Alterado();
         pango_layout_set_width(Layout, static_cast<int>((LarguraA4 - 2 * Margem) * PANGO_SCALE));
         pango_layout_set_wrap(Layout, PANGO_WRAP_WORD_CHAR);
         for (int I = 0; I < pango_layout_get_line_count(Layout); ++I) {
