@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/TObject.h"
@@ -46,8 +47,9 @@ std::size_t SequenciaValida(const std::string& Texto, std::size_t I)
         }
         Ponto = (Ponto << 6) | (Byte(I + J) & 0x3F);
     }
-    const char32_t Menor[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (Ponto < Menor[Tamanho] || Ponto > 0x10FFFF || (Ponto >= 0xD800 && Ponto <= 0xDFFF)) {
+    // The shortest form is the only valid one: "/" written in two bytes is refused.
+    constexpr std::array<char32_t, 5> Menor = {0, 0, 0x80, 0x800, 0x10000};
+    if (Ponto < Menor.at(Tamanho) || Ponto > 0x10FFFF || (Ponto >= 0xD800 && Ponto <= 0xDFFF)) {
         return 0;
     }
     return Tamanho;
@@ -174,9 +176,9 @@ std::string TAjustador::Cortar(const std::string& Texto, double Largura, double 
     return AparadoADireita(Texto.substr(0, Fronteiras[Cabe])) + Reticencias;
 }
 
-TTextoAjustado TAjustador::Ajustar(const std::string& Bruto, const TFormulario::TCampoTexto& Campo)
+TTextoAjustado TAjustador::Ajustar(const std::string& Valor, const TFormulario::TCampoTexto& Campo)
 {
-    const std::string Texto = TextoExibivel(Bruto);
+    const std::string Texto = TextoExibivel(Valor);
     const double Largura = Campo.Area.Largura * PontosPorMm - Folga;
     const double Altura = Campo.Area.Altura * PontosPorMm;
     const bool Negrito = Campo.Negrito;

@@ -9,10 +9,7 @@
 
 #include "refhost/Formulario.h"
 
-typedef struct _PangoLayout PangoLayout;
-typedef struct _PangoFontMap PangoFontMap;
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoFontDescription PangoFontDescription;
+#include <pango/pango.h>
 
 constexpr double PontosPorMm = 72.0 / 25.4;
 
@@ -38,8 +35,8 @@ public:
     TAjustador(const TAjustador&) = delete;
     TAjustador& operator=(const TAjustador&) = delete;
 
-    // Texto (shown as TextoExibivel shows it) laid out in Campo's place, at Campo's size or smaller.
-    TTextoAjustado Ajustar(const std::string& Texto, const TFormulario::TCampoTexto& Campo);
+    // Valor (shown as TextoExibivel shows it) laid out in Campo's place, at Campo's size or smaller.
+    TTextoAjustado Ajustar(const std::string& Valor, const TFormulario::TCampoTexto& Campo);
 
     // The layout standing on one line of text at a size, ready to be drawn; valid until the next call. A caller
     // that changes the layout (a width to wrap at) calls Preparar again, or Alterado, before the next use.

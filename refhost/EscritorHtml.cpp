@@ -1,6 +1,7 @@
 #include "refhost/EscritorHtml.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -35,19 +36,17 @@ p.vazio { color: #555; }
 </style>
 )";
 
-std::string Milimetros(double Valor)
+// A length in CSS with two decimals and a point, whatever the number settings of the run.
+std::string Medida(double Valor, const char* Unidade)
 {
-    char Texto[32];
-    std::snprintf(Texto, sizeof Texto, "%.2fmm", Valor);
-    return Texto;
+    std::array<char, 32> Texto{};
+    const auto Fim = std::to_chars(Texto.data(), Texto.data() + Texto.size(), Valor, std::chars_format::fixed, 2).ptr;
+    return std::string(Texto.data(), Fim) + Unidade;
 }
 
-std::string Pontos(double Valor)
-{
-    char Texto[32];
-    std::snprintf(Texto, sizeof Texto, "%.2fpt", Valor);
-    return Texto;
-}
+std::string Milimetros(double Valor) { return Medida(Valor, "mm"); }
+
+std::string Pontos(double Valor) { return Medida(Valor, "pt"); }
 
 std::string Posicao(const TFormulario::TArea& Area)
 {

@@ -41,7 +41,7 @@ TEscritorPdf::~TEscritorPdf() { Fechar(); }
 cairo_status_t TEscritorPdf::Escrever(void* Escritor, const unsigned char* Dados, unsigned int Tamanho)
 {
     std::ostream& Saida = static_cast<TEscritorPdf*>(Escritor)->FSaida;
-    Saida.write(reinterpret_cast<const char*>(Dados), static_cast<std::streamsize>(Tamanho));
+    Saida.write(static_cast<const char*>(static_cast<const void*>(Dados)), static_cast<std::streamsize>(Tamanho));
     return Saida ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 

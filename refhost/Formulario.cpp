@@ -1,6 +1,7 @@
 #include "refhost/Formulario.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <set>
@@ -72,14 +73,14 @@ double LerNumero(const std::string& Texto, const char* OQue, const TLeitor& Leit
 
 TFormulario::TArea LerArea(std::istringstream& Palavras, const TLeitor& Leitor)
 {
-    const char* Nomes[] = {"X", "Y", "a largura", "a altura"};
-    double Valores[4] = {};
-    for (int I = 0; I < 4; ++I) {
+    constexpr std::array<const char*, 4> Nomes = {"X", "Y", "a largura", "a altura"};
+    std::array<double, 4> Valores{};
+    for (std::size_t I = 0; I < Nomes.size(); ++I) {
         std::string Palavra;
         if (!(Palavras >> Palavra)) {
             Leitor.Falhar("faltam as medidas: escreva X Y LARGURA ALTURA em mm antes do primeiro '|'");
         }
-        Valores[I] = LerNumero(Palavra, Nomes[I], Leitor);
+        Valores.at(I) = LerNumero(Palavra, Nomes.at(I), Leitor);
     }
     std::string Sobra;
     if (Palavras >> Sobra) {
@@ -145,64 +146,76 @@ TFormulario TFormulario::Carregar(const std::string& Caminho)
     return DeTexto(Conteudo.str(), Caminho);
 }
 
-TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& Nome)
-{
-    TFormulario Formulario(Nome);
-    std::istringstream Entrada(Texto);
-    int Numero = 0;
-    int Secao = 0;
-    std::set<int> Secoes;
-    std::set<int> NumerosCampo;
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        ++Numero;
-        if (!Linha.empty() && Linha.back() == '\r') {
-            Linha.pop_back();
-        }
-        const TLeitor Leitor(Formulario.FNome, Numero);
-        const std::string Aparada = Aparar(Linha);
+// The reading of one description, line by line: what the lines before have opened and used.
+class TLeituraFormulario {
+public:
+    explicit TLeituraFormulario(TFormulario& Formulario) : FFormulario(Formulario) {}
+
+    void Linha(const std::string& Texto, int Numero)
+    {
+        const TLeitor Leitor(FFormulario.FNome, Numero);
+        const std::string Aparada = Aparar(Texto);
         if (Aparada.empty() || Aparada[0] == '#') {
-            continue;
+            return;
         }
         if (Aparada[0] == '[') {
-            std::istringstream Palavras(Aparada.substr(1));
-            std::string Palavra;
-            std::string Fecho;
-            int Indice = 0;
-            Palavras >> Palavra >> Indice >> Fecho;
-            if ((Palavra != "secao" && Palavra != "seção") || Fecho != "]" || !(Palavras >> std::ws).eof()) {
-                Leitor.Falhar("diretiva malformada '" + Aparada + "' (escreva [secao N])");
-            }
-            if (Indice < TModelo::PrimeiraSecao || Indice > TModelo::UltimaSecao) {
-                Leitor.Falhar("seção " + IntToStr(Indice) + " desconhecida: o recibo imprime as seções 8 a 13");
-            }
-            if (!Secoes.insert(Indice).second) {
-                Leitor.Falhar("seção " + IntToStr(Indice) + " repetida");
-            }
-            Secao = Indice;
-            continue;
+            Secao(Aparada, Leitor);
+            return;
         }
         const auto FimPalavra = Aparada.find_first_of(" \t");
         const std::string Palavra = Aparada.substr(0, FimPalavra);
-        const std::string Resto = FimPalavra == std::string::npos ? std::string() : Aparar(Aparada.substr(FimPalavra));
+        const std::string Resto =
+            FimPalavra == std::string::npos ? std::string() : Aparar(Aparada.substr(FimPalavra));
+        if (!Diretiva(Palavra, Resto, Leitor)) {
+            Elemento(Palavra, Resto, Leitor);
+        }
+    }
+
+private:
+    using TCampoTexto = TFormulario::TCampoTexto;
+
+    void Secao(const std::string& Aparada, const TLeitor& Leitor)
+    {
+        std::istringstream Palavras(Aparada.substr(1));
+        std::string Palavra;
+        std::string Fecho;
+        int Indice = 0;
+        Palavras >> Palavra >> Indice >> Fecho;
+        if ((Palavra != "secao" && Palavra != "seção") || Fecho != "]" || !(Palavras >> std::ws).eof()) {
+            Leitor.Falhar("diretiva malformada '" + Aparada + "' (escreva [secao N])");
+        }
+        if (Indice < TModelo::PrimeiraSecao || Indice > TModelo::UltimaSecao) {
+            Leitor.Falhar("seção " + IntToStr(Indice) + " desconhecida: o recibo imprime as seções 8 a 13");
+        }
+        if (!FSecoes.insert(Indice).second) {
+            Leitor.Falhar("seção " + IntToStr(Indice) + " repetida");
+        }
+        FSecao = Indice;
+    }
+
+    // The settings of the whole document; false for any other word.
+    bool Diretiva(const std::string& Palavra, const std::string& Resto, const TLeitor& Leitor)
+    {
         if (Palavra == "titulo" || Palavra == "título") {
-            Formulario.FTitulo = Resto;
-            continue;
-        }
-        if (Palavra == "autor") {
-            Formulario.FAutor = Leitor.Texto(Resto);
-            continue;
-        }
-        if (Palavra == "fonte") {
+            FFormulario.FTitulo = Resto;
+        } else if (Palavra == "autor") {
+            FFormulario.FAutor = Leitor.Texto(Resto);
+        } else if (Palavra == "fonte") {
+            // The family goes into the page's style sheet as it is written.
             if (Resto.empty() || Resto.find_first_of("\"';{}<>\\") != std::string::npos) {
                 Leitor.Falhar("fonte '" + Resto + "' inválida: escreva o nome da família, como DejaVu Sans");
             }
-            Formulario.FFonte = Resto;
-            continue;
+            FFormulario.FFonte = Resto;
+        } else if (Palavra == "minimo" || Palavra == "mínimo") {
+            FFormulario.FMinimo = LerTamanho(Resto, Leitor);
+        } else {
+            return false;
         }
-        if (Palavra == "minimo" || Palavra == "mínimo") {
-            Formulario.FMinimo = LerTamanho(Resto, Leitor);
-            continue;
-        }
+        return true;
+    }
+
+    void Elemento(const std::string& Palavra, const std::string& Resto, const TLeitor& Leitor)
+    {
         if (Palavra != "caixa" && Palavra != "texto" && Palavra != "faixa") {
             Leitor.Falhar("elemento desconhecido '" + Palavra + "' (use caixa, texto ou faixa)");
         }
@@ -211,71 +224,54 @@ TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& No
             Leitor.Falhar("falta '|' depois das medidas");
         }
         std::istringstream Medidas(Resto.substr(0, Barra));
-        const TArea Area = LerArea(Medidas, Leitor);
+        const TFormulario::TArea Area = LerArea(Medidas, Leitor);
         const std::vector<std::string> Partes = Campos(Resto.substr(Barra + 1));
-
-        // Fields after the texts: alignment and size, both optional.
-        auto Acabamento = [&](TCampoTexto& Campo, std::size_t Primeiro) {
-            if (Partes.size() > Primeiro + 2) {
-                Leitor.Falhar("campos demais: depois do tamanho não vem nada");
-            }
-            if (Partes.size() > Primeiro) {
-                LerAlinhamento(Partes[Primeiro], Campo, Leitor);
-            }
-            if (Partes.size() > Primeiro + 1 && !Partes[Primeiro + 1].empty()) {
-                Campo.Tamanho = LerTamanho(Partes[Primeiro + 1], Leitor);
-            }
-        };
-        auto Acrescentar = [&](TCampoTexto Campo) {
-            if (Campo.Texto.TemMarcador()) {
-                if (Secao == 0) {
-                    Leitor.Falhar("valores só dentro de uma seção: comece o bloco com [secao N]");
-                }
-                Campo.Secao = Secao;
-            }
-            if (!Campo.Texto.Pedacos.empty() || !Campo.Prefixo.empty()) {
-                Formulario.FTextos.push_back(std::move(Campo));
-            }
-        };
-
         if (Palavra == "faixa") {
-            if (Partes.size() != 1) {
-                Leitor.Falhar("a faixa leva só o título: faixa X Y L A | TÍTULO");
-            }
-            Formulario.FMolduras.push_back({Area, true});
-            TCampoTexto Titulo;
-            Titulo.Area = Recuar(Area, 2 * Margem, 0, 0);
-            Titulo.Texto = Leitor.Texto(Partes[0]);
-            Titulo.Tamanho = TamanhoFaixa;
-            Titulo.Alinhamento = TAlinhamento::Centro;
-            Titulo.Negrito = true;
-            Acrescentar(std::move(Titulo));
-            continue;
-        }
-        if (Palavra == "texto") {
+            Faixa(Area, Partes, Leitor);
+        } else if (Palavra == "texto") {
             TCampoTexto Campo;
             Campo.Area = Area;
             Campo.Texto = Leitor.Texto(Partes[0]);
-            Acabamento(Campo, 1);
-            Acrescentar(std::move(Campo));
-            continue;
+            Acabamento(Campo, Partes, 1, Leitor);
+            Acrescentar(std::move(Campo), Leitor);
+        } else {
+            Caixa(Area, Partes, Leitor);
         }
-        // caixa
+    }
+
+    void Faixa(const TFormulario::TArea& Area, const std::vector<std::string>& Partes, const TLeitor& Leitor)
+    {
+        if (Partes.size() != 1) {
+            Leitor.Falhar("a faixa leva só o título: faixa X Y L A | TÍTULO");
+        }
+        FFormulario.FMolduras.push_back({Area, true});
+        TCampoTexto TituloFaixa;
+        TituloFaixa.Area = Recuar(Area, 2 * Margem, 0, 0);
+        TituloFaixa.Texto = Leitor.Texto(Partes[0]);
+        TituloFaixa.Tamanho = TamanhoFaixa;
+        TituloFaixa.Alinhamento = TFormulario::TAlinhamento::Centro;
+        TituloFaixa.Negrito = true;
+        Acrescentar(std::move(TituloFaixa), Leitor);
+    }
+
+    void Caixa(const TFormulario::TArea& Area, const std::vector<std::string>& Partes, const TLeitor& Leitor)
+    {
         if (Partes.size() < 3) {
             Leitor.Falhar("a caixa leva número, título e conteúdo: caixa X Y L A | NN | TÍTULO | CONTEÚDO");
         }
         const std::string& NumeroCampo = Partes[0];
         if (!NumeroCampo.empty()) {
-            const bool Digitos = NumeroCampo.size() <= 2 && std::all_of(NumeroCampo.begin(), NumeroCampo.end(),
-                                                                        [](unsigned char C) { return C >= '0' && C <= '9'; });
+            const bool Digitos =
+                NumeroCampo.size() <= 2 && std::all_of(NumeroCampo.begin(), NumeroCampo.end(),
+                                                       [](unsigned char C) { return C >= '0' && C <= '9'; });
             if (!Digitos) {
                 Leitor.Falhar("número de campo '" + NumeroCampo + "' inválido (1 ou 2 algarismos)");
             }
-            if (!NumerosCampo.insert(std::stoi(NumeroCampo)).second) {
+            if (!FNumerosCampo.insert(std::stoi(NumeroCampo)).second) {
                 Leitor.Falhar("campo " + NumeroCampo + " repetido");
             }
         }
-        Formulario.FMolduras.push_back({Area, false});
+        FFormulario.FMolduras.push_back({Area, false});
         TCampoTexto Legenda;
         Legenda.Texto = Leitor.Texto(Partes[1]);
         if (!NumeroCampo.empty()) {
@@ -288,12 +284,60 @@ TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& No
         }
         Legenda.Area = Recuar(Area, Margem, 0.3, Area.Altura - 0.3 - AlturaLegenda);
         Legenda.Tamanho = TamanhoLegenda;
-        Acrescentar(std::move(Legenda));
+        Acrescentar(std::move(Legenda), Leitor);
         TCampoTexto Conteudo;
-        Conteudo.Area = TemLegenda ? Recuar(Area, Margem + 0.2, AlturaLegenda + 0.4, 0.3) : Recuar(Area, Margem, 0.3, 0.3);
+        Conteudo.Area =
+            TemLegenda ? Recuar(Area, Margem + 0.2, AlturaLegenda + 0.4, 0.3) : Recuar(Area, Margem, 0.3, 0.3);
         Conteudo.Texto = Leitor.Texto(Partes[2]);
-        Acabamento(Conteudo, 3);
-        Acrescentar(std::move(Conteudo));
+        Acabamento(Conteudo, Partes, 3, Leitor);
+        Acrescentar(std::move(Conteudo), Leitor);
+    }
+
+    // The fields after the texts: alignment and size, both optional.
+    static void Acabamento(TCampoTexto& Campo, const std::vector<std::string>& Partes, std::size_t Primeiro,
+                           const TLeitor& Leitor)
+    {
+        if (Partes.size() > Primeiro + 2) {
+            Leitor.Falhar("campos demais: depois do tamanho não vem nada");
+        }
+        if (Partes.size() > Primeiro) {
+            LerAlinhamento(Partes[Primeiro], Campo, Leitor);
+        }
+        if (Partes.size() > Primeiro + 1 && !Partes[Primeiro + 1].empty()) {
+            Campo.Tamanho = LerTamanho(Partes[Primeiro + 1], Leitor);
+        }
+    }
+
+    void Acrescentar(TCampoTexto Campo, const TLeitor& Leitor)
+    {
+        if (Campo.Texto.TemMarcador()) {
+            if (FSecao == 0) {
+                Leitor.Falhar("valores só dentro de uma seção: comece o bloco com [secao N]");
+            }
+            Campo.Secao = FSecao;
+        }
+        if (!Campo.Texto.Pedacos.empty() || !Campo.Prefixo.empty()) {
+            FFormulario.FTextos.push_back(std::move(Campo));
+        }
+    }
+
+    TFormulario& FFormulario;
+    int FSecao = 0;
+    std::set<int> FSecoes;
+    std::set<int> FNumerosCampo;
+};
+
+TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& Nome)
+{
+    TFormulario Formulario(Nome);
+    TLeituraFormulario Leitura(Formulario);
+    std::istringstream Entrada(Texto);
+    int Numero = 0;
+    for (std::string Linha; std::getline(Entrada, Linha);) {
+        if (!Linha.empty() && Linha.back() == '\r') {
+            Linha.pop_back();
+        }
+        Leitura.Linha(Linha, ++Numero);
     }
     return Formulario;
 }

@@ -79,6 +79,7 @@ public:
                           const TDataSet& DataSet, const TVia& Via) const;
 
 private:
+    friend class TLeituraFormulario;
     explicit TFormulario(std::string Nome) : FNome(std::move(Nome)) {}
 
     std::string FNome;

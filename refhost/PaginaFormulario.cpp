@@ -22,16 +22,17 @@ TPaginaFormulario::TPaginaFormulario(const TFormulario& Formulario) : FFormulari
 void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet,
                               const std::map<std::string, std::string>& Parametros)
 {
-    const TVia Via = FVias.Secao(DataSet);
+    const TVia ViaDaPagina = FVias.Secao(DataSet);
     std::vector<std::pair<std::size_t, std::string>> Novos;
     const auto& Textos = FFormulario.Textos();
     for (std::size_t I = 0; I < Textos.size(); ++I) {
         if (Textos[I].Secao == Indice) {
-            Novos.emplace_back(I, FFormulario.Preencher(Textos[I], Parametros, DataSet, Via));
+            Novos.emplace_back(I, FFormulario.Preencher(Textos[I], Parametros, DataSet, ViaDaPagina));
         }
     }
     if (!FTemAutor) {
-        FAutor = TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, Via, FFormulario.Nome(), "formulário");
+        FAutor = TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, ViaDaPagina, FFormulario.Nome(),
+                                    "formulário");
         FTemAutor = true;
     }
     for (auto& [I, Valor] : Novos) {

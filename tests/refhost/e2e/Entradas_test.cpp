@@ -95,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TPastaTemporaria& P) {
                          return ComBanco(P, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
                      }},
+        TCasoEntrada{"FormularioQueNaoExiste",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--formato", "html", "--formulario", P.Caminho("nao.formulario")},
+                                         "nao.formulario");
+                     }},
+        TCasoEntrada{"FormularioMalformado",
+                     [](const TPastaTemporaria& P) {
+                         EscreverArquivo(P.Caminho("r.formulario"),
+                                         "caixa 1 1 9 9 | 1 | a | b\ncaixa 1 20 9 9 | 01 | a | b\n");
+                         return ComBanco(P, {"--formato", "pdf", "--formulario", P.Caminho("r.formulario")},
+                                         "formulário '" + P.Caminho("r.formulario") + "', linha 2: campo 01 repetido");
+                     }},
         TCasoEntrada{"ModuloQueNaoExiste",
                      [](const TPastaTemporaria& P) {
                          return ComBanco(P, {"--plugin", P.Caminho("nao.so")}, "nao.so");
