@@ -40,7 +40,7 @@ p.vazio { color: #555; }
 std::string Medida(double Valor, const char* Unidade)
 {
     std::array<char, 32> Texto{};
-    const auto Fim = std::to_chars(Texto.data(), Texto.data() + Texto.size(), Valor, std::chars_format::fixed, 2).ptr;
+    auto* const Fim = std::to_chars(Texto.data(), Texto.data() + Texto.size(), Valor, std::chars_format::fixed, 2).ptr;
     return std::string(Texto.data(), Fim) + Unidade;
 }
 
