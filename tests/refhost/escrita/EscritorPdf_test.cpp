@@ -73,6 +73,30 @@ TEST_F(EscritorPdf, FalhaNoMeioDaCopiaFechaODocumento)
     EXPECT_THAT(Pdf, EndsWith("%%EOF\n"));
 }
 
+// The form names a column the main query lacks: the message says where in the form, and the page keeps what the
+// sections before had filled.
+TEST(EscritorPdfFormulario, ColunaAusenteNomeiaFormularioELinha)
+{
+    const TModelo Modelo = TModelo::DeTexto("", "m");
+    const TFormulario Formulario =
+        TFormulario::DeTexto("[secao 8]\ntexto 10 10 50 9 | {c:NomeEmpregado}\n[secao 9]\n\ntexto 10 30 50 9 | {c:CNPJ}\n",
+                             "recibo.formulario");
+    TDataSetMemoria DataSet = DataSetDoisEmpregados();
+    std::ostringstream Saida;
+    const auto Escritor = CriarEscritor("pdf", Modelo, Formulario, Saida);
+    TRoteiro Roteiro(*Escritor, DataSet);
+    Roteiro.Secao(8);
+    try {
+        Roteiro.Secao(9);
+        FAIL() << "a coluna que falta foi aceita";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(),
+                  "formulário 'recibo.formulario', linha 5: a coluna 'CNPJ' não existe na consulta principal");
+    }
+    Escritor->Falhou("a coluna 'CNPJ' não existe");
+    EXPECT_EQ(Contar(Saida.str(), "/Type /Page\n") + Contar(Saida.str(), "/Type /Page "), 2u);
+}
+
 TEST(EscritorPdfSaida, SaidaQueRecusaAEscritaFalhaNomeandoODestino)
 {
     const TModelo Modelo = TModelo::DeTexto("", "m");
