@@ -5,12 +5,12 @@
 #include "host/Relatorio.h"
 #include "platform/TObject.h"
 #include "refhost/EscritorHtml.h"
-#include "refhost/Formulario.h"
 #include "refhost/EscritorJsonl.h"
 #include "refhost/EscritorPdf.h"
 #include "refhost/EscritorNenhum.h"
 #include "refhost/EscritorTexto.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/Formulario.h"
 
 TEscritor::~TEscritor() = default;
 
