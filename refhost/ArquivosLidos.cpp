@@ -43,6 +43,7 @@ std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string
         Lidos.push_back({"o script do banco de exemplo", ScriptExemplo()});
     }
     Lidos.push_back({"o próprio modelo dos recibos", Opcoes.Modelo.value_or(ModeloPadrao())});
+    Lidos.push_back({"o próprio formulário dos recibos", Opcoes.Formulario.value_or(FormularioPadrao())});
     Lidos.push_back({"o próprio módulo", Opcoes.Plugin.value_or(ModuloPadrao())});
     if (const std::string Biblioteca = BibliotecaDeExecucao(); !Biblioteca.empty()) {
         Lidos.push_back({"a biblioteca de execução do módulo", Biblioteca});

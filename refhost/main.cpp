@@ -17,6 +17,7 @@
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/Escritor.h"
+#include "refhost/Formulario.h"
 #include "refhost/FuncoesSQLite.h"
 #include "refhost/Interrupcao.h"
 #include "refhost/LinhaComando.h"
@@ -64,16 +65,28 @@ int MostrarVersao(const TOpcoes& Opcoes)
     return SaidaConcluido;
 }
 
-// The template serves the text and HTML writers; the others take it only when the user names one.
+// The template serves the text writer, the form description pdf and html; the others take them only when the user
+// names one, so that a mistake in it is still told.
 TModelo CarregarModelo(const TOpcoes& Opcoes)
 {
     if (Opcoes.Modelo) {
         return TModelo::Carregar(*Opcoes.Modelo);
     }
-    if (Opcoes.Formato == "texto" || Opcoes.Formato == "html") {
+    if (Opcoes.Formato == "texto") {
         return TModelo::Carregar(ModeloPadrao());
     }
     return TModelo::DeTexto("", "(sem modelo)");
+}
+
+TFormulario CarregarFormulario(const TOpcoes& Opcoes)
+{
+    if (Opcoes.Formulario) {
+        return TFormulario::Carregar(*Opcoes.Formulario);
+    }
+    if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
+        return TFormulario::Carregar(FormularioPadrao());
+    }
+    return TFormulario::DeTexto("", "(sem formulário)");
 }
 
 std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
@@ -93,6 +106,7 @@ int Executar(const TOpcoes& Opcoes)
     std::unique_ptr<TBancoSQLite> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
+    std::optional<TFormulario> Formulario;
     std::unique_ptr<TModulo> Modulo;
     std::optional<TSaidaArquivo> Arquivo;
     try {
@@ -101,6 +115,7 @@ int Executar(const TOpcoes& Opcoes)
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
         Modelo.emplace(CarregarModelo(Opcoes));
+        Formulario.emplace(CarregarFormulario(Opcoes));
         Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
         // Compared before the output is opened, so that a refused run touches nothing.
         const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco->Caminho());
@@ -119,7 +134,12 @@ int Executar(const TOpcoes& Opcoes)
     }
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : std::cout;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
-    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida, Destino);
+    std::unique_ptr<TEscritor> Escritor;
+    try {
+        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino);
+    } catch (const Exception& Falha) {
+        return Recusar(Falha.Message());
+    }
     if (!Escritor) {
         return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }

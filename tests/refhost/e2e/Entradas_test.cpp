@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEntrada{"OpcaoSemValor",
                      [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta"}, "--consulta"); }},
         TCasoEntrada{"FormatoDesconhecido",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "pdf"}, "pdf"); }},
+                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "docx"}, "docx"); }},
         TCasoEntrada{"SeparadorDeDoisCaracteres",
                      [](const TPastaTemporaria& P) { return ComBanco(P, {"--decimal", ",,"}, "--decimal"); }},
         TCasoEntrada{"SeparadoresIguais",
@@ -94,6 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEntrada{"ModeloQueNaoExiste",
                      [](const TPastaTemporaria& P) {
                          return ComBanco(P, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
+                     }},
+        TCasoEntrada{"FormularioQueNaoExiste",
+                     [](const TPastaTemporaria& P) {
+                         return ComBanco(P, {"--formato", "html", "--formulario", P.Caminho("nao.formulario")},
+                                         "nao.formulario");
+                     }},
+        TCasoEntrada{"FormularioMalformado",
+                     [](const TPastaTemporaria& P) {
+                         EscreverArquivo(P.Caminho("r.formulario"),
+                                         "caixa 1 1 9 9 | 1 | a | b\ncaixa 1 20 9 9 | 01 | a | b\n");
+                         return ComBanco(P, {"--formato", "pdf", "--formulario", P.Caminho("r.formulario")},
+                                         "formulário '" + P.Caminho("r.formulario") + "', linha 2: campo 01 repetido");
                      }},
         TCasoEntrada{"ModuloQueNaoExiste",
                      [](const TPastaTemporaria& P) {

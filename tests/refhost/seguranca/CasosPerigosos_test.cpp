@@ -79,7 +79,8 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
     Cenario.Entradas = {{"banco de dados", Cenario.Banco},      {"modelo", Cenario.Modelo},
                         {"programa", Cenario.Copia.Programa},   {"biblioteca", Cenario.Copia.Biblioteca},
                         {"módulo", Cenario.Copia.Modulo},       {"script do exemplo", Cenario.Copia.Script},
-                        {"modelo padrão", Cenario.Copia.ModeloPadrao}};
+                        {"modelo padrão", Cenario.Copia.ModeloPadrao},
+                        {"formulário padrão", Cenario.Copia.FormularioPadrao}};
     std::vector<std::string> Argumentos = Caso.Argumentos(Cenario);
     const auto Tem = [&](const char* Opcao) {
         return std::find(Argumentos.begin(), Argumentos.end(), Opcao) != Argumentos.end();
@@ -209,6 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "a saída é o próprio modelo dos recibos"},
         TCasoPerigoso{"SaidaEOModeloPadrao", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.ModeloPadrao; }),
                       2, "a saída é o próprio modelo dos recibos"},
+        TCasoPerigoso{"SaidaEOFormularioPadrao", UmContrato,
+                      SaidaEm([](TCenario& C) { return C.Copia.FormularioPadrao; }, {"--formato", "pdf"}), 2,
+                      "a saída é o próprio formulário dos recibos"},
+        TCasoPerigoso{"FormularioQueEPasta", UmContrato, Com({"--formato", "html", "--formulario", "/tmp"}), 2,
+                      "formulário '/tmp': "},
         TCasoPerigoso{"SaidaEOModulo", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Modulo; }), 2,
                       "a saída é o próprio módulo"},
         TCasoPerigoso{"SaidaEABibliotecaDeExecucao", UmContrato,

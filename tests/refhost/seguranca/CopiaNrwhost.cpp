@@ -22,6 +22,7 @@ TCopiaNrwhost::TCopiaNrwhost(const TPastaTemporaria& Pasta)
       Modulo(Pasta.Caminho("plugin/" + fs::path(NRW_MODULO_RECIBO).filename().string())),
       Script(Pasta.Caminho("exemplo/exemplo.sql")),
       ModeloPadrao(Pasta.Caminho("exemplo/recibo.modelo")),
+      FormularioPadrao(Pasta.Caminho("exemplo/recibo.formulario")),
       Cache(Pasta.Caminho("cache"))
 {
     Copiar(NRW_NRWHOST, Programa);
@@ -29,6 +30,7 @@ TCopiaNrwhost::TCopiaNrwhost(const TPastaTemporaria& Pasta)
     Copiar(NRW_MODULO_RECIBO, Modulo);
     Copiar(NRW_EXEMPLO "/exemplo.sql", Script);
     Copiar(NRW_EXEMPLO "/recibo.modelo", ModeloPadrao);
+    Copiar(NRW_EXEMPLO "/recibo.formulario", FormularioPadrao);
 }
 
 std::string TCopiaNrwhost::BancoExemplo() const
