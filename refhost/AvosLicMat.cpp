@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/TObject.h"
+
 namespace {
 
 constexpr int MesesContados = 12;
@@ -20,8 +22,23 @@ bool Coberto(const std::vector<TPeriodoLicenca>& Licencas, long Data, long Resci
 
 }  // namespace
 
+bool DataNoCalendario(TDateTime Data)
+{
+    static const TDateTime Primeira = EncodeDate(1, 1, 1);
+    static const TDateTime DepoisDaUltima = EncodeDate(9999, 12, 31) + 1;
+    return Data >= Primeira && Data < DepoisDaUltima;  // false for not-a-number too
+}
+
 int ContarAvosLicMat(const std::vector<TPeriodoLicenca>& Licencas, TDateTime DataRescisao)
 {
+    // Checked before any date becomes a day number: a conversion out of range would be undefined.
+    const bool NoCalendario =
+        DataNoCalendario(DataRescisao) && std::all_of(Licencas.begin(), Licencas.end(), [](const auto& Licenca) {
+            return DataNoCalendario(Licenca.Inicio) && (!Licenca.Fim || DataNoCalendario(*Licenca.Fim));
+        });
+    if (!NoCalendario) {
+        throw Exception("AvosLicMat: uma data está fora do calendário (anos 1 a 9999).");
+    }
     const long Rescisao = Dia(DataRescisao);
     const TData Final = DecodeDate(DataRescisao);
     // The window starts on the first day of the month eleven months before the termination's.

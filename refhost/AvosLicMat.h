@@ -13,6 +13,11 @@ struct TPeriodoLicenca {
     std::optional<TDateTime> Fim;
 };
 
+// Whether a date lies in the calendar the dates are counted in: the years 1 to 9999. A number far outside it
+// (1e300, infinity, not-a-number) is no day at all.
+bool DataNoCalendario(TDateTime Data);
+
 // 0 to 12. Only the days up to the termination count; a day within several leaves counts once; the time of day
 // of any date is ignored. A period that ends before it starts covers nothing.
+// REQUIRES: every date in the calendar (DataNoCalendario); otherwise raises Exception.
 int ContarAvosLicMat(const std::vector<TPeriodoLicenca>& Licencas, TDateTime DataRescisao);

@@ -3,28 +3,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/Formatacao.h"
 #include "refhost/BancoSQLite.h"
 #include "refhost/Caminhos.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/LeituraArquivo.h"
 
 namespace {
 
-std::string LerArquivo(const std::string& Caminho)
+bool EhBancoSQLite(const std::string& Caminho)
 {
+    static constexpr std::string_view Cabecalho("SQLite format 3\0", 16);
+    std::array<char, Cabecalho.size()> Inicio{};
     std::ifstream Arquivo(Caminho, std::ios::binary);
-    if (!Arquivo) {
-        throw Exception("Script do banco de exemplo '" + Caminho + "': " + DescricaoErro(errno) + ".");
+    Arquivo.read(Inicio.data(), static_cast<std::streamsize>(Inicio.size()));
+    return Arquivo && std::string_view(Inicio.data(), Inicio.size()) == Cabecalho;
+}
+
+// The sample script is a few kilobytes; the limit only keeps a wrong file from filling memory.
+constexpr std::size_t TamanhoMaximoScript = std::size_t{64} * 1024 * 1024;
+
+std::string LerScript(const std::string& Caminho)
+{
+    try {
+        return LerArquivoInteiro(Caminho, TamanhoMaximoScript);
+    } catch (const Exception& Falha) {
+        throw Exception("Script do banco de exemplo '" + Caminho + "': " + Falha.Message() + ".");
     }
-    std::ostringstream Texto;
-    Texto << Arquivo.rdbuf();
-    return Texto.str();
 }
 
 // FNV-1a: enough to tell scripts apart, and stable between builds and machines.
@@ -61,11 +73,13 @@ void CriarPastas(const std::string& Pasta)
 std::string PrepararBancoExemplo()
 {
     const std::string Script = ScriptExemplo();
-    const std::string Texto = LerArquivo(Script);
+    const std::string Texto = LerScript(Script);
     const std::string Pasta = DiretorioCache();
     std::string Banco = Pasta + "/exemplo-" + IntToHex(Chave(Texto), 16) + ".db";
     struct stat InfoBanco {};
-    if (stat(Banco.c_str(), &InfoBanco) == 0) {
+    // One that is no database (an older version's interrupted build left an empty file; an output was written
+    // over it) is nrwhost's own file gone bad, so it is built again rather than refused at every run.
+    if (stat(Banco.c_str(), &InfoBanco) == 0 && EhBancoSQLite(Banco)) {
         return Banco;
     }
     CriarPastas(Pasta);
@@ -74,6 +88,11 @@ std::string PrepararBancoExemplo()
     const std::string Temporario = Banco + ".criando." + IntToStr(getpid());
     static_cast<void>(std::remove(Temporario.c_str()));  // a leftover of a run that died; usually there is none
     TBancoSQLite::CriarDeScript(Temporario, Texto);
+    // A script that made no table leaves an empty file, which every later run would refuse as no database.
+    if (stat(Temporario.c_str(), &InfoBanco) != 0 || InfoBanco.st_size == 0) {
+        static_cast<void>(std::remove(Temporario.c_str()));
+        throw Exception("Script do banco de exemplo '" + Script + "': não criou nenhuma tabela.");
+    }
     if (std::rename(Temporario.c_str(), Banco.c_str()) != 0) {
         const int Erro = errno;
         static_cast<void>(std::remove(Temporario.c_str()));  // the rename's failure is the one reported

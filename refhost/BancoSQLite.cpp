@@ -103,15 +103,21 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     }
 
     sqlite3* Bruta = nullptr;
+    // Read-only: no statement of the run can write into the user's database, whatever a stored query holds.
     // One thread uses the connection, so SQLite need not lock it around each of the million column reads.
     const int Codigo =
-        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     FImpl->Conexao.reset(Bruta);  // also on failure: SQLite hands out a handle to be closed
     if (Codigo != SQLITE_OK) {
         throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
                         (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
     }
     static_cast<void>(sqlite3_busy_timeout(Bruta, SegundosEsperaBloqueio * 1000));  // fails only on a null handle
+    // A second lock, should the file be opened for writing some day: the connection refuses every write.
+    if (sqlite3_exec(Bruta, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw Exception("Não foi possível abrir o banco de dados " + Nome + " só para leitura: " +
+                        sqlite3_errmsg(Bruta) + ".");
+    }
     // Opening reads nothing; the first query is what finds out whether the file is a database at all.
     char* Mensagem = nullptr;
     const int Leitura = sqlite3_exec(Bruta, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &Mensagem);

@@ -14,7 +14,8 @@ struct sqlite3;
 // the file, the stored query or the statement concerned, in Portuguese.
 class TBancoSQLite final : public TBanco {
 public:
-    // Opens an existing SQLite file (read and write). Raises when it does not exist, is not SQLite or is damaged.
+    // Opens an existing SQLite file, read-only (and with query_only set): nothing can be written into it. Raises
+    // when it does not exist, is not SQLite or is damaged.
     // While another program holds the file locked, every read waits a few seconds for it before it raises.
     explicit TBancoSQLite(const std::string& Caminho);
     ~TBancoSQLite() override;
@@ -26,6 +27,7 @@ public:
     static void CriarDeScript(const std::string& Caminho, const std::string& Script);
 
     const std::string& Caminho() const;
+    std::string Arquivo() const override { return Caminho(); }
 
     // Starts the read transaction that the rest of the object's life reads in: every query after it sees the
     // snapshot of this moment, and writers wait until the database closes.

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char* NomeModelo = "recibo.modelo";
+constexpr const char* NomeFormulario = "recibo.formulario";
 constexpr const char* NomeScript = "exemplo.sql";
 
 bool ArquivoExiste(const std::string& Caminho)
@@ -82,6 +83,11 @@ std::string DiretorioExemplo()
 std::string ModeloPadrao()
 {
     return DiretorioExemplo() + "/" + NomeModelo;
+}
+
+std::string FormularioPadrao()
+{
+    return DiretorioExemplo() + "/" + NomeFormulario;
 }
 
 std::string ScriptExemplo()

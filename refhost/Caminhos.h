@@ -28,3 +28,6 @@ std::string ModeloPadrao();
 // The user's cache folder for nrwhost: $XDG_CACHE_HOME/nrw, else $HOME/.cache/nrw (an empty or relative
 // $XDG_CACHE_HOME is ignored, as the XDG rules say). Raises Exception when neither variable gives one.
 std::string DiretorioCache();
+
+// The form description pdf and html lay the receipts out from when --formulario is not given.
+std::string FormularioPadrao();

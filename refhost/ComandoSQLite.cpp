@@ -2,20 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <climits>
 #include <string_view>
 
 #include "platform/TObject.h"
+#include "refhost/TextoSQL.h"
 
 namespace {
 
 bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
-
-bool SoBrancos(std::string_view Texto)
-{
-    return std::all_of(Texto.begin(), Texto.end(), EhBranco);
-}
 
 std::string Resumo(std::string_view Texto)
 {
@@ -94,7 +89,7 @@ TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto)
     }
     // Measured against the string's own length, so an embedded NUL that stopped SQLite counts as something left.
     const std::string_view Sobra(Resto, Texto.size() - static_cast<std::size_t>(Resto - Texto.c_str()));
-    if (!SoBrancos(Sobra)) {
+    if (!SoBrancosEComentarios(Sobra)) {
         Preparo.Erro = "o texto tem mais de um comando SQL (sobra '" + Resumo(Sobra) + "')";
         return Preparo;
     }

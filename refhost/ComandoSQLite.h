@@ -26,8 +26,8 @@ struct TPreparo {
     bool ErroDoSQLite = false;
 };
 
-// Prepares Texto as exactly one statement that only reads: nothing but blanks may follow it (a ';' that ends it
-// belongs to it), so a condition cannot smuggle in a second command. This host never writes through a query.
+// Prepares Texto as exactly one statement that only reads: nothing but blanks and comments may follow it (a ';'
+// that ends it belongs to it), so a condition cannot smuggle in a second command. This host never writes through a query.
 TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto);
 
 // The message of a failed preparation, for the query that Descricao names ("na consulta 'X'").

@@ -32,6 +32,10 @@ TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std
     : FCache(Cache), FDescricao(std::move(Descricao))
 {
     FComando = Cache->Emprestar(Texto, FDescricao);
+    // The statement as SQLite read it, up to its ';': a note after it would end up inside the count's parentheses.
+    if (const char* Proprio = sqlite3_sql(FComando.get())) {
+        Texto = Proprio;
+    }
     // Line breaks keep a trailing "--" comment of the query from swallowing the closing parenthesis.
     // Without a final ORDER BY where the query has one: the count is the same, and SQLite then counts the joined
     // rows without reading their columns. The full text stays as the next try.

@@ -6,9 +6,11 @@
 #include "platform/TObject.h"
 #include "refhost/EscritorHtml.h"
 #include "refhost/EscritorJsonl.h"
+#include "refhost/EscritorPdf.h"
 #include "refhost/EscritorNenhum.h"
 #include "refhost/EscritorTexto.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/Formulario.h"
 
 TEscritor::~TEscritor() = default;
 
@@ -22,14 +24,18 @@ std::string NomeTipoMensagem(int Tipo)
     }
 }
 
-std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,
+                                         const TFormulario& Formulario, std::ostream& Saida,
                                          const std::string& Destino)
 {
     if (Formato == "texto") {
         return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino);
     }
     if (Formato == "html") {
-        return std::make_unique<TEscritorHtml>(Modelo, Saida, Destino);
+        return std::make_unique<TEscritorHtml>(Formulario, Saida, Destino);
+    }
+    if (Formato == "pdf") {
+        return std::make_unique<TEscritorPdf>(Formulario, Saida, Destino);
     }
     if (Formato == "jsonl") {
         return std::make_unique<TEscritorJsonl>(Saida, Destino);
@@ -38,6 +44,16 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
         return std::make_unique<TEscritorNenhum>();
     }
     return nullptr;
+}
+
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
+                                         const std::string& Destino)
+{
+    if (Formato == "pdf" || Formato == "html") {
+        return nullptr;
+    }
+    static const TFormulario SemFormulario = TFormulario::DeTexto("", "(sem formulário)");
+    return CriarEscritor(Formato, Modelo, SemFormulario, Saida, Destino);
 }
 
 void Descarregar(std::ostream& Saida, const std::string& Destino)

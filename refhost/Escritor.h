@@ -10,6 +10,7 @@
 
 #include "platform/TDataSet.h"
 
+class TFormulario;
 class TModelo;
 
 class TEscritor {
@@ -37,9 +38,13 @@ public:
 // The name of a message kind as users read it: "informação", "aviso", "erro"; "mensagem" for any other ordinal.
 std::string NomeTipoMensagem(int Tipo);
 
-// texto, html, jsonl or nenhum; nullptr for any other name. The template serves texto and html.
-// Modelo and Saida must outlive the writer. Destino is where Saida goes as the messages say it ("em 'recibos.txt'",
+// texto, pdf, html, jsonl or nenhum; nullptr for any other name. The template serves texto, the form description
+// pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages say it ("em 'recibos.txt'",
 // "na saída padrão").
+std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,
+                                         const TFormulario& Formulario, std::ostream& Saida,
+                                         const std::string& Destino = "na saída");
+// The same for the writers that need no form description (texto, jsonl, nenhum); nullptr for pdf and html.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
                                          const std::string& Destino = "na saída");
 

@@ -1,17 +1,19 @@
-// The writer of --formato html: one self-contained page with a sheet per printed copy, laid out from the template in
-// fixed-width type, styled so that the browser prints one receipt per page; the run's messages and, when it did not
-// finish, how it stopped, come at the end. The page is closed however the run ends.
+// The writer of --formato html: one self-contained page with an A4 sheet per printed copy, its boxes placed in
+// millimetres from the form description and its texts fitted as the PDF fits them, styled so that the browser
+// prints the same pages as the PDF; the run's messages and, when it did not finish, how it stopped, come at the
+// end. The page is closed however the run ends.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "refhost/Escritor.h"
-#include "refhost/Modelo.h"
+#include "refhost/AjusteTexto.h"
+#include "refhost/PaginaFormulario.h"
 
 class TEscritorHtml final : public TEscritor {
 public:
-    TEscritorHtml(const TModelo& Modelo, std::ostream& Saida, std::string Destino);
+    TEscritorHtml(const TFormulario& Formulario, std::ostream& Saida, std::string Destino);
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet,
                const std::map<std::string, std::string>& Parametros) override;
@@ -25,19 +27,21 @@ public:
 
 private:
     void AbrirPagina();
-    void AbrirFolha();
-    void FecharFolha();
+    void EscreverFolha();
+    void EscreverTexto(const TFormulario::TCampoTexto& Campo, const std::string& Valor, std::string& Destino);
     void Encerrar(const std::string& Nota);
 
-    const TModelo& FModelo;
+    const TFormulario& FFormulario;
+    TAjustador FAjustador;
+    TPaginaFormulario FPagina;
+    std::string FParteFixa;  // the boxes and fixed texts of every sheet, laid out once
     std::ostream& FSaida;
     std::string FDestino;
     bool FPaginaAberta = false;
-    bool FFolhaAberta = false;
     int FFolhas = 0;
     bool FEncerrado = false;
     std::vector<std::pair<int, std::string>> FMensagens;
 };
 
-// The text with &, <, >, " and ' written as character references.
+// The text with &, <, >, " and ' written as character references, shown as TextoExibivel shows it.
 std::string EscaparHtml(const std::string& Texto);

@@ -19,7 +19,7 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
                            const std::map<std::string, std::string>& Parametros)
 {
     // Laid out in full before anything is written, so a failing marker leaves no half section behind.
-    const std::vector<std::string> Linhas = FModelo.Renderizar(Indice, Parametros, DataSet);
+    const std::vector<std::string> Linhas = FModelo.Renderizar(Indice, Parametros, DataSet, FVias.Secao(DataSet));
     QuebrarPaginaPendente();
     FEscreveu = true;
     for (const std::string& Linha : Linhas) {
@@ -28,7 +28,11 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorTexto::FimPagina() { FQuebraPendente = true; }
+void TEscritorTexto::FimPagina()
+{
+    FVias.FimPagina();
+    FQuebraPendente = true;
+}
 
 void TEscritorTexto::Mensagem(int Tipo, const std::string& Texto) { FMensagens.emplace_back(Tipo, Texto); }
 

@@ -7,6 +7,7 @@
 
 #include "refhost/Escritor.h"
 #include "refhost/Modelo.h"
+#include "refhost/Vias.h"
 
 class TEscritorTexto final : public TEscritor {
 public:
@@ -35,4 +36,5 @@ private:
     bool FEscreveu = false;
     bool FEncerrado = false;
     std::vector<std::pair<int, std::string>> FMensagens;
+    TContagemVias FVias;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Formatacao.h"
 #include "platform/TObject.h"
 #include "refhost/AvosLicMat.h"
 #include "refhost/Mascara.h"
@@ -82,6 +83,15 @@ std::string TFuncoesBanco::nFormatStr(const std::string& Mascara, const Variant&
 
 std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data)
 {
+    const std::string Contrato =
+        "do contrato " + std::to_string(CodigoFuncContr) + " da empresa " + std::to_string(CodigoEmpresa);
+    const auto ExigirNoCalendario = [&](TDateTime Valor, const char* Coluna) {
+        if (!DataNoCalendario(Valor)) {
+            throw Exception("AvosLicMat: " + std::string(Coluna) + " " + Contrato + " está fora do calendário (" +
+                            FloatToStr(Valor) + " não é um dia dos anos 1 a 9999).");
+        }
+    };
+    ExigirNoCalendario(Data, "DATARESC");
     TParams Params;
     Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
     Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
@@ -97,8 +107,10 @@ std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t 
         }
         TPeriodoLicenca Periodo;
         Periodo.Inicio = Inicio.AsDateTime();
+        ExigirNoCalendario(Periodo.Inicio, "DataInicio de uma licença-maternidade");
         if (!Fim.Value().EhNulo()) {
             Periodo.Fim = Fim.AsDateTime();
+            ExigirNoCalendario(*Periodo.Fim, "DataFim de uma licença-maternidade");
         }
         Periodos.push_back(Periodo);
     }

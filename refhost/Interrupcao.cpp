@@ -3,32 +3,52 @@
 namespace {
 
 // Set by the signal handler, so it can only be a global of this type.
-volatile std::sig_atomic_t InterrupcaoPedida = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+volatile std::sig_atomic_t SinalRecebido = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-extern "C" void AoInterromper(int /*Sinal*/)
+extern "C" void AoInterromper(int Sinal)
 {
-    InterrupcaoPedida = 1;
+    if (SinalRecebido == 0) {
+        SinalRecebido = Sinal;
+    }
+}
+
+void Capturar(int Sinal, struct sigaction& Anterior)
+{
+    struct sigaction Acao {};
+    Acao.sa_handler = AoInterromper;
+    // The three are held back while one is handled, so the first one recorded stays the one recorded.
+    sigemptyset(&Acao.sa_mask);
+    sigaddset(&Acao.sa_mask, SIGINT);
+    sigaddset(&Acao.sa_mask, SIGTERM);
+    sigaddset(&Acao.sa_mask, SIGHUP);
+    // SA_RESTART: a write to the output interrupted by the signal goes on, so no receipt line is cut.
+    Acao.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(Sinal, &Acao, &Anterior);
 }
 
 }  // namespace
 
 TInterrupcao::TInterrupcao()
 {
-    InterrupcaoPedida = 0;
-    struct sigaction Acao {};
-    Acao.sa_handler = AoInterromper;
-    sigemptyset(&Acao.sa_mask);
-    // SA_RESTART: a write to the output interrupted by Ctrl-C goes on, so no receipt line is cut.
-    Acao.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &Acao, &FAnterior);
+    SinalRecebido = 0;
+    Capturar(SIGINT, FAnteriorInt);
+    Capturar(SIGTERM, FAnteriorTerm);
+    Capturar(SIGHUP, FAnteriorHup);
 }
 
 TInterrupcao::~TInterrupcao()
 {
-    sigaction(SIGINT, &FAnterior, nullptr);
+    sigaction(SIGINT, &FAnteriorInt, nullptr);
+    sigaction(SIGTERM, &FAnteriorTerm, nullptr);
+    sigaction(SIGHUP, &FAnteriorHup, nullptr);
 }
 
 bool TInterrupcao::Pedida()
 {
-    return InterrupcaoPedida != 0;
+    return SinalRecebido != 0;
+}
+
+int TInterrupcao::Sinal()
+{
+    return SinalRecebido;
 }

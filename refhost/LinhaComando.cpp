@@ -10,12 +10,18 @@ TErroUso::~TErroUso() = default;
 
 namespace {
 
-constexpr std::array<std::string_view, 4> Formatos = {"texto", "html", "jsonl", "nenhum"};
+constexpr std::array<std::string_view, 5> Formatos = {"texto", "pdf", "html", "jsonl", "nenhum"};
 
-char UmCaractere(const std::string& Opcao, const std::string& Valor)
+// The separators people write numbers with; a digit or a sign would make amounts that read as other amounts.
+constexpr std::string_view Separadores = ",.' ";
+
+char Separador(const std::string& Opcao, const std::string& Valor)
 {
     if (Valor.size() != 1) {
         throw TErroUso("A opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
+    }
+    if (Separadores.find(Valor.front()) == std::string_view::npos) {
+        throw TErroUso("A opção " + Opcao + " aceita só ',', '.', ''' ou o espaço, não '" + Valor + "'.");
     }
     return Valor.front();
 }
@@ -82,23 +88,25 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         } else if (Opcao == "--formato") {
             Opcoes.Formato = Valor();
             if (std::find(Formatos.begin(), Formatos.end(), Opcoes.Formato) == Formatos.end()) {
-                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, html, jsonl ou nenhum.");
+                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, pdf, html, jsonl ou nenhum.");
             }
         } else if (Opcao == "--saida") {
             Opcoes.Saida = Valor();
         } else if (Opcao == "--modelo") {
             Opcoes.Modelo = Valor();
+        } else if (Opcao == "--formulario") {
+            Opcoes.Formulario = Valor();
         } else if (Opcao == "--plugin") {
             Opcoes.Plugin = Valor();
         } else if (Opcao == "--decimal") {
-            Opcoes.Decimal = UmCaractere(Opcao, Valor());
+            Opcoes.Decimal = Separador(Opcao, Valor());
         } else if (Opcao == "--milhar") {
-            Opcoes.Milhar = UmCaractere(Opcao, Valor());
+            Opcoes.Milhar = Separador(Opcao, Valor());
         } else {
             throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
     }
-    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Plugin}) {
+    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
         if (Caminho->has_value() && (*Caminho)->empty()) {
             throw TErroUso("Um caminho de arquivo não pode ser vazio.");
         }
@@ -124,15 +132,17 @@ std::string TextoAjuda()
            "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
            "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
            "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias)\n"
-           "  --formato F          texto, html, jsonl ou nenhum (padrão: texto)\n"
+           "  --formato F          texto, pdf, html, jsonl ou nenhum (padrão: texto)\n"
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
-           "  --modelo ARQ         o modelo dos recibos (padrão: o de exemplo/)\n"
+           "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
+           "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"
-           "  --decimal C          o separador decimal (padrão: ,)\n"
-           "  --milhar C           o separador de milhar (padrão: .)\n"
+           "  --decimal C          o separador decimal: , . ' ou espaço (padrão: ,)\n"
+           "  --milhar C           o separador de milhar, outro deles (padrão: .)\n"
            "  --versao             mostra a versão da classe do módulo\n"
            "  --help               mostra este texto\n"
            "\n"
-           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido;\n"
-           "130 interrompido com Ctrl-C.\n";
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo, formulário ou módulo inválido,\n"
+           "ou uma saída que é um dos arquivos lidos; 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por\n"
+           "SIGHUP).\n";
 }

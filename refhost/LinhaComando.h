@@ -16,7 +16,7 @@ public:
 };
 
 // What the user asked for. An absent path stands for the default that only the running program can find (the
-// sample database, the template in exemplo/, the module built beside nrwhost).
+// sample database, the template and the form description in exemplo/, the module built beside nrwhost).
 struct TOpcoes {
     std::optional<std::string> Banco;
     std::string Consulta = "ReciboRescisao";
@@ -25,6 +25,7 @@ struct TOpcoes {
     std::string Formato = "texto";
     std::optional<std::string> Saida;  // absent: standard output
     std::optional<std::string> Modelo;
+    std::optional<std::string> Formulario;
     std::optional<std::string> Plugin;
     char Decimal = ',';
     char Milhar = '.';

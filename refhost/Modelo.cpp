@@ -2,30 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
+#include "refhost/LeituraArquivo.h"
 
 namespace {
 
 constexpr int LarguraMaxima = 1000;
 
-std::string Local(const std::string& Nome, int Linha)
+// Tipo is what the file is to the user: the template, or the form that borrows its markers.
+std::string Local(const std::string& Nome, int Linha, const std::string& Tipo = "modelo")
 {
-    return "modelo '" + Nome + "', linha " + IntToStr(Linha) + ": ";
+    return Tipo + " '" + Nome + "', linha " + IntToStr(Linha) + ": ";
 }
 
 // A parse failure: collected with the line it belongs to, so every message names the file and the line.
 class TLeitor {
 public:
-    TLeitor(const std::string& Nome, int Linha) : FNome(Nome), FLinha(Linha) {}
-    [[noreturn]] void Falhar(const std::string& Motivo) const { throw Exception(Local(FNome, FLinha) + Motivo); }
+    TLeitor(const std::string& Nome, int Linha, std::string Tipo = "modelo")
+        : FNome(Nome), FLinha(Linha), FTipo(std::move(Tipo))
+    {
+    }
+    [[noreturn]] void Falhar(const std::string& Motivo) const
+    {
+        throw Exception(Local(FNome, FLinha, FTipo) + Motivo);
+    }
 
 private:
     const std::string& FNome;
     int FLinha;
+    std::string FTipo;
 };
 
 bool NomeValido(const std::string& Nome)
@@ -125,13 +133,18 @@ TModelo::TPedaco LerMarcador(const std::string& Conteudo, const TLeitor& Leitor)
 {
     const std::vector<std::string> Partes = Dividir(Conteudo, ':');
     TModelo::TPedaco Pedaco;
-    if (Partes.size() < 2 || (Partes[0] != "p" && Partes[0] != "c")) {
-        Leitor.Falhar("marcador '{" + Conteudo + "}' sem origem: use {p:PARAMETRO} ou {c:COLUNA}");
+    if (Partes.size() < 2 || (Partes[0] != "p" && Partes[0] != "c" && Partes[0] != "r")) {
+        Leitor.Falhar("marcador '{" + Conteudo + "}' sem origem: use {p:PARAMETRO}, {c:COLUNA} ou {r:via}");
     }
-    Pedaco.Origem = Partes[0] == "p" ? TModelo::TOrigem::Parametro : TModelo::TOrigem::Coluna;
+    Pedaco.Origem = Partes[0] == "p"   ? TModelo::TOrigem::Parametro
+                    : Partes[0] == "c" ? TModelo::TOrigem::Coluna
+                                       : TModelo::TOrigem::Recibo;
     Pedaco.Texto = Partes[1];
     if (!NomeValido(Pedaco.Texto)) {
         Leitor.Falhar("nome inválido '" + Pedaco.Texto + "' no marcador '{" + Conteudo + "}'");
+    }
+    if (Pedaco.Origem == TModelo::TOrigem::Recibo && Pedaco.Texto != "via" && Pedaco.Texto != "complementar") {
+        Leitor.Falhar("marcador '{" + Conteudo + "}' desconhecido: use {r:via} ou {r:complementar}");
     }
     for (std::size_t I = 2; I < Partes.size(); ++I) {
         LerModificador(Partes[I], Pedaco, Leitor);
@@ -355,20 +368,22 @@ std::string CortarUtf8(const std::string& Texto, std::size_t Largura)
 
 TModelo TModelo::Carregar(const std::string& Caminho)
 {
-    std::ifstream Arquivo(Caminho, std::ios::binary);
-    if (!Arquivo) {
-        throw Exception("modelo '" + Caminho + "': não foi possível abrir o arquivo");
+    std::string Texto;
+    try {
+        Texto = LerArquivoInteiro(Caminho, TamanhoMaximo);
+    } catch (const Exception& Falha) {
+        throw Exception("modelo '" + Caminho + "': " + Falha.Message());
     }
-    std::ostringstream Conteudo;
-    Conteudo << Arquivo.rdbuf();
-    if (Arquivo.bad()) {
-        throw Exception("modelo '" + Caminho + "': erro ao ler o arquivo");
-    }
-    return DeTexto(Conteudo.str(), Caminho);
+    return DeTexto(Texto, Caminho);
 }
 
 TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
 {
+    // Taken as text, the mark would glue itself to the first line and make it something else.
+    if (Texto.rfind("\xEF\xBB\xBF", 0) == 0) {
+        throw Exception("modelo '" + Nome + "': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
+                        "salve-o como UTF-8 sem BOM");
+    }
     TModelo Modelo(Nome);
     TSecaoModelo* Atual = nullptr;
     std::vector<std::string> Linhas = Dividir(Texto, '\n');
@@ -411,8 +426,53 @@ TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
 
 bool TModelo::TemSecao(int Secao) const { return FSecoes.contains(Secao); }
 
+bool TModelo::TLinhaModelo::TemMarcador() const
+{
+    return std::any_of(Pedacos.begin(), Pedacos.end(), [](const TPedaco& Pedaco) {
+        return Pedaco.Origem != TOrigem::Texto;
+    });
+}
+
+TModelo::TLinhaModelo TModelo::LerLinha(const std::string& Texto, const std::string& Nome, int Numero,
+                                        const std::string& Tipo)
+{
+    return LerLinhaLiteral(Texto, Numero, TLeitor(Nome, Numero, Tipo));
+}
+
+std::string TModelo::Preencher(const TLinhaModelo& Linha, const std::map<std::string, std::string>& Parametros,
+                               const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
+                               const std::string& Tipo)
+{
+    std::string Texto;
+    for (const TPedaco& Pedaco : Linha.Pedacos) {
+        if (Pedaco.Origem == TOrigem::Texto) {
+            Texto += Pedaco.Texto;
+            continue;
+        }
+        std::string Valor;
+        if (Pedaco.Origem == TOrigem::Parametro) {
+            Valor = TextoDoParametro(Pedaco.Texto, Parametros);
+        } else if (Pedaco.Origem == TOrigem::Recibo) {
+            Valor = Pedaco.Texto == "via" ? Via.Texto() : Via.TextoComplementar();
+        } else {
+            try {
+                Valor = TextoDaColuna(Pedaco, DataSet);
+            } catch (const Exception& Falha) {
+                // The data set's own message cannot say which line of the template asked.
+                throw Exception(Local(Nome, Linha.Numero, Tipo) + Falha.Message());
+            }
+        }
+        if (Pedaco.Corte > 0) {
+            Valor = CortarUtf8(Valor, static_cast<std::size_t>(Pedaco.Corte));
+        }
+        Alinhar(Valor, Pedaco.Alinhamento, Pedaco.Largura);
+        Texto += Valor;
+    }
+    return Texto;
+}
+
 std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
-                                             const TDataSet& DataSet) const
+                                             const TDataSet& DataSet, const TVia& Via) const
 {
     std::vector<std::string> Resultado;
     const auto Achada = FSecoes.find(Secao);
@@ -420,30 +480,7 @@ std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::stri
         return Resultado;
     }
     for (const TLinhaModelo& Linha : Achada->second.Linhas) {
-        std::string Texto;
-        for (const TPedaco& Pedaco : Linha.Pedacos) {
-            if (Pedaco.Origem == TOrigem::Texto) {
-                Texto += Pedaco.Texto;
-                continue;
-            }
-            std::string Valor;
-            if (Pedaco.Origem == TOrigem::Parametro) {
-                Valor = TextoDoParametro(Pedaco.Texto, Parametros);
-            } else {
-                try {
-                    Valor = TextoDaColuna(Pedaco, DataSet);
-                } catch (const Exception& Falha) {
-                    // The data set's own message cannot say which line of the template asked.
-                    throw Exception(Local(FNome, Linha.Numero) + Falha.Message());
-                }
-            }
-            if (Pedaco.Corte > 0) {
-                Valor = CortarUtf8(Valor, static_cast<std::size_t>(Pedaco.Corte));
-            }
-            Alinhar(Valor, Pedaco.Alinhamento, Pedaco.Largura);
-            Texto += Valor;
-        }
-        Resultado.push_back(std::move(Texto));
+        Resultado.push_back(Preencher(Linha, Parametros, DataSet, Via, FNome, "modelo"));
     }
     return Resultado;
 }

@@ -10,6 +10,8 @@
 // Markers inside a literal line:
 //   {p:NOME}    the report parameter NOME (the empty text when it was never set)
 //   {c:COLUNA}  the column COLUNA of the current row, as text
+//   {r:via}     the printed copy: "1ª via", "2ª via", ... (the host counts the copies of each contract)
+//   {r:complementar}  "RESCISÃO COMPLEMENTAR" when the contract's Complementar is not empty, else nothing
 //   modifiers after the name, each after a ':': a layout "<N" (left), ">N" (right) or "^N" (centred) pads the
 //   value with blanks to N characters (a longer value is kept whole); a cut ".N" keeps at most N characters,
 //   a longer value being cut to fewer and ended with "…", so that a long name stays in its column (cut first,
@@ -25,16 +27,20 @@
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/Vias.h"
 
 class TModelo {
 public:
     static constexpr int PrimeiraSecao = 8;
     static constexpr int UltimaSecao = 13;
+    // A template is a page of text; a file far larger is surely not one.
+    static constexpr std::size_t TamanhoMaximo = std::size_t{1024} * 1024;
 
-    // Reads and parses a template file. A file that cannot be read, or a malformed template, raises Exception
-    // naming the file ("modelo 'x', linha 12: ...").
+    // Reads and parses a template file: a regular file of at most TamanhoMaximo bytes. A file that cannot be read,
+    // or a malformed template, raises Exception naming the file ("modelo 'x', linha 12: ...").
     static TModelo Carregar(const std::string& Caminho);
-    // Parses a template held in memory; Nome stands for the file in messages.
+    // Parses a template held in memory; Nome stands for the file in messages. A text that starts with a UTF-8
+    // byte-order mark is refused.
     static TModelo DeTexto(const std::string& Texto, const std::string& Nome);
 
     const std::string& Nome() const { return FNome; }
@@ -42,11 +48,11 @@ public:
 
     // The lines of a section with its markers filled; none for a section the template does not hold.
     // DataSet stands on the row to show. A column the data set lacks, or a value that a modifier cannot read,
-    // raises Exception naming the template's line.
+    // raises Exception naming the template's line. Via is the copy the section belongs to.
     std::vector<std::string> Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
-                                        const TDataSet& DataSet) const;
+                                        const TDataSet& DataSet, const TVia& Via = {}) const;
 
-    enum class TOrigem { Texto, Parametro, Coluna };
+    enum class TOrigem { Texto, Parametro, Coluna, Recibo };
     enum class TAlinhamento { Nenhum, Esquerda, Direita, Centro };
     enum class TConversao { Nenhuma, Data, Valor };
 
@@ -62,7 +68,20 @@ public:
     struct TLinhaModelo {
         int Numero = 0;  // in the template's text, for messages
         std::vector<TPedaco> Pedacos;
+
+        // Whether the line shows anything but literal text.
+        bool TemMarcador() const;
     };
+
+    // One line of this language's text (markers and literal text), for other descriptions that show the same
+    // values (the form). Tipo, Nome and Numero name the file and line in messages ("formulário 'x', linha 3: ");
+    // a malformed marker raises Exception.
+    static TLinhaModelo LerLinha(const std::string& Texto, const std::string& Nome, int Numero,
+                                 const std::string& Tipo);
+    // The line with its markers filled, as Renderizar fills each line.
+    static std::string Preencher(const TLinhaModelo& Linha, const std::map<std::string, std::string>& Parametros,
+                                 const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
+                                 const std::string& Tipo);
 
 private:
     struct TSecaoModelo {

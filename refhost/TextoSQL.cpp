@@ -237,3 +237,14 @@ std::optional<TLiteraisParametrizados> ParametrizarLiterais(std::string_view Tex
     Resultado.Texto.append(Texto, Copiado);
     return Resultado;
 }
+
+bool SoBrancosEComentarios(std::string_view Texto)
+{
+    TLeitorSQL Leitor(Texto);
+    while (const auto Termo = Leitor.Proximo()) {
+        if (Termo->Tipo != TTipoTermo::Branco) {
+            return false;
+        }
+    }
+    return true;
+}

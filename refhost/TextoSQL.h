@@ -27,3 +27,7 @@ struct TLiteraisParametrizados {
 // parameters of its own, whose numbering the new ones would disturb. nullopt when the text is left alone or has
 // no such literal.
 std::optional<TLiteraisParametrizados> ParametrizarLiterais(std::string_view Texto);
+
+// Whether the text holds nothing SQLite would run: blanks and comments ("-- ..." to the end of the line, "/* ... */")
+// only, as after the ';' that ends a statement written with a note behind it.
+bool SoBrancosEComentarios(std::string_view Texto);

@@ -4,33 +4,37 @@
 // the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
 #include <unistd.h>
 
-#include <cerrno>
-#include <fstream>
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
+#include "refhost/ArquivosLidos.h"
 #include "refhost/BancoExemplo.h"
 #include "refhost/Banco.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
-#include "refhost/ErroSistema.h"
 #include "refhost/Escritor.h"
+#include "refhost/Formulario.h"
 #include "refhost/FuncoesBanco.h"
 #include "refhost/Interrupcao.h"
 #include "refhost/LinhaComando.h"
 #include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
 #include "refhost/RelatorioHost.h"
+#include "refhost/SaidaSegura.h"
 
 namespace {
 
 constexpr int SaidaConcluido = 0;
 constexpr int SaidaFalhou = 1;
 constexpr int SaidaUsoInvalido = 2;
-constexpr int SaidaInterrompido = 130;
+
+// What a failed allocation is called wherever it reaches the user.
+constexpr const char* MemoriaInsuficiente = "memória insuficiente";
 
 int Recusar(const std::string& Mensagem)
 {
@@ -62,16 +66,28 @@ int MostrarVersao(const TOpcoes& Opcoes)
     return SaidaConcluido;
 }
 
-// The template serves the text and HTML writers; the others take it only when the user names one.
+// The template serves the text writer, the form description pdf and html; the others take them only when the user
+// names one, so that a mistake in it is still told.
 TModelo CarregarModelo(const TOpcoes& Opcoes)
 {
     if (Opcoes.Modelo) {
         return TModelo::Carregar(*Opcoes.Modelo);
     }
-    if (Opcoes.Formato == "texto" || Opcoes.Formato == "html") {
+    if (Opcoes.Formato == "texto") {
         return TModelo::Carregar(ModeloPadrao());
     }
     return TModelo::DeTexto("", "(sem modelo)");
+}
+
+TFormulario CarregarFormulario(const TOpcoes& Opcoes)
+{
+    if (Opcoes.Formulario) {
+        return TFormulario::Carregar(*Opcoes.Formulario);
+    }
+    if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
+        return TFormulario::Carregar(FormularioPadrao());
+    }
+    return TFormulario::DeTexto("", "(sem formulário)");
 }
 
 std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
@@ -91,8 +107,9 @@ int Executar(const TOpcoes& Opcoes)
     std::unique_ptr<TBanco> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
+    std::optional<TFormulario> Formulario;
     std::unique_ptr<TModulo> Modulo;
-    std::ofstream Arquivo;
+    std::optional<TSaidaArquivo> Arquivo;
     try {
         Banco = AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
         Banco->VerificarConsulta(Opcoes.Consulta);
@@ -107,21 +124,31 @@ int Executar(const TOpcoes& Opcoes)
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
         Modelo.emplace(CarregarModelo(Opcoes));
+        Formulario.emplace(CarregarFormulario(Opcoes));
         Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
+        // Compared before the output is opened, so that a refused run touches nothing.
+        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco->Arquivo());
         if (Opcoes.Saida) {
-            Arquivo.open(*Opcoes.Saida, std::ios::out | std::ios::trunc | std::ios::binary);
-            if (!Arquivo) {
-                // The file itself is created; what can be missing is its folder.
-                const std::string Motivo = errno == ENOENT ? "a pasta não existe" : DescricaoErro(errno);
-                return Recusar("Não foi possível escrever em '" + *Opcoes.Saida + "': " + Motivo + ".");
-            }
+            ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
+            Arquivo.emplace(*Opcoes.Saida);
+        } else {
+            ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
         }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
+    } catch (const std::bad_alloc&) {
+        return Recusar(std::string(MemoriaInsuficiente) + " para preparar a impressão.");
+    } catch (const std::exception& Falha) {
+        return Recusar(Falha.what());
     }
-    std::ostream& Saida = Opcoes.Saida ? static_cast<std::ostream&>(Arquivo) : std::cout;
+    std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : std::cout;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
-    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida, Destino);
+    std::unique_ptr<TEscritor> Escritor;
+    try {
+        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino);
+    } catch (const Exception& Falha) {
+        return Recusar(Falha.Message());
+    }
     if (!Escritor) {
         return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }
@@ -144,6 +171,8 @@ int Executar(const TOpcoes& Opcoes)
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
+    } catch (const std::bad_alloc&) {
+        Falha = MemoriaInsuficiente;
     } catch (const std::exception& Erro) {
         Falha = Erro.what();
     }
@@ -165,13 +194,22 @@ int Executar(const TOpcoes& Opcoes)
     } catch (const std::exception& Erro) {
         Falha = Falha.value_or(Erro.what());
     }
+    if (Arquivo) {
+        try {
+            Arquivo->Concluir();
+        } catch (const std::exception& Erro) {
+            Falha = Falha.value_or(Erro.what());
+        }
+    }
     if (Falha) {
         std::cerr << "erro: " << *Falha << '\n';
         return SaidaFalhou;
     }
     if (Relatorio.Cancelado()) {
-        std::cerr << "nrwhost: interrompido com Ctrl-C; os recibos já escritos foram mantidos.\n";
-        return SaidaInterrompido;
+        const int Sinal = TInterrupcao::Sinal();
+        const char* Como = Sinal == SIGTERM ? "por SIGTERM" : Sinal == SIGHUP ? "por SIGHUP" : "com Ctrl-C";
+        std::cerr << "nrwhost: interrompido " << Como << "; os recibos já escritos foram mantidos.\n";
+        return 128 + (Sinal != 0 ? Sinal : SIGINT);
     }
     return SaidaConcluido;
 }
@@ -180,6 +218,9 @@ int Executar(const TOpcoes& Opcoes)
 
 int main(int argc, char** argv)
 {
+    // A file at its size limit then fails the write with EFBIG, reported as any failed write, instead of the
+    // signal ending the run without a word.
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
     TOpcoes Opcoes;
     try {
         Opcoes = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
@@ -199,5 +240,9 @@ int main(int argc, char** argv)
         return Executar(Opcoes);
     } catch (const Exception& Erro) {
         return Recusar(Erro.Message());
+    } catch (const std::bad_alloc&) {
+        return Recusar(std::string(MemoriaInsuficiente) + ".");
+    } catch (const std::exception& Erro) {
+        return Recusar(Erro.what());
     }
 }

@@ -4,14 +4,17 @@
 
 # Everything but main(), so the tests can reach the pieces.
 add_library(refhost_execucao STATIC
+  ArquivosLidos.cpp
   BancoExemplo.cpp
   BarraProgresso.cpp
   Caminhos.cpp
+  IdentidadeArquivos.cpp
   Interrupcao.cpp
   LinhaComando.cpp
   Modulo.cpp
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
+  SaidaSegura.cpp
 )
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths

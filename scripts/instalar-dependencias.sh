@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs, only when missing, the Debian packages the build and the tests need.
+# Installs, only when missing, the Debian packages the project needs.
+#   bash scripts/instalar-dependencias.sh              building, running and every test, benchmark and analysis
+#   bash scripts/instalar-dependencias.sh --execucao   only building and running nrwhost (the main job)
 set -euo pipefail
 
-pacotes=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-         libsqlite3-dev libpq-dev postgresql postgresql-client binutils clang-tidy cppcheck time dpkg-dev lintian
-         file bash-completion)
+# Building nrwhost and the module, and running them.
+execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
+# The PDF writer (cairo, pango and a font to embed).
+execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
+# The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
+testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy cppcheck time
+        dpkg-dev lintian file bash-completion poppler-utils chromium)
+# The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
+testes+=(postgresql postgresql-client)
+
+case "${1:-}" in
+  "") pacotes=("${execucao[@]}" "${testes[@]}") ;;
+  --execucao) pacotes=("${execucao[@]}") ;;
+  *) echo "uso: $0 [--execucao]" >&2; exit 2 ;;
+esac
+
 faltam=()
 for pacote in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$pacote")

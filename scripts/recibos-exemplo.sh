@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The main job: installs what the machine lacks, builds nrwhost and the module (release), and prints the receipts
-# of the sample database as text. Any argument is passed on to nrwhost (--formato html --saida recibos.html ...).
+# The main job: installs what building and running need and the machine lacks, builds nrwhost and the module
+# (release, without the tests), and prints the receipts of the sample database as text. Any argument is passed on
+# to nrwhost (--formato html --saida recibos.html ...) and means what it means in the folder the script was run
+# from: only the build steps run in the repository's root.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+raiz=$(cd "$(dirname "$0")/.." && pwd)
 
-bash scripts/instalar-dependencias.sh >&2
-cmake --preset release >/dev/null
-cmake --build --preset release --target nrwhost >&2
-exec build/release/nrwhost "$@"
+bash "$raiz/scripts/instalar-dependencias.sh" --execucao >&2
+(
+  cd "$raiz"
+  cmake --preset release -DNRW_TESTES=OFF >/dev/null
+  cmake --build --preset release --target nrwhost >&2
+)
+exec "$raiz/build/release/nrwhost" "$@"

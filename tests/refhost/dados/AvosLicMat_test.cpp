@@ -1,7 +1,10 @@
 #include "refhost/AvosLicMat.h"
 
+#include "platform/TObject.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,5 +63,26 @@ INSTANTIATE_TEST_SUITE_P(Regra, AvosLicMat, ::testing::Values(
     TCaso{"fevereiro bissexto: 15 a 29", {L("2024-02-15", "2024-02-29")}, "2024-12-20", 1},
     TCaso{"fevereiro comum: 15 a 28", {L("2023-02-15", "2023-02-28")}, "2023-12-20", 0},
     TCaso{"hora do dia da rescisão não importa", {L("2024-12-01")}, "2024-12-15 08:30", 1}));
+
+// A number far outside the calendar is no day: refused before it becomes one, whatever the build.
+TEST(AvosLicMatForaDoCalendario, RecusaEmVezDeContar)
+{
+    const double ForaDoCalendario[] = {1e300, -1e300, EncodeDate(9999, 12, 31) + 1, EncodeDate(1, 1, 1) - 1,
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity()};
+    for (const double Data : ForaDoCalendario) {
+        EXPECT_FALSE(DataNoCalendario(Data)) << Data;
+        EXPECT_THROW(ContarAvosLicMat({}, Data), Exception) << Data;
+        TPeriodoLicenca Licenca;
+        Licenca.Inicio = Data;
+        EXPECT_THROW(ContarAvosLicMat({Licenca}, D("2024-12-20")), Exception) << Data;
+        EXPECT_THROW(ContarAvosLicMat({L("2024-01-01"), TPeriodoLicenca{D("2024-01-01"), Data}}, D("2024-12-20")),
+                     Exception)
+            << Data;
+    }
+    EXPECT_TRUE(DataNoCalendario(EncodeDate(1, 1, 1)));
+    EXPECT_TRUE(DataNoCalendario(EncodeDate(9999, 12, 31) + 0.5));
+    EXPECT_EQ(ContarAvosLicMat({L("9999-01-01")}, D("9999-12-31")), 12);
+}
 
 }  // namespace

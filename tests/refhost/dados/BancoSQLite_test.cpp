@@ -120,6 +120,20 @@ TEST(ConsultasArmazenadas, ConsultaQueAlteraOBancoNaoRoda)
     EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", ""), Variant(std::int64_t{5}));
 }
 
+// What the "only reads" check of a statement lets through (PRAGMA optimize writes statistics) the connection
+// itself still refuses, twice over.
+TEST(ConsultasArmazenadas, AConexaoNaoEscreveNoBanco)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    for (const char* Escrita : {"CREATE TABLE Nova (a)", "ANALYZE", "DELETE FROM PensaoJud"}) {
+        EXPECT_EQ(sqlite3_exec(Banco->Conexao(), Escrita, nullptr, nullptr, nullptr), SQLITE_READONLY) << Escrita;
+    }
+    EXPECT_EQ(sqlite3_db_readonly(Banco->Conexao(), "main"), 1);
+    EXPECT_EQ(Banco->ValorCampo("pragma_query_only", "query_only", ""), Variant(std::int64_t{1}));
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", ""), Variant(std::int64_t{5}));
+    EXPECT_FALSE(TabelaExiste(*Banco, "sqlite_stat1"));
+}
+
 TEST(ValorCampo, SomaDasPensoesDoContrato)
 {
     TBancoTemporario Banco(ScriptPensoes);
@@ -191,8 +205,12 @@ TEST(ValorCampo, UmSoComando)
     EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("PensaoJud", "count(*); DROP TABLE x; SELECT 1", "1 = 1"); }),
                 HasSubstr("mais de um comando"));
     EXPECT_TRUE(TabelaExiste(*Banco, "x"));
-    // A ';' that ends the one statement is part of it.
+    // A ';' that ends the one statement is part of it, and so is a note after it; a command after the note is not.
     EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "CodigoFuncContr = 1600;  \n"), Variant(std::int64_t{1}));
+    EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "CodigoFuncContr = 1600; -- a do processo"),
+              Variant(std::int64_t{1}));
+    EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo("PensaoJud", "count(*)", "1 = 1; -- nota\nDROP TABLE x"); }),
+                HasSubstr("mais de um comando"));
 }
 
 TEST(ValorCampo, ErroDoSQLiteNomeiaOComando)

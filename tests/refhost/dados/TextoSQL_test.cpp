@@ -1,5 +1,7 @@
 #include "refhost/TextoSQL.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,24 @@ TEST(ParametrizarLiterais, InteirosViramParametrosNaOrdem)
         ASSERT_TRUE(Resultado.has_value()) << Caso.Texto;
         EXPECT_EQ(Resultado->Texto, Caso.Parametrizado);
         EXPECT_EQ(Resultado->Valores, Caso.Valores) << Caso.Texto;
+    }
+}
+
+TEST(SoBrancosEComentarios, UmaNotaDepoisDoComandoNaoEOutroComando)
+{
+    const std::pair<const char*, bool> Casos[] = {
+        {"", true},
+        {" \t\n", true},
+        {" -- nota", true},
+        {"-- nota\n  /* outra */\n", true},
+        {"/* sem fim", true},
+        {"-- nota\nDROP TABLE x", false},
+        {"/* nota */ SELECT 2", false},
+        {";", false},
+        {"'-- não é nota'", false},
+    };
+    for (const auto& [Texto, Esperado] : Casos) {
+        EXPECT_EQ(SoBrancosEComentarios(Texto), Esperado) << Texto;
     }
 }
 

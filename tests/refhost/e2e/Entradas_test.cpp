@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEntrada{"OpcaoSemValor",
                      [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--consulta"}, "--consulta"); }},
         TCasoEntrada{"FormatoDesconhecido",
-                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--formato", "pdf"}, "pdf"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--formato", "docx"}, "docx"); }},
         TCasoEntrada{"SeparadorDeDoisCaracteres",
                      [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--decimal", ",,"}, "--decimal"); }},
         TCasoEntrada{"SeparadoresIguais",
@@ -121,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEntrada{"ModeloQueNaoExiste",
                      [](const TPastaTemporaria& P, TMotor M) {
                          return ComBanco(P, M, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
+                     }},
+        TCasoEntrada{"FormularioQueNaoExiste",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--formato", "html", "--formulario", P.Caminho("nao.formulario")},
+                                         "nao.formulario");
+                     }},
+        TCasoEntrada{"FormularioMalformado",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         EscreverArquivo(P.Caminho("r.formulario"),
+                                         "caixa 1 1 9 9 | 1 | a | b\ncaixa 1 20 9 9 | 01 | a | b\n");
+                         return ComBanco(P, M, {"--formato", "pdf", "--formulario", P.Caminho("r.formulario")},
+                                         "formulário '" + P.Caminho("r.formulario") + "', linha 2: campo 01 repetido");
                      }},
         TCasoEntrada{"ModuloQueNaoExiste",
                      [](const TPastaTemporaria& P, TMotor M) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Apoio.h"
+#include "refhost/Formulario.h"
 #include "refhost/Modelo.h"
 
 using ::testing::EndsWith;
@@ -15,12 +16,13 @@ using ::testing::StartsWith;
 
 namespace {
 
-const char* const TextoModelo = "[secao 8]\n"
-                                "RECIBO <{c:NomeEmpregado}>\n"
-                                "[secao 12]\n"
-                                "29 {p:C0:>8}\n"
-                                "[secao 13]\n"
-                                "Mãe: {p:pNomeMae}\n";
+const char* const TextoFormulario = "[secao 8]\n"
+                                    "caixa 10 10 120 9 | 02 | Nome | <{c:NomeEmpregado}>\n"
+                                    "texto 150 10 50 9 | {r:via} | direita\n"
+                                    "[secao 12]\n"
+                                    "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n"
+                                    "[secao 13]\n"
+                                    "caixa 10 40 190 8 | 20 | Nome da mãe | Mãe: {p:pNomeMae}\n";
 
 std::size_t Contar(const std::string& Texto, const std::string& Trecho)
 {
@@ -31,26 +33,35 @@ std::size_t Contar(const std::string& Texto, const std::string& Trecho)
     return Total;
 }
 
-// The sheets of the page, each the text between its opening and closing tags.
+// The texts of each sheet of the page, in the order they are placed, joined by '|'.
 std::vector<std::string> Folhas(const std::string& Pagina)
 {
     std::vector<std::string> Resultado;
-    const std::string Abre = "<section class=\"folha\">\n<pre>\n";
-    const std::string Fecha = "</pre>\n</section>\n";
+    const std::string Abre = "<section class=\"folha\">\n";
+    const std::string Fecha = "</section>\n";
     for (auto Inicio = Pagina.find(Abre); Inicio != std::string::npos; Inicio = Pagina.find(Abre, Inicio + 1)) {
         const auto Fim = Pagina.find(Fecha, Inicio);
-        Resultado.push_back(Fim == std::string::npos ? "(não fechada)"
-                                                     : Pagina.substr(Inicio + Abre.size(), Fim - Inicio - Abre.size()));
+        if (Fim == std::string::npos) {
+            Resultado.emplace_back("(não fechada)");
+            continue;
+        }
+        std::string Textos;
+        for (auto Span = Pagina.find("<span>", Inicio); Span < Fim; Span = Pagina.find("<span>", Span + 1)) {
+            const auto FimSpan = Pagina.find("</span>", Span);
+            Textos += (Textos.empty() ? "" : "|") + Pagina.substr(Span + 6, FimSpan - Span - 6);
+        }
+        Resultado.push_back(Textos);
     }
     return Resultado;
 }
 
 class EscritorHtml : public ::testing::Test {
 protected:
-    TModelo Modelo = TModelo::DeTexto(TextoModelo, "teste.modelo");
+    TModelo Modelo = TModelo::DeTexto("", "teste.modelo");
+    TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "teste.formulario");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
-    std::unique_ptr<TEscritor> Escritor = CriarEscritor("html", Modelo, Saida);
+    std::unique_ptr<TEscritor> Escritor = CriarEscritor("html", Modelo, Formulario, Saida);
     TRoteiro Roteiro{*Escritor, DataSet};
 };
 
@@ -64,12 +75,13 @@ TEST_F(EscritorHtml, UmaFolhaPorCopiaComValoresEscapados)
     const std::string Pagina = Saida.str();
     EXPECT_THAT(Pagina, StartsWith("<!DOCTYPE html>\n"));
     EXPECT_THAT(Pagina, EndsWith("</body>\n</html>\n"));
+    // The captions are the same on every sheet; the copy counts from 1 again for the second employee's contract.
     EXPECT_EQ(Folhas(Pagina),
               (std::vector<std::string>{
-                  "RECIBO &lt;José &amp; &lt;Filhos&gt;&gt;\n29     1,00\n"
-                  "Mãe: Rosa &#39;Rô&#39; &lt;Silva&gt; &amp; filhos\n",
-                  "RECIBO &lt;Ana &quot;Nena&quot;&gt;\n29     2,00\n"
-                  "Mãe: Rosa &#39;Rô&#39; &lt;Silva&gt; &amp; filhos\n"}));
+                  "02 Nome|29 Aviso prévio|20 Nome da mãe|&lt;José &amp; &lt;Filhos&gt;&gt;|1ª via|1,00|"
+                  "Mãe: Rosa &#39;Rô&#39; &lt;Silva&gt; &amp; filhos",
+                  "02 Nome|29 Aviso prévio|20 Nome da mãe|&lt;Ana &quot;Nena&quot;&gt;|1ª via|2,00|"
+                  "Mãe: Rosa &#39;Rô&#39; &lt;Silva&gt; &amp; filhos"}));
     EXPECT_THAT(Pagina, Not(HasSubstr("<Silva>")));
     EXPECT_THAT(Pagina, Not(HasSubstr("Nenhum recibo")));
 }
@@ -80,7 +92,10 @@ TEST_F(EscritorHtml, FolhasImprimemUmaPorPagina)
     Escritor->Concluido();
     const std::string Pagina = Saida.str();
     EXPECT_THAT(Pagina, HasSubstr("<meta charset=\"utf-8\">"));
-    EXPECT_THAT(Pagina, HasSubstr("@page"));
+    EXPECT_THAT(Pagina, HasSubstr("@page { size: A4; margin: 0; }"));
+    EXPECT_THAT(Pagina, HasSubstr("width: 210mm; height: 297mm;"));
+    // Boxes are placed in millimetres from the form.
+    EXPECT_THAT(Pagina, HasSubstr("left:10.00mm;top:30.00mm;width:60.00mm;height:8.00mm"));
     EXPECT_THAT(Pagina, HasSubstr("break-after: page"));
     EXPECT_THAT(Pagina, HasSubstr("page-break-after: always"));
     // The page holds everything it needs: no outside style sheet, script or image.
@@ -98,7 +113,7 @@ TEST_F(EscritorHtml, FalhaNoMeioDaCopiaFechaAFolhaEAPagina)
     Escritor->Falhou("Coluna \"X\" <ausente>");
     const std::string Pagina = Saida.str();
     EXPECT_EQ(Folhas(Pagina).size(), 2u);
-    EXPECT_EQ(Folhas(Pagina)[1], "RECIBO &lt;Ana &quot;Nena&quot;&gt;\n");
+    EXPECT_EQ(Folhas(Pagina)[1], "02 Nome|29 Aviso prévio|20 Nome da mãe|&lt;Ana &quot;Nena&quot;&gt;|1ª via");
     EXPECT_EQ(Contar(Pagina, "<section"), Contar(Pagina, "</section>"));
     EXPECT_THAT(Pagina, HasSubstr("<li>aviso: O Evento &lt;150&gt; não é demonstrado</li>"));
     EXPECT_THAT(Pagina, HasSubstr("<p class=\"nota\" role=\"alert\">A impressão falhou: Coluna &quot;X&quot; "
@@ -128,16 +143,16 @@ TEST_F(EscritorHtml, SemRecibosAPaginaDizQueNadaFoiImpresso)
 
 TEST(EscritorHtmlSaida, FolhaTerminadaChegaAoArquivo)
 {
-    const TModelo Modelo = TModelo::DeTexto(TextoModelo, "m");
+    const TModelo Modelo = TModelo::DeTexto("", "m");
+    const TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "f");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     TSaidaComBuffer Buffer;
     std::ostream Saida(&Buffer);
-    const auto Escritor = CriarEscritor("html", Modelo, Saida);
+    const auto Escritor = CriarEscritor("html", Modelo, Formulario, Saida);
     TRoteiro Roteiro(*Escritor, DataSet);
-    Roteiro.Secao(8);
-    EXPECT_THAT(Buffer.Gravado(), EndsWith("RECIBO &lt;José &amp; &lt;Filhos&gt;&gt;\n"));
     Roteiro.Copia("", "1,00");
-    EXPECT_THAT(Buffer.Gravado(), EndsWith("</pre>\n</section>\n"));
+    EXPECT_THAT(Buffer.Gravado(), HasSubstr("&lt;José &amp; &lt;Filhos&gt;&gt;"));
+    EXPECT_THAT(Buffer.Gravado(), EndsWith("</section>\n"));
 }
 
 TEST(EscaparHtml, CaracteresEspeciais)
@@ -145,6 +160,8 @@ TEST(EscaparHtml, CaracteresEspeciais)
     EXPECT_EQ(EscaparHtml("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
     EXPECT_EQ(EscaparHtml("&amp;"), "&amp;amp;");
     EXPECT_EQ(EscaparHtml("São João"), "São João");
+    // A byte that is no UTF-8 shows as the replacement character, never as a broken page.
+    EXPECT_EQ(EscaparHtml("S\xE3o <x>"), "S\xEF\xBF\xBDo &lt;x&gt;");
 }
 
 }  // namespace

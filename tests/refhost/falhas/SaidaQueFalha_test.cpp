@@ -8,6 +8,7 @@
 namespace {
 
 const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
+const char* const FormularioMinimo = "[secao 12]\ncaixa 10 10 190 10 | 01 | Contrato {c:CodigoFuncContr} | {p:C0}\n";
 
 // Forty contracts, each with an event that has no line on the form and so gives a warning on stderr as the
 // contract is printed: the count of warnings tells how far a run got.
@@ -50,8 +51,10 @@ TEST_P(DiscoCheio, ParaNaPrimeiraEscritaQueFalhaESai1DizendoPorque)
 {
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
+    EscreverArquivo(Pasta.Caminho("minimo.formulario"), FormularioMinimo);
     std::vector<std::string> Argumentos = {"--banco", CriarBanco(Pasta, ContratosComAviso), "--formato",
-                                           GetParam().Formato, "--modelo", Pasta.Caminho("minimo.modelo")};
+                                           GetParam().Formato, "--modelo", Pasta.Caminho("minimo.modelo"),
+                                           "--formulario", Pasta.Caminho("minimo.formulario")};
     TAmbiente Ambiente;
     if (GetParam().PelaSaidaPadrao) {
         Ambiente.Stdout = "/dev/full";
@@ -74,6 +77,7 @@ TEST_P(DiscoCheio, ParaNaPrimeiraEscritaQueFalhaESai1DizendoPorque)
 INSTANTIATE_TEST_SUITE_P(Falhas, DiscoCheio,
                          ::testing::Values(TCasoDiscoCheio{"texto", false}, TCasoDiscoCheio{"texto", true},
                                            TCasoDiscoCheio{"html", false}, TCasoDiscoCheio{"html", true},
+                                           TCasoDiscoCheio{"pdf", false}, TCasoDiscoCheio{"pdf", true},
                                            TCasoDiscoCheio{"jsonl", false}, TCasoDiscoCheio{"jsonl", true}),
                          [](const auto& Caso) {
                              return std::string(Caso.param.Formato) +
