@@ -30,7 +30,7 @@ public:
     virtual ~TBanco();
 
     // The file the database is, for an engine that keeps it in one; empty for a server.
-    virtual std::string Arquivo() const = 0;
+    virtual std::string ArquivoDoBanco() const = 0;
 
     // The SQL text of a stored query of ConsultaSQL. Raises when there is no ConsultaSQL table or no such query.
     virtual std::string TextoConsulta(const std::string& Nome) = 0;

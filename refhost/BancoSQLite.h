@@ -27,7 +27,7 @@ public:
     static void CriarDeScript(const std::string& Caminho, const std::string& Script);
 
     const std::string& Caminho() const;
-    std::string Arquivo() const override { return Caminho(); }
+    std::string ArquivoDoBanco() const override { return Caminho(); }
 
     // Starts the read transaction that the rest of the object's life reads in: every query after it sees the
     // snapshot of this moment, and writers wait until the database closes.

@@ -127,7 +127,7 @@ int Executar(const TOpcoes& Opcoes)
         Formulario.emplace(CarregarFormulario(Opcoes));
         Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
         // Compared before the output is opened, so that a refused run touches nothing.
-        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco->Arquivo());
+        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco->ArquivoDoBanco());
         if (Opcoes.Saida) {
             ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
             Arquivo.emplace(*Opcoes.Saida);
