@@ -23,10 +23,10 @@ std::string NomeTipoMensagem(int Tipo)
 }
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
-                                         const std::string& Destino)
+                                         const std::string& Destino, bool Terminal)
 {
     if (Formato == "texto") {
-        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino);
+        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino, Terminal);
     }
     if (Formato == "html") {
         return std::make_unique<TEscritorHtml>(Modelo, Saida, Destino);

@@ -1,6 +1,7 @@
 // The writer of --formato html: one self-contained page with a sheet per printed copy, laid out from the template in
-// fixed-width type, styled so that the browser prints one receipt per page; the run's messages and, when it did not
-// finish, how it stopped, come at the end. The page is closed however the run ends.
+// fixed-width type, styled so that the browser prints one receipt per page; the run's messages, grouped, and, when it
+// did not finish, how it stopped, come at the end (or that it selected nothing). The page is closed however the run
+// ends.
 #pragma once
 
 #include <utility>
@@ -17,17 +18,17 @@ public:
                const std::map<std::string, std::string>& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
-    void Mensagem(int Tipo, const std::string& Texto) override;
+    void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido() override;
-    void Falhou(const std::string& Mensagem) override;
-    void Cancelado() override;
+    void Concluido(const TResumoImpressao& Resumo) override;
+    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
+    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
     void AbrirPagina();
     void AbrirFolha();
     void FecharFolha();
-    void Encerrar(const std::string& Nota);
+    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
 
     const TModelo& FModelo;
     std::ostream& FSaida;
@@ -36,7 +37,6 @@ private:
     bool FFolhaAberta = false;
     int FFolhas = 0;
     bool FEncerrado = false;
-    std::vector<std::pair<int, std::string>> FMensagens;
 };
 
 // The text with &, <, >, " and ' written as character references.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/Relatorio.h"
 #include "platform/Formatacao.h"
 
 namespace {
@@ -183,17 +184,28 @@ void TEscritorJsonl::Progresso(int Posicao, int Total)
     Terminar();
 }
 
-// A run that ends normally has no line of its own: the trace simply ends.
-void TEscritorJsonl::Concluido() { Descarregar(FSaida, FDestino); }
+// The closing line of a run that ended normally, so that a trace cut short is told from a whole one. A run that
+// selected nothing says so in a message of its own first, as the other formats do.
+void TEscritorJsonl::Concluido(const TResumoImpressao& Resumo)
+{
+    if (Resumo.SemRecibos()) {
+        Mensagem(tmInformacao, *Resumo.SemRecibos());
+    }
+    Iniciar("concluido");
+    CampoNumero("recibos", Resumo.Recibos());
+    CampoNumero("copias", Resumo.Copias());
+    CampoNumero("avisos", Resumo.Avisos());
+    Terminar();
+}
 
-void TEscritorJsonl::Falhou(const std::string& Mensagem)
+void TEscritorJsonl::Falhou(const std::string& Mensagem, const TResumoImpressao&)
 {
     Iniciar("erro");
     CampoTexto("mensagem", Mensagem);
     Terminar();
 }
 
-void TEscritorJsonl::Cancelado()
+void TEscritorJsonl::Cancelado(const TResumoImpressao&)
 {
     Iniciar("cancelado");
     Terminar();

@@ -22,7 +22,11 @@
 #include "refhost/LinhaComando.h"
 #include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
+#include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
+#include "refhost/ResumoImpressao.h"
+#include "refhost/TextoVisivel.h"
+#include "refhost/VerificacaoPrevia.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ constexpr int SaidaInterrompido = 130;
 
 int Recusar(const std::string& Mensagem)
 {
-    std::cerr << "nrwhost: " << Mensagem << '\n';
+    std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
     return SaidaUsoInvalido;
 }
 
@@ -61,18 +65,6 @@ int MostrarVersao(const TOpcoes& Opcoes)
     return SaidaConcluido;
 }
 
-// The template serves the text and HTML writers; the others take it only when the user names one.
-TModelo CarregarModelo(const TOpcoes& Opcoes)
-{
-    if (Opcoes.Modelo) {
-        return TModelo::Carregar(*Opcoes.Modelo);
-    }
-    if (Opcoes.Formato == "texto" || Opcoes.Formato == "html") {
-        return TModelo::Carregar(ModeloPadrao());
-    }
-    return TModelo::DeTexto("", "(sem modelo)");
-}
-
 std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
 {
     auto Parametros = ParametrosPadrao();
@@ -86,19 +78,34 @@ int Executar(const TOpcoes& Opcoes)
 {
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
-    // What can be refused, in the order a user would fix it.
+    // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
+    const std::map<std::string, std::string> Parametros = ParametrosIniciais(Opcoes);
     std::unique_ptr<TBancoSQLite> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
     std::unique_ptr<TModulo> Modulo;
+    std::optional<TDescricaoConsulta> Principal;
     std::ofstream Arquivo;
     try {
-        Banco = std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
-        Banco->VerificarConsulta(Opcoes.Consulta);
-        Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
+        TProblemas Problemas;
+        if (auto Aberto = Problemas.Tentar([&] {
+                return std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
+            })) {
+            Banco = std::move(*Aberto);
+        }
+        Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Opcoes.Formato); });
+        if (auto Carregado = Problemas.Tentar(
+                [&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+            Modulo = std::move(*Carregado);
+        }
+        if (Banco) {
+            Principal = VerificarBanco(*Banco, Opcoes.Consulta, Modelo ? &*Modelo : nullptr, Parametros, Problemas);
+        }
+        if (!Problemas.Vazia()) {
+            return Recusar(Problemas.Mensagem());
+        }
+        Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
-        Modelo.emplace(CarregarModelo(Opcoes));
-        Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
         if (Opcoes.Saida) {
             Arquivo.open(*Opcoes.Saida, std::ios::out | std::ios::trunc | std::ios::binary);
             if (!Arquivo) {
@@ -112,13 +119,13 @@ int Executar(const TOpcoes& Opcoes)
     }
     std::ostream& Saida = Opcoes.Saida ? static_cast<std::ostream&>(Arquivo) : std::cout;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
-    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida, Destino);
+    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
+    const std::unique_ptr<TEscritor> Escritor = CriarEscritor(Opcoes.Formato, *Modelo, Saida, Destino, SaidaNoTerminal);
     if (!Escritor) {
         return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
-    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
     std::optional<TBarraProgresso> Barra;
     if (isatty(STDERR_FILENO) != 0 && !SaidaNoTerminal) {
         Barra.emplace(std::cerr);
@@ -127,11 +134,17 @@ int Executar(const TOpcoes& Opcoes)
     TFuncoesSQLite Funcoes(*Banco);
     const TInstalacaoFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
-    TRelatorioHost Relatorio(std::move(Dados), ParametrosIniciais(Opcoes),
-                             {*Escritor, std::cerr, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
+    TResumoImpressao Resumo;
+    const bool SemLinhas = Dados->IsEmpty();
+    TRelatorioHost Relatorio(std::move(Dados), Parametros,
+                             {*Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
 
     std::optional<std::string> Falha;
     try {
+        for (const std::string& Aviso : AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal, *Modelo)) {
+            Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
+            Escritor->Mensagem(tmAviso, Aviso);
+        }
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
@@ -144,20 +157,30 @@ int Executar(const TOpcoes& Opcoes)
 
     // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
     // After a failed write it fails too, and the first failure is the one the user is told.
+    if (!Falha && !Relatorio.Cancelado() && SemLinhas) {
+        Resumo.DefinirSemRecibos(TextoSemRecibos(Opcoes.Consulta, ValoresDaConsulta(*Principal, Parametros)));
+    }
     try {
         if (Falha) {
-            Escritor->Falhou(*Falha);
+            Escritor->Falhou(*Falha, Resumo);
         } else if (Relatorio.Cancelado()) {
-            Escritor->Cancelado();
+            Escritor->Cancelado(Resumo);
         } else {
-            Escritor->Concluido();
+            Escritor->Concluido(Resumo);
         }
         Descarregar(Saida, Destino);
     } catch (const std::exception& Erro) {
         Falha = Falha.value_or(Erro.what());
     }
+    // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.
+    for (const std::string& Linha : Resumo.LinhasMensagens()) {
+        std::cerr << Linha << '\n';
+    }
+    if (Resumo.SemRecibos()) {
+        std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
+    }
     if (Falha) {
-        std::cerr << "erro: " << *Falha << '\n';
+        std::cerr << "erro: " << EscaparControles(*Falha) << '\n';
         return SaidaFalhou;
     }
     if (Relatorio.Cancelado()) {

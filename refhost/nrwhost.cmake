@@ -12,6 +12,7 @@ add_library(refhost_execucao STATIC
   Modulo.cpp
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
+  VerificacaoPrevia.cpp
 )
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
 # Where the defaults live when nothing better is found beside the binary.
