@@ -46,6 +46,6 @@ struct TTabelaLida {
 inline constexpr std::array<TTabelaLida, 2> TabelasLidas = {{
     {"PensaoJud", "a pensão judicial do recibo",
      {"CodigoEmpresa", "CodigoFuncContr", "TipoPgto", "IMPRIMIRCAMPO27RESC", "PercValor"}},
-    {"LicencaMaternidade", "os avos de licença-maternidade",
+    {"LicencaMaternidade", "o cálculo dos avos de licença-maternidade",
      {"CodigoEmpresa", "CodigoFuncContr", "DataInicio", "DataFim", ""}},
 }};

@@ -60,7 +60,7 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
                              ", que o recibo lê.");
         } else if (!Contem(Principal.Colunas, Coluna.Substituta)) {
             Problemas.Anotar("A consulta " + Nome + " não tem a coluna " + std::string(Coluna.Nome) + " nem " +
-                             std::string(Coluna.Substituta) + ", que o recibo lê no lugar dela.");
+                             std::string(Coluna.Substituta) + ", que o recibo lê em seu lugar.");
         }
     }
     if (Modelo != nullptr) {
