@@ -5,42 +5,9 @@
 
 #include "host/Relatorio.h"
 #include "platform/Formatacao.h"
+#include "refhost/TextoVisivel.h"
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at Texto[I], or 0 when none does (stray continuation bytes,
-// overlong forms, surrogates, values beyond U+10FFFF, truncated sequences).
-std::size_t SequenciaUtf8(const std::string& Texto, std::size_t I)
-{
-    const auto Byte = [&](std::size_t J) { return static_cast<unsigned char>(Texto[J]); };
-    const unsigned char B0 = Byte(I);
-    std::size_t Tamanho = 0;
-    // The allowed range of the second byte.
-    unsigned char Menor = 0x80;
-    unsigned char Maior = 0xBF;
-    if (B0 >= 0xC2 && B0 <= 0xDF) {
-        Tamanho = 2;
-    } else if (B0 >= 0xE0 && B0 <= 0xEF) {
-        Tamanho = 3;
-        Menor = B0 == 0xE0 ? 0xA0 : 0x80;
-        Maior = B0 == 0xED ? 0x9F : 0xBF;
-    } else if (B0 >= 0xF0 && B0 <= 0xF4) {
-        Tamanho = 4;
-        Menor = B0 == 0xF0 ? 0x90 : 0x80;
-        Maior = B0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (I + Tamanho > Texto.size() || Byte(I + 1) < Menor || Byte(I + 1) > Maior) {
-        return 0;
-    }
-    for (std::size_t J = 2; J < Tamanho; ++J) {
-        if ((Byte(I + J) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return Tamanho;
-}
 
 bool Simples(unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; }
 

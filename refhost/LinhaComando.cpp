@@ -120,7 +120,9 @@ std::string TextoAjuda()
            "                       criado de exemplo/ no primeiro uso)\n"
            "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
            "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
-           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias)\n"
+           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias);\n"
+           "                       também o valor de :NOME na consulta principal (um número inteiro\n"
+           "                       como inteiro, o resto como texto)\n"
            "  --formato F          texto, html, jsonl ou nenhum (padrão: texto)\n"
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
            "  --modelo ARQ         o modelo dos recibos (padrão: o de exemplo/)\n"
@@ -130,6 +132,7 @@ std::string TextoAjuda()
            "  --versao             mostra a versão da classe do módulo\n"
            "  --help               mostra este texto\n"
            "\n"
-           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo ou módulo inválido;\n"
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, consulta, modelo ou módulo inválido\n"
+           "(todos os problemas numa só mensagem, nada escrito);\n"
            "130 interrompido com Ctrl-C.\n";
 }

@@ -13,7 +13,8 @@ void AcrescentarByte(std::string& Destino, unsigned char Byte)
     Destino += Hexa[Byte & 0x0F];
 }
 
-// The length of the valid UTF-8 sequence that starts at Texto[I], or 0 when none does.
+}  // namespace
+
 std::size_t SequenciaUtf8(std::string_view Texto, std::size_t I)
 {
     const auto Byte = [&](std::size_t J) { return static_cast<unsigned char>(Texto[J]); };
@@ -44,8 +45,6 @@ std::size_t SequenciaUtf8(std::string_view Texto, std::size_t I)
     }
     return Tamanho;
 }
-
-}  // namespace
 
 std::string EscaparControles(std::string_view Texto)
 {
