@@ -68,12 +68,22 @@ std::vector<std::string> TResumoImpressao::LinhasMensagens() const
             Onde += "; e mais " + std::to_string(Omitidos) + (Omitidos == 1 ? " contrato" : " contratos");
         }
         if (Grupo.Vezes > 1) {
-            const std::string Quantas =
-                Vezes(Grupo.Vezes) + (Grupo.Contratos > 1 ? " em " + std::to_string(Grupo.Contratos) + " contratos" : "");
-            Onde = Onde.empty() ? Quantas : Quantas + ": " + Onde;
+            std::string Quantas = Vezes(Grupo.Vezes);
+            if (Grupo.Contratos > 1) {
+                Quantas += " em ";
+                Quantas += std::to_string(Grupo.Contratos);
+                Quantas += " contratos";
+            }
+            if (!Onde.empty()) {
+                Quantas += ": ";
+                Quantas += Onde;
+            }
+            Onde = std::move(Quantas);
         }
         if (!Onde.empty()) {
-            Linha += " (" + Onde + ")";
+            Linha += " (";
+            Linha += Onde;
+            Linha += ')';
         }
         Linhas.push_back(std::move(Linha));
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 #include "refhost/Caminhos.h"
@@ -12,6 +14,21 @@
 namespace {
 
 std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
+
+// The pieces of a message one after the other, in one allocation.
+std::string Juntar(std::initializer_list<std::string_view> Pedacos)
+{
+    std::size_t Tamanho = 0;
+    for (const std::string_view Pedaco : Pedacos) {
+        Tamanho += Pedaco.size();
+    }
+    std::string Texto;
+    Texto.reserve(Tamanho);
+    for (const std::string_view Pedaco : Pedacos) {
+        Texto += Pedaco;
+    }
+    return Texto;
+}
 
 bool Contem(const std::vector<std::string>& Nomes, std::string_view Nome)
 {
@@ -40,15 +57,15 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
 {
     const std::string Nome = Citado(Consulta);
     for (const std::string& SemNome : Principal.ParametrosSemNome) {
-        Problemas.Anotar("A consulta " + Nome + " tem o parâmetro '" + SemNome +
-                         "', sem nome; use parâmetros com nome (:pNome), que recebem os valores de --param.");
+        Problemas.Anotar(Juntar({"A consulta ", Nome, " tem o parâmetro '", SemNome,
+                                 "', sem nome; use parâmetros com nome (:pNome), que recebem os valores de --param."}));
     }
     for (const std::string& Parametro : Principal.Parametros) {
         const bool TemValor = std::any_of(Parametros.begin(), Parametros.end(),
                                           [&](const auto& Par) { return MesmoNomeSQL(Par.first, Parametro); });
         if (!TemValor) {
-            Problemas.Anotar("A consulta " + Nome + " pede o parâmetro " + Parametro +
-                             ", que não tem valor: dê-o com --param " + Parametro + "=VALOR.");
+            Problemas.Anotar(Juntar({"A consulta ", Nome, " pede o parâmetro ", Parametro,
+                                     ", que não tem valor: dê-o com --param ", Parametro, "=VALOR."}));
         }
     }
     for (const TColunaLida& Coluna : ColunasLidasPeloRecibo) {
@@ -56,18 +73,17 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
             continue;
         }
         if (Coluna.Substituta.empty()) {
-            Problemas.Anotar("A consulta " + Nome + " não tem a coluna " + std::string(Coluna.Nome) +
-                             ", que o recibo lê.");
+            Problemas.Anotar(Juntar({"A consulta ", Nome, " não tem a coluna ", Coluna.Nome, ", que o recibo lê."}));
         } else if (!Contem(Principal.Colunas, Coluna.Substituta)) {
-            Problemas.Anotar("A consulta " + Nome + " não tem a coluna " + std::string(Coluna.Nome) + " nem " +
-                             std::string(Coluna.Substituta) + ", que o recibo lê em seu lugar.");
+            Problemas.Anotar(Juntar({"A consulta ", Nome, " não tem a coluna ", Coluna.Nome, " nem ",
+                                     Coluna.Substituta, ", que o recibo lê em seu lugar."}));
         }
     }
     if (Modelo != nullptr) {
         for (const TModelo::TReferencia& Coluna : Modelo->Colunas()) {
             if (!Contem(Principal.Colunas, Coluna.Nome)) {
-                Problemas.Anotar("modelo '" + Modelo->Nome() + "', linha " + std::to_string(Coluna.Linha) +
-                                 ": a coluna '" + Coluna.Nome + "' não existe na consulta " + Nome);
+                Problemas.Anotar(Juntar({"modelo '", Modelo->Nome(), "', linha ", std::to_string(Coluna.Linha),
+                                         ": a coluna '", Coluna.Nome, "' não existe na consulta ", Nome}));
             }
         }
     }
@@ -81,28 +97,26 @@ void VerificarDependente(TBancoSQLite& Banco, TProblemas& Problemas)
         return;
     }
     const std::string Nome = Citado(Consulta);
-    const auto ParametrosDados = [] {
-        std::string Lista;
-        for (std::size_t I = 0; I < ParametrosDependente.size(); ++I) {
-            Lista += (I == 0 ? "" : (I + 1 == ParametrosDependente.size() ? " e " : ", "));
-            Lista += ":" + std::string(ParametrosDependente[I]);
-        }
-        return Lista;
-    };
+    std::string Dados;
+    for (std::size_t I = 0; I < ParametrosDependente.size(); ++I) {
+        Dados += I == 0 ? "" : (I + 1 == ParametrosDependente.size() ? " e " : ", ");
+        Dados += ':';
+        Dados += ParametrosDependente[I];
+    }
     if (Dependente->Colunas.size() < static_cast<std::size_t>(ColunasMinimasDependente)) {
         Problemas.Anotar("A consulta " + Nome + " tem " + std::to_string(Dependente->Colunas.size()) +
                          " coluna(s); o recibo lê o nome da mãe da segunda.");
     }
     for (const std::string& SemNome : Dependente->ParametrosSemNome) {
-        Problemas.Anotar("A consulta " + Nome + " tem o parâmetro '" + SemNome + "', sem nome; o recibo dá só " +
-                         ParametrosDados() + ".");
+        Problemas.Anotar(
+            Juntar({"A consulta ", Nome, " tem o parâmetro '", SemNome, "', sem nome; o recibo dá só ", Dados, "."}));
     }
     for (const std::string& Parametro : Dependente->Parametros) {
         const bool Dado = std::any_of(ParametrosDependente.begin(), ParametrosDependente.end(),
                                       [&](std::string_view Nome4) { return MesmoNomeSQL(Nome4, Parametro); });
         if (!Dado) {
-            Problemas.Anotar("A consulta " + Nome + " pede o parâmetro " + Parametro + ", que o recibo não dá (dá " +
-                             ParametrosDados() + ").");
+            Problemas.Anotar(Juntar(
+                {"A consulta ", Nome, " pede o parâmetro ", Parametro, ", que o recibo não dá (dá ", Dados, ")."}));
         }
     }
 }
@@ -117,14 +131,13 @@ void VerificarTabelas(TBancoSQLite& Banco, TProblemas& Problemas)
             continue;
         }
         if (Colunas->empty()) {
-            Problemas.Anotar("O banco de dados " + Citado(Banco.Caminho()) + " não tem a tabela " + Nome + ", que " +
-                             Leitor + " lê.");
+            Problemas.Anotar(Juntar({"O banco de dados ", Citado(Banco.Caminho()), " não tem a tabela ", Nome,
+                                     ", que ", Leitor, " lê."}));
             continue;
         }
         for (const std::string_view Coluna : Tabela.Colunas) {
             if (!Coluna.empty() && !Contem(*Colunas, Coluna)) {
-                Problemas.Anotar("A tabela " + Nome + " não tem a coluna " + std::string(Coluna) + ", que " + Leitor +
-                                 " lê.");
+                Problemas.Anotar(Juntar({"A tabela ", Nome, " não tem a coluna ", Coluna, ", que ", Leitor, " lê."}));
             }
         }
     }
@@ -212,8 +225,8 @@ std::vector<std::string> AvisosParametrosSemUso(const std::vector<std::pair<std:
             continue;
         }
         Avisados.push_back(Nome);
-        Avisos.push_back("O parâmetro " + Nome + " (--param " + Nome + "=" + Valor + ") não é usado pela consulta " +
-                         Citado(Consulta) + ", pelo modelo nem pelo recibo; confira o nome.");
+        Avisos.push_back(Juntar({"O parâmetro ", Nome, " (--param ", Nome, "=", Valor, ") não é usado pela consulta ",
+                                 Citado(Consulta), ", pelo modelo nem pelo recibo; confira o nome."}));
     }
     return Avisos;
 }
