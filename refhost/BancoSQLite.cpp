@@ -218,8 +218,6 @@ TDescricaoConsulta TBancoSQLite::DescreverConsulta(const std::string& Nome)
     return Descricao;
 }
 
-bool TBancoSQLite::TemTabela(const std::string& Tabela) { return FImpl->TabelaExiste(Tabela); }
-
 std::vector<std::string> TBancoSQLite::ColunasDaTabela(const std::string& Tabela)
 {
     const std::string Descricao = "ao ler as colunas da tabela " + Citado(Tabela);

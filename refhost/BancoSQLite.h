@@ -41,9 +41,8 @@ public:
     // Prepares a stored query without running it and tells its result columns and parameters. Raises as
     // TextoConsulta does, and when the text does not prepare (naming the query).
     TDescricaoConsulta DescreverConsulta(const std::string& Nome);
-    // Whether the database has a table or view of that name (compared without regard to case).
-    bool TemTabela(const std::string& Tabela);
-    // The column names of a table or view, in order; empty when there is none of that name.
+    // The column names of a table or view (its name compared without regard to case), in order; empty when there
+    // is none of that name.
     std::vector<std::string> ColunasDaTabela(const std::string& Tabela);
 
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
