@@ -9,6 +9,7 @@
 #include "refhost/Caminhos.h"
 #include "refhost/ComandoSQLite.h"
 #include "refhost/ContratoBanco.h"
+#include "refhost/ErroSistema.h"
 #include "refhost/ParametrosRelatorio.h"
 
 namespace {
@@ -41,6 +42,9 @@ void ExigirArquivoModelo(const std::string& Caminho)
     const std::filesystem::path Arquivo(std::u8string(Caminho.begin(), Caminho.end()));
     std::error_code Erro;
     const auto Estado = std::filesystem::status(Arquivo, Erro);
+    if (Erro && Erro != std::errc::no_such_file_or_directory) {
+        throw Exception("modelo '" + Caminho + "': " + DescricaoErro(Erro.value()));
+    }
     if (!std::filesystem::exists(Estado)) {
         throw Exception("modelo '" + Caminho + "': o arquivo não existe");
     }
@@ -113,7 +117,7 @@ void VerificarDependente(TBancoSQLite& Banco, TProblemas& Problemas)
     }
     for (const std::string& Parametro : Dependente->Parametros) {
         const bool Dado = std::any_of(ParametrosDependente.begin(), ParametrosDependente.end(),
-                                      [&](std::string_view Nome4) { return MesmoNomeSQL(Nome4, Parametro); });
+                                      [&](std::string_view Esperado) { return MesmoNomeSQL(Esperado, Parametro); });
         if (!Dado) {
             Problemas.Anotar(Juntar(
                 {"A consulta ", Nome, " pede o parâmetro ", Parametro, ", que o recibo não dá (dá ", Dados, ")."}));
