@@ -2,11 +2,12 @@
 // stored queries of the sample script, and N generated terminations of ten event rows each, with judicial
 // pensions, dependants and maternity leaves as a payroll installation of that size has them.
 //
-//   gerar_banco ARQ CONTRATOS [SCRIPT]
+//   gerar_banco ARQ CONTRATOS [SCRIPT [AVISOS]]
 //
 // ARQ must not exist. SCRIPT is the sample script (exemplo/exemplo.sql by default); it runs whole, and its five
-// sample contracts are then taken out again, so the schema and the queries have a single source. The same
-// CONTRATOS always give the same database.
+// sample contracts are then taken out again, so the schema and the queries have a single source. AVISOS is how many
+// terminations in a thousand have the attendance bonus the run warns about (1 by default; 1000 warns on every
+// contract). The same arguments always give the same database.
 #include <sqlite3.h>
 
 #include <array>
@@ -151,7 +152,7 @@ struct TContagem {
     std::int64_t Contratos = 0, Eventos = 0, Pensoes = 0, Dependentes = 0, Licencas = 0;
 };
 
-TContagem Gerar(sqlite3* Banco, int Contratos)
+TContagem Gerar(sqlite3* Banco, int Contratos, int AvisosPorMil)
 {
     TSorteio Sorteio;
     TContagem Contagem;
@@ -279,12 +280,12 @@ TContagem Gerar(sqlite3* Banco, int Contratos)
         const double Ferias = Arredondar(Salario * AvosFerias / 12);
         const double Terco = Arredondar(Ferias / 3);
         // The variable earning; the maternity-leave 13th comes with a leave and the attendance bonus, which has
-        // no line on the receipt and is warned about, with one termination in a thousand.
+        // no line on the receipt and is warned about, with AvisosPorMil terminations in a thousand.
         static constexpr std::array<int, 8> Variaveis = {130, 140, 141, 109, 132, 137, 144, 152};
         int Variavel = Variaveis[Sorteio.Proximo() % Variaveis.size()];
         if (ComLicenca) {
             Variavel = 115;
-        } else if (Sorteio.Chance(1)) {
+        } else if (Sorteio.Chance(AvisosPorMil)) {
             Variavel = 150;
         }
         const double ValorVariavel = Arredondar(Sorteio.Entre(5000, 300000) / 100.0);
@@ -339,13 +340,14 @@ std::string LerArquivo(const std::string& Caminho)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::cerr << "uso: gerar_banco ARQ CONTRATOS [SCRIPT]\n";
+    if (argc < 3 || argc > 5) {
+        std::cerr << "uso: gerar_banco ARQ CONTRATOS [SCRIPT [AVISOS]]\n";
         return 2;
     }
     const std::string Caminho = argv[1];
     const int Contratos = std::stoi(argv[2]);
-    const std::string Script = argc == 4 ? argv[3] : NRW_EXEMPLO_SQL;
+    const std::string Script = argc >= 4 ? argv[3] : NRW_EXEMPLO_SQL;
+    const int AvisosPorMil = argc == 5 ? std::stoi(argv[4]) : 1;
     if (std::filesystem::exists(Caminho)) {
         std::cerr << "gerar_banco: " << Caminho << " já existe\n";
         return 2;
@@ -364,7 +366,7 @@ int main(int argc, char** argv)
         // The sample's own people go; its event catalogue and stored queries stay.
         Executar(Banco, "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
                         " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
-        const TContagem Contagem = Gerar(Banco, Contratos);
+        const TContagem Contagem = Gerar(Banco, Contratos, AvisosPorMil);
         Executar(Banco, "COMMIT");
         // Statistics for the planner, as a maintained installation has them.
         Executar(Banco, "ANALYZE");

@@ -33,10 +33,13 @@ std::string CaminhoReal(const std::string& Caminho)
 
 std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string& Banco)
 {
-    std::vector<TArquivoLido> Lidos = {{"o próprio banco de dados", Banco}};
-    for (const std::string& Base : {Banco, CaminhoReal(Banco)}) {
-        for (const char* Sufixo : {"-journal", "-wal", "-shm"}) {
-            Lidos.push_back({std::string("o arquivo ") + Sufixo + " do banco de dados", Base + Sufixo});
+    std::vector<TArquivoLido> Lidos;
+    if (!Banco.empty()) {
+        Lidos.push_back({"o próprio banco de dados", Banco});
+        for (const std::string& Base : {Banco, CaminhoReal(Banco)}) {
+            for (const char* Sufixo : {"-journal", "-wal", "-shm"}) {
+                Lidos.push_back({std::string("o arquivo ") + Sufixo + " do banco de dados", Base + Sufixo});
+            }
         }
     }
     if (!Opcoes.Banco) {

@@ -200,6 +200,42 @@ void TBancoSQLite::VerificarConsulta(const std::string& Nome)
     FImpl->Cache->Emprestar(TextoConsulta(Nome), "na consulta " + Citado(Nome));
 }
 
+TDescricaoConsulta TBancoSQLite::DescreverConsulta(const std::string& Nome)
+{
+    const TComandoEmprestado Comando = FImpl->Cache->Emprestar(TextoConsulta(Nome), "na consulta " + Citado(Nome));
+    TDescricaoConsulta Descricao;
+    const int Colunas = sqlite3_column_count(Comando.get());
+    for (int I = 0; I < Colunas; ++I) {
+        const char* Coluna = sqlite3_column_name(Comando.get(), I);
+        Descricao.Colunas.emplace_back(Coluna != nullptr ? Coluna : "");
+    }
+    // SQLite gives a name that appears several times one position, so each is listed once.
+    const int Parametros = sqlite3_bind_parameter_count(Comando.get());
+    for (int Posicao = 1; Posicao <= Parametros; ++Posicao) {
+        const char* Parametro = sqlite3_bind_parameter_name(Comando.get(), Posicao);
+        if (Parametro == nullptr) {
+            Descricao.ParametrosSemNome.push_back("?" + std::to_string(Posicao));
+        } else if (Parametro[0] == '?') {
+            Descricao.ParametrosSemNome.emplace_back(Parametro);
+        } else {
+            Descricao.Parametros.emplace_back(Parametro + 1);
+        }
+    }
+    return Descricao;
+}
+
+std::vector<std::string> TBancoSQLite::ColunasDaTabela(const std::string& Tabela)
+{
+    const std::string Descricao = "ao ler as colunas da tabela " + Citado(Tabela);
+    TComandoEmprestado Comando = FImpl->Cache->Emprestar("SELECT name FROM pragma_table_info(:Tabela)", Descricao);
+    sqlite3_bind_text64(Comando.get(), 1, Tabela.data(), Tabela.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    std::vector<std::string> Colunas;
+    while (AvancarComando(Comando.get(), Descricao)) {
+        Colunas.push_back(LerColuna(Comando.get(), 0).TextoSimples());
+    }
+    return Colunas;
+}
+
 std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params)
 {
     return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome),

@@ -3,11 +3,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TDataSet.h"
 #include "platform/TParams.h"
 
 struct sqlite3;
+
+// What a stored query returns and asks for, as preparing it tells without running it.
+struct TDescricaoConsulta {
+    std::vector<std::string> Colunas;            // the result's column names, in order
+    std::vector<std::string> Parametros;         // named parameters without their ':', '@' or '$', each once
+    std::vector<std::string> ParametrosSemNome;  // "?" and "?N" parameters, as written ("?" + position for "?")
+};
 
 // An open SQLite database. Opening never creates a file. Every failure raises Exception with a message that names
 // the file, the stored query or the statement concerned, in Portuguese.
@@ -31,6 +39,12 @@ public:
     std::string TextoConsulta(const std::string& Nome);
     // Prepares a stored query without running it, to report a broken one before printing starts.
     void VerificarConsulta(const std::string& Nome);
+    // Prepares a stored query without running it and tells its result columns and parameters. Raises as
+    // TextoConsulta does, and when the text does not prepare (naming the query).
+    TDescricaoConsulta DescreverConsulta(const std::string& Nome);
+    // The column names of a table or view (its name compared without regard to case), in order; empty when there
+    // is none of that name.
+    std::vector<std::string> ColunasDaTabela(const std::string& Tabela);
 
     // Runs a stored query with the list's values bound by name as SQL named parameters (":pCodigoEmpresa"); a
     // parameter of the query that the list lacks is bound as null. The data set stands on its first row, tells its

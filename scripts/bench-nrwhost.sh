@@ -2,8 +2,10 @@
 # End-to-end benchmark of nrwhost: builds optimised (the release preset's settings) in build/h-e2ebench, generates
 # databases of 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) and times, against the floor of
 # reading the same main query with SQLite alone, nrwhost --formato nenhum, texto and jsonl (output to /dev/null).
-# Wall time and peak memory come from /usr/bin/time; each figure is the lowest of the repetitions.
-# NRW_BENCH_CONTRATOS="10000 100000" picks the sizes, NRW_BENCH_REPETICOES=3 the repetitions.
+# Wall time and peak memory come from /usr/bin/time; each figure is the lowest of the repetitions. A last run prints
+# a database that warns on every contract, for the memory of the warnings.
+# NRW_BENCH_CONTRATOS="10000 100000" picks the sizes, NRW_BENCH_REPETICOES=3 the repetitions,
+# NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the warnings run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,3 +69,19 @@ for n in $contratos; do
       l, p, n, n / p, n * 1e9 / l, kb / 1024, kb / 1024 / (l / 1000), t, t / p, j, j / p }'
 done
 echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso)"
+
+# Warnings on every contract: what people read of them is grouped by text, so memory stays that of a run without
+# them however many there are.
+n=${NRW_BENCH_AVISOS_CONTRATOS:-100000}
+banco=$pasta/bancos/avisos-$n.db
+if [[ ! -f $banco || $pasta/bench/gerar_banco -nt $banco || exemplo/exemplo.sql -nt $banco ]]; then
+  rm -f "$banco"
+  "$pasta/bench/gerar_banco" "$banco" "$n" exemplo/exemplo.sql 1000
+fi
+echo
+printf '%9s %9s %9s %9s %9s\n' contratos "texto s" "pico MB" "html s" "pico MB"
+read -r texto kbtexto <<<"$(medir "$pasta/nrwhost" --banco "$banco" --formato texto --saida /dev/null)"
+read -r html kbhtml <<<"$(medir "$pasta/nrwhost" --banco "$banco" --formato html --saida /dev/null)"
+awk -v a="$n" -v t="$texto" -v kt="$kbtexto" -v h="$html" -v kh="$kbhtml" 'BEGIN {
+  printf "%9d %9.2f %9.1f %9.2f %9.1f\n", a, t, kt / 1024, h, kh / 1024 }'
+echo "(um aviso por contrato, salvo os com licença-maternidade)"

@@ -46,6 +46,10 @@ struct TResultado {
 // Runs the built nrwhost with these arguments and waits for it.
 TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos);
 
+// The same with standard output and stderr on one pseudo-terminal, as a person at a terminal runs it: what the
+// terminal received is in Stdout (its line discipline writes "\r\n" for each newline), Stderr stays empty.
+TResultado ExecutarNrwhostNoTerminal(const std::vector<std::string>& Argumentos);
+
 // A running nrwhost whose standard output is read line by line while it runs (its stderr goes to a file).
 class TNrwhostEmExecucao {
 public:

@@ -14,7 +14,7 @@ namespace {
 
 const char* const AvisoDoExemplo =
     "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
-    "cadastro de Eventos.\n";
+    "cadastro de Eventos. (empresa 7, contrato 2001)\n";
 
 std::vector<std::string> Linhas(const std::string& Texto)
 {
