@@ -4,6 +4,40 @@
 
 #include "refhost/TextoVisivel.h"
 
+namespace {
+
+// The page is 80 columns wide, messages included: a long one goes on over lines that start two columns in, broken
+// between words (a word wider than the line is kept whole, never cut).
+constexpr std::size_t ColunasDaPagina = 80;
+
+std::string QuebrarLinha(const std::string& Texto)
+{
+    std::string Quebrado;
+    std::size_t Coluna = 0;
+    std::size_t Inicio = 0;
+    while (Inicio < Texto.size()) {
+        std::size_t Fim = Texto.find(' ', Inicio);
+        if (Fim == std::string::npos) {
+            Fim = Texto.size();
+        }
+        const std::string Palavra = Texto.substr(Inicio, Fim - Inicio);
+        const std::size_t Largura = LarguraUtf8(Palavra);
+        if (Coluna > 0 && Coluna + 1 + Largura > ColunasDaPagina) {
+            Quebrado += "\n  ";
+            Coluna = 2;
+        } else if (Coluna > 0) {
+            Quebrado += ' ';
+            ++Coluna;
+        }
+        Quebrado += Palavra;
+        Coluna += Largura;
+        Inicio = Fim + 1;
+    }
+    return Quebrado;
+}
+
+}  // namespace
+
 TEscritorTexto::TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino, bool Terminal)
     : FModelo(Modelo), FSaida(Saida), FDestino(std::move(Destino)), FTerminal(Terminal)
 {
@@ -62,7 +96,7 @@ void TEscritorTexto::Encerrar(const std::string& Nota, const TResumoImpressao& R
     if (!Mensagens.empty()) {
         std::string Bloco = "Mensagens da impressão\n----------------------\n";
         for (const std::string& Linha : Mensagens) {
-            Bloco += Linha + '\n';
+            Bloco += QuebrarLinha(Linha) + '\n';
         }
         Blocos.push_back(std::move(Bloco));
     }

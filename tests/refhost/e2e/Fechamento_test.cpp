@@ -130,10 +130,14 @@ TEST_F(AvisosAgrupados, NoStderrCadaTextoUmaVezComSeusContratos)
 TEST_F(AvisosAgrupados, NoTextoENoHtmlAsMesmasLinhas)
 {
     const TResultado Texto = Rodar("texto");
-    EXPECT_NE(Texto.Stdout.find("Mensagens da impressão\n----------------------\n" + Agrupado150 + "\n" +
-                                Agrupado5021 + "\n"),
-              std::string::npos)
-        << Texto.Stdout;
+    const std::size_t Inicio = Texto.Stdout.find("Mensagens da impressão\n----------------------\n");
+    ASSERT_NE(Inicio, std::string::npos) << Texto.Stdout;
+    // On the 80-column page a long line goes on over lines indented by two blanks.
+    std::string Secao = Texto.Stdout.substr(Inicio);
+    for (std::size_t Quebra = Secao.find("\n  "); Quebra != std::string::npos; Quebra = Secao.find("\n  ")) {
+        Secao.replace(Quebra, 3, " ");
+    }
+    EXPECT_EQ(Secao, "Mensagens da impressão\n----------------------\n" + Agrupado150 + "\n" + Agrupado5021 + "\n");
     const TResultado Html = Rodar("html");
     EXPECT_NE(Html.Stdout.find("<li>" + Agrupado150 + "</li>\n<li>" + Agrupado5021 + "</li>\n"), std::string::npos)
         << Html.Stdout;

@@ -53,6 +53,21 @@ TEST_F(EscritorTexto, MensagensNoFimNumaPaginaPropria)
                                "informação: nota\n");
 }
 
+// The page is 80 columns wide for messages too: a long one goes on over indented lines, broken between words.
+TEST_F(EscritorTexto, MensagemLongaQuebradaEm80Colunas)
+{
+    const std::string Longa = "O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo "
+                              "Rescisão no cadastro de Eventos. (3 vezes em 2 contratos: empresa 7, contrato 2001; "
+                              "empresa 7, contrato 2002)";
+    Roteiro.Mensagem(1, Longa);
+    Escritor->Concluido(Roteiro.Resumo);
+    EXPECT_EQ(Saida.str(), "Mensagens da impressão\n"
+                           "----------------------\n"
+                           "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento,\n"
+                           "  configure o Campo Rescisão no cadastro de Eventos. (3 vezes em 2 contratos:\n"
+                           "  empresa 7, contrato 2001; empresa 7, contrato 2002)\n");
+}
+
 TEST_F(EscritorTexto, FalhaNoMeioDaCopiaDeixaNotaDepoisDoQueSaiu)
 {
     Roteiro.Copia("30,0000", "1,00");
