@@ -92,10 +92,10 @@ THostBarato::THostBarato(TDataSet& Principal)
                              "pDescricao53"}) {
         FOutros.emplace_back(Nome, "");
     }
-    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+    FInstalacao = std::make_unique<TInstalacaoFuncoes>(*FFuncoes);
 }
 
-THostBarato::~THostBarato() { InstalarHostFuncoes(FFuncoesAnteriores); }
+THostBarato::~THostBarato() = default;
 
 TnrwReport* THostBarato::Relatorio() { return FRelatorio.get(); }
 

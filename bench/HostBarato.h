@@ -12,7 +12,8 @@
 
 #include "host/FuncoesHost.h"
 #include "host/Relatorio.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/Encaminhadores.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 struct TContagemHost {
     std::int64_t Secoes = 0;
@@ -56,5 +57,5 @@ private:
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    THostFuncoes* FFuncoesAnteriores = nullptr;
+    std::unique_ptr<TInstalacaoFuncoes> FInstalacao;
 };

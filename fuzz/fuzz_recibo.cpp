@@ -19,6 +19,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
+#include "platform/Texto.h"
 #include "plugin/nrwBaseDllReg.h"
 #include "recibo/zefoORReciboRescisao.h"
 #include "tests/modelo/ModeloRecibo.h"
@@ -552,17 +553,12 @@ const TChamada* ChamadaInjetada(const THostRoteirizado& Host, const TCaso& Caso)
     return &Chamadas[static_cast<std::size_t>(Caso.FalharNaChamada) - 1];
 }
 
-bool MesmoNomeDeColuna(const std::string& A, const std::string& B)
-{
-    return NomeGrafado(A, 1) == NomeGrafado(B, 1);
-}
-
 // Only a failed read of DiasSaldoSalario may be swallowed (DiasTrab takes its place); such a read is the column's
 // lookup, its value, or the column name its error message asks for.
 bool LeituraDeDiasSaldo(const TChamada& Chamada)
 {
     return ((Chamada.Operacao == "Principal.IndiceCampo" || Chamada.Operacao == "Principal.ValorCampo") &&
-            MesmoNomeDeColuna(Chamada.Argumentos, "DiasSaldoSalario")) ||
+            IgualIgnorandoCaixa(Chamada.Argumentos, "DiasSaldoSalario")) ||
            Chamada.Operacao == "Principal.NomeCampo";
 }
 

@@ -382,10 +382,3 @@ std::optional<std::int32_t> RealParaInteiro32(double Valor)
     }
     return static_cast<std::int32_t>(Valor);
 }
-
-bool MesmoNome(std::string_view A, std::string_view B)
-{
-    auto Minuscula = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Minuscula(X) == Minuscula(Y); });
-}

@@ -113,9 +113,14 @@ TField TDataSet::FieldByName(const std::string& Nome) const
 
 TField TDataSet::Fields(int Indice) const
 {
-    if (Indice < 0 || Indice >= FieldCount()) {
+    ExigirCampo(Indice);
+    return TField(*this, Indice);
+}
+
+void TDataSet::ExigirCampo(int Indice) const
+{
+    if (!TemCampo(Indice)) {
         throw Exception("Não há campo na posição " + IntToStr(Indice) + "; o conjunto de dados tem " +
                         IntToStr(FieldCount()) + " campo(s).");
     }
-    return TField(*this, Indice);
 }

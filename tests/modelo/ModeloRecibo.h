@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Formatacao.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "platform/TDateTime.h"
 #include "tests/suporte/HostRoteirizado.h"
 

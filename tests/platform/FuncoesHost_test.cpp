@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "tests/platform/Auxiliares.h"
 
 namespace {

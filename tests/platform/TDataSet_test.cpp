@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "tests/platform/Auxiliares.h"
 
 namespace {
@@ -263,8 +263,8 @@ TEST(TDataSetMemoria, EmprestaOValorDaLinhaAtual)
     EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("um"));
     Dados.Next();
     EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("dois"));
-    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(4); }), "Não há coluna na posição 4.");
-    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(-1); }), "Não há coluna na posição -1.");
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(4); }), "Não há campo na posição 4; o conjunto de dados tem 4 campo(s).");
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(-1); }), "Não há campo na posição -1; o conjunto de dados tem 4 campo(s).");
 
     const TDataSetMemoria Vazio({{"X", Inteiro}}, {});
     EXPECT_TRUE(Vazio.ValorCampoEmprestado(0)->EhNulo());

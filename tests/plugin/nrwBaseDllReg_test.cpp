@@ -21,7 +21,7 @@ TContagem Contagem;
 
 class TReciboEspiao : public TnrwBaseDll {
 public:
-    explicit TReciboEspiao(TnrwReport* _ARep) : TnrwBaseDll(_ARep)
+    explicit TReciboEspiao(TnrwReport* ARep) : TnrwBaseDll(ARep)
     {
         if (Contagem.FalharAoConstruir) {
             throw Exception("falha no construtor");

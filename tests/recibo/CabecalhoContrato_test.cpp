@@ -90,7 +90,7 @@ TEST(CabecalhoContratoTest, ConsultaDeUmaColunaFalhaSoQuandoTemLinha)
     ComLinha.DefinirConsultaDependente(
         [](const TParams&) { return Dependentes({{"NomeDependente", TTipoCampo::Texto}}, {{"Maria"}}); });
     ComLinha.DefinirLinhas({Contrato(1, 10)});
-    EXPECT_THROW(Imprimir(ComLinha), Exception);
+    EXPECT_EQ(FalhaDaImpressao(ComLinha), "Não há campo na posição 1; o conjunto de dados tem 1 campo(s).");
     EXPECT_EQ(ComLinha.Contar("RepPrintSection"), 0);
     EXPECT_EQ(ComLinha.DataSetsAbertos(), 0);
 
@@ -200,28 +200,23 @@ TEST(CabecalhoContratoTest, CabecalhoLidoSoNaPrimeiraLinhaDoContrato)
 }
 
 // A host whose "Dependente02" gives back no data set at all; nothing else is asked of it before the run fails.
-class TFuncoesSemDependente : public THostFuncoes {
+class TFuncoesSemDependente : public TFuncoesEncaminhador {
 public:
-    TFuncoesSemDependente() : FAnteriores(InstalarHostFuncoes(this)) {}
-    ~TFuncoesSemDependente() override { InstalarHostFuncoes(FAnteriores); }
-
+    using TFuncoesEncaminhador::TFuncoesEncaminhador;
     TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&,
                           TnSQLConnection*, bool) override
     {
         return nullptr;
     }
-
-private:
-    THostFuncoes* FAnteriores;
 };
 
 TEST(CabecalhoContratoTest, ExecutarSQLSemDataSetFalhaComMensagemClara)
 {
     THostRoteirizado Host;
     Host.DefinirLinhas({Contrato(1, 10)});
-    const TFuncoesSemDependente SemDependente;
-    const std::string Mensagem = FalhaDaImpressao(Host);
-    EXPECT_NE(Mensagem.find("Dependente02"), std::string::npos) << Mensagem;
+    TFuncoesSemDependente SemDependente(Host.Funcoes());
+    const TInstalacaoFuncoes Instalacao(SemDependente);
+    EXPECT_EQ(FalhaDaImpressao(Host), "ExecutarSQL(\"Dependente02\") não devolveu data set.");
     EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
     EXPECT_EQ(Host.Contar("SetValues"), 0);
 }

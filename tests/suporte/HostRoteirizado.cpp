@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/Formatacao.h"
+#include "tests/suporte/VigiaLiberacao.h"
 
 const std::string THostRoteirizado::MascaraValor = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
 const std::string THostRoteirizado::MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
@@ -28,6 +29,8 @@ std::string TextoParametros(const TParams* Params)
 }
 
 }  // namespace
+
+TControleRoteirizado::~TControleRoteirizado() = default;
 
 // --- The main query's rows ---
 
@@ -109,7 +112,7 @@ int TDataSetRoteirizado::IndiceCampo(const std::string& Nome) const
 
 Variant TDataSetRoteirizado::ValorCampo(int Indice) const
 {
-    const std::string Coluna = Indice >= 0 && Indice < FDados->FieldCount() ? FDados->NomeCampo(Indice) : IntToStr(Indice);
+    const std::string Coluna = FDados->TemCampo(Indice) ? FDados->NomeCampo(Indice) : IntToStr(Indice);
     FHost.Registrar(FNome + ".ValorCampo", Coluna);
     return FDados->ValorCampo(Indice);
 }
@@ -207,10 +210,12 @@ public:
                           std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
                           bool Cache) override
     {
-        FHost.Registrar("ExecutarSQL", NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) +
-                                           "," + TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," +
-                                           Complemento + "," + (Conexao == nullptr ? "nil" : "conexao") + "," +
-                                           TextoLogico(Cache));
+        FHost.Registrar({"ExecutarSQL",
+                         NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) + "," +
+                             TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," + Complemento + "," +
+                             (Conexao == nullptr ? "nil" : "conexao") + "," + TextoLogico(Cache),
+                         0, FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
         if (NomeConsulta != "Dependente02" || Params == nullptr) {
             throw Exception("Consulta desconhecida do host de teste: " + NomeConsulta);
         }
@@ -222,7 +227,9 @@ public:
 
     void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
     {
-        FHost.Registrar("RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar));
+        FHost.Registrar({"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0,
+                         FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
         const auto Aberto = FHost.FDataSetsAbertos.find(DataSet);
         if (Aberto == FHost.FDataSetsAbertos.end() || Params == nullptr) {
             throw Exception("RefreshSQL de um data set que o host de teste não abriu.");
@@ -232,7 +239,9 @@ public:
 
     void DestruirSQL(TDataSet* DataSet) override
     {
-        FHost.Registrar("DestruirSQL");
+        TChamada Chamada{"DestruirSQL", {}};
+        Chamada.ListaViva = FHost.FListaDependente != nullptr && !Liberado(FHost.FListaDependente);
+        FHost.Registrar(std::move(Chamada));
         if (FHost.FDataSetsAbertos.erase(DataSet) == 0) {
             throw Exception("DestruirSQL de um data set que o host de teste não abriu.");
         }
@@ -286,15 +295,29 @@ THostRoteirizado::THostRoteirizado()
       })
 {
     DefinirLinhas({});
-    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+    FInstalacao = std::make_unique<TInstalacaoFuncoes>(*FFuncoes);
 }
 
-THostRoteirizado::~THostRoteirizado()
-{
-    InstalarHostFuncoes(FFuncoesAnteriores);
-}
+THostRoteirizado::~THostRoteirizado() = default;
 
 TnrwReport* THostRoteirizado::Relatorio() { return FRelatorio.get(); }
+
+THostFuncoes& THostRoteirizado::Funcoes() { return *FFuncoes; }
+
+int THostRoteirizado::NumeroDaLista(const TParams* Params)
+{
+    if (Params == nullptr) {
+        return 0;
+    }
+    for (std::size_t I = FListas.size(); I-- > 0;) {
+        if (FListas[I] == Params && !Liberado(Params)) {
+            return static_cast<int>(I) + 1;
+        }
+    }
+    FListas.push_back(Params);
+    VigiarLiberacao(Params);
+    return static_cast<int>(FListas.size());
+}
 
 void THostRoteirizado::DefinirDados(std::unique_ptr<TDataSetMemoria> Dados)
 {
@@ -369,8 +392,15 @@ std::string THostRoteirizado::MensagemFalha(int Chamada, const std::string& Oper
 
 void THostRoteirizado::Registrar(const std::string& Operacao, const std::string& Argumentos)
 {
+    Registrar(TChamada{Operacao, Argumentos});
+}
+
+void THostRoteirizado::Registrar(TChamada Chamada)
+{
     ++FTotalChamadas;
-    FChamadas.push_back({Operacao, Argumentos, LinhaAtual()});
+    Chamada.Linha = LinhaAtual();
+    const std::string Operacao = Chamada.Operacao;
+    FChamadas.push_back(std::move(Chamada));
     if (FTotalChamadas == FFalharNaChamada || (!FFalharSempreEm.empty() && Operacao == FFalharSempreEm)) {
         throw Exception(MensagemFalha(FTotalChamadas, Operacao));
     }

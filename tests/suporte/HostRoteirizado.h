@@ -12,7 +12,8 @@
 
 #include "host/FuncoesHost.h"
 #include "host/Relatorio.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/Encaminhadores.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 // One row of the receipt's main query, with defaults for every column, so that a test names only what matters.
 struct TLinhaEvento {
@@ -44,6 +45,11 @@ struct TChamada {
     std::string Operacao;
     std::string Argumentos;
     int Linha = 0;
+    // ExecutarSQL and RefreshSQL: which parameter list they were given, numbered from 1 in the order the host first
+    // saw each (a list freed and another made at the same address counts as a new one); 0 for none.
+    int Lista = 0;
+    // DestruirSQL: whether the list "Dependente02" was last run with had not been freed yet.
+    bool ListaViva = false;
     std::string Texto() const { return Operacao + "(" + Argumentos + ")"; }
 };
 
@@ -55,6 +61,17 @@ struct TSecaoImpressa {
 };
 
 class THostRoteirizado;
+
+// A host control that notes each report that told it it had configured itself (TnrwBaseDll::DepoisConfigurar).
+class TControleRoteirizado : public TWinControl {
+public:
+    ~TControleRoteirizado() override;
+    void RelatorioConfigurado(TnrwBaseDll& Relatorio) override { FConfigurados.push_back(&Relatorio); }
+    const std::vector<const TnrwBaseDll*>& Configurados() const { return FConfigurados; }
+
+private:
+    std::vector<const TnrwBaseDll*> FConfigurados;
+};
 
 // A data set lent by the host: forwards to an in-memory data set, which a refresh may replace, and reports every
 // operation to the host, so that it is recorded and can be made to fail.
@@ -90,7 +107,7 @@ public:
     static const std::string MascaraValor;
     static const std::string MascaraHoras;
 
-    // Installs its data and payroll functions; the destructor uninstalls them.
+    // Installs its data and payroll functions; the destructor puts back what was installed before.
     THostRoteirizado();
     ~THostRoteirizado();
     THostRoteirizado(const THostRoteirizado&) = delete;
@@ -98,6 +115,8 @@ public:
 
     // The report object to hand to Imprimir.
     TnrwReport* Relatorio();
+    // The installed data and payroll functions, for a forwarding wrapper that changes one of them.
+    THostFuncoes& Funcoes();
 
     // --- What the host answers ---
     void DefinirLinhas(const std::vector<TLinhaEvento>& Linhas) { DefinirDados(DadosPrincipais(Linhas)); }
@@ -143,6 +162,8 @@ public:
 
     // Records one call and raises when it is the one chosen to fail. Used by every scripted object.
     void Registrar(const std::string& Operacao, const std::string& Argumentos = {});
+    // The same, with what the call says of a parameter list.
+    void Registrar(TChamada Chamada);
 
 private:
     class TRelatorio;
@@ -155,12 +176,14 @@ private:
 
     std::unique_ptr<TDataSetMemoria> ConsultaDependente(const TParams& Params) const;
     int LinhaAtual() const;
+    // The number of that parameter list (see TChamada::Lista).
+    int NumeroDaLista(const TParams* Params);
 
     std::unique_ptr<TRelatorio> FRelatorio;
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    THostFuncoes* FFuncoesAnteriores = nullptr;
+    std::unique_ptr<TInstalacaoFuncoes> FInstalacao;
 
     std::unique_ptr<TDataSetRoteirizado> FDadosPrincipais;
     std::map<std::string, std::string> FValores;
@@ -171,6 +194,8 @@ private:
     std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> FAvos;
     std::function<std::string(const std::string&, const Variant&)> FFormatador;
     std::map<TDataSet*, std::unique_ptr<TDataSetRoteirizado>> FDataSetsAbertos;
+    std::vector<const TParams*> FListas;            // every parameter list seen, in the order of their numbers
+    const TParams* FListaDependente = nullptr;      // the one "Dependente02" was last run with
 
     std::vector<TChamada> FChamadas;
     std::vector<TSecaoImpressa> FSecoes;
