@@ -80,13 +80,13 @@ void AjustarAvosEReferencia(TExecucaoRecibo& Execucao, const TEvento& Evento)
                 AvosLicMat(Execucao.Chave.CodigoEmpresa, Execucao.Chave.CodigoFuncContr, DataRescisao);
         }
     } else if (NoGrupo(GrupoSlot3, Evento.CodigoEstrut)) {
-        GuardarReferencia(Execucao.Valores[3], Evento.ReferEvento);
+        GuardarReferencia(Execucao.Valores[SlotReferenciaEstrutura], Evento.ReferEvento);
     }
 }
 
 void AjustarReferenciaCampo32(TExecucaoRecibo& Execucao, const TEvento& Evento)
 {
     if (NoGrupo(GrupoSlot5, Evento.CodigoEstrut)) {
-        GuardarReferencia(Execucao.Valores[5], Evento.ReferEvento);
+        GuardarReferencia(Execucao.Valores[SlotReferenciaCampo32], Evento.ReferEvento);
     }
 }
