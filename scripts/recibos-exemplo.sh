@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what the machine lacks, builds nrwhost and the module (release), and prints the receipts
-# of the sample database as text. Any argument is passed on to nrwhost (--formato html --saida recibos.html ...).
+# The receipts of the sample database: installs what the machine lacks, builds nrwhost and the module (release), and
+# prints them as text. Any argument is passed on to nrwhost (--formato html --saida recibos.html ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
