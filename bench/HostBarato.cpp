@@ -49,8 +49,8 @@ class THostBarato::TFuncoes : public THostFuncoes {
 public:
     explicit TFuncoes(THostBarato& Host) : FHost(Host) {}
 
-    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&,
-                          TnSQLConnection*, bool) override
+    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&, TnSQLConnection*,
+                          bool) override
     {
         ++FHost.FContagem.ConsultasDependente;
         FHost.FDependente.First();
@@ -87,9 +87,9 @@ THostBarato::THostBarato(TDataSet& Principal)
       FConsulta(std::make_unique<TConsulta>(*this)),
       FFuncoes(std::make_unique<TFuncoes>(*this))
 {
-    for (const char* Nome : {"pCopias", "pListarZerados", "pNomeMae", "pCodigoSaque", "pPercValor", "pDescricao42",
-                             "pDescricao43", "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52",
-                             "pDescricao53"}) {
+    for (const char* Nome :
+         {"pCopias", "pListarZerados", "pNomeMae", "pCodigoSaque", "pPercValor", "pDescricao42", "pDescricao43",
+          "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52", "pDescricao53"}) {
         FOutros.emplace_back(Nome, "");
     }
     FInstalacao = std::make_unique<TInstalacaoFuncoes>(*FFuncoes);

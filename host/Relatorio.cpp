@@ -11,9 +11,7 @@ TWinControl::~TWinControl() = default;
 void TWinControl::RelatorioConfigurado(TnrwBaseDll& /*Relatorio*/) {}
 TnrwBaseDllClass::~TnrwBaseDllClass() = default;
 
-TnrwBaseDll::TnrwBaseDll(TnrwReport* ARep) : FRep(&ExigirObjetoHost(ARep, "TnrwBaseDll.Create"))
-{
-}
+TnrwBaseDll::TnrwBaseDll(TnrwReport* ARep) : FRep(&ExigirObjetoHost(ARep, "TnrwBaseDll.Create")) {}
 
 TnrwBaseDll::~TnrwBaseDll() = default;
 
@@ -33,7 +31,4 @@ void TnrwBaseDll::DepoisConfigurar(TWinControl* AParent)
 }
 void TnrwBaseDll::AntesConfigurar(TWinControl* /*AParent*/) {}
 
-void TnrwBaseDll::RepPrintSection(std::int32_t Secao)
-{
-    FRep->RepPrintSection(Secao);
-}
+void TnrwBaseDll::RepPrintSection(std::int32_t Secao) { FRep->RepPrintSection(Secao); }

@@ -9,8 +9,7 @@ namespace {
 
 [[noreturn]] void ValorInvalido(const TField& Campo, const Variant& Valor, const char* Tipo)
 {
-    throw Exception("O valor '" + Valor.TextoSimples() + "' do campo '" + Campo.FieldName() + "' não é " + Tipo +
-                    ".");
+    throw Exception("O valor '" + Valor.TextoSimples() + "' do campo '" + Campo.FieldName() + "' não é " + Tipo + ".");
 }
 
 // Reads the column's value in place when the data set lends it, which spares a copy of the value on every read.

@@ -5,29 +5,19 @@
 namespace {
 
 // Not std::tolower: its answer depends on the locale, and names must compare the same everywhere.
-char MinusculaAscii(char C)
-{
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
+char MinusculaAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
 }  // namespace
 
 bool IgualIgnorandoCaixa(std::string_view A, std::string_view B)
 {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return MinusculaAscii(X) == MinusculaAscii(Y);
-           });
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
+                                              [](char X, char Y) { return MinusculaAscii(X) == MinusculaAscii(Y); });
 }
 
-bool CaractereBranco(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v';
-}
+bool CaractereBranco(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
 
-bool TextoEmBranco(std::string_view Texto)
-{
-    return std::all_of(Texto.begin(), Texto.end(), CaractereBranco);
-}
+bool TextoEmBranco(std::string_view Texto) { return std::all_of(Texto.begin(), Texto.end(), CaractereBranco); }
 
 std::string_view SemBrancosNasPontas(std::string_view Texto)
 {
@@ -42,9 +32,8 @@ std::string_view SemBrancosNasPontas(std::string_view Texto)
 
 std::size_t ContarCaracteresUtf8(std::string_view Texto)
 {
-    return static_cast<std::size_t>(std::count_if(Texto.begin(), Texto.end(), [](char C) {
-        return (static_cast<unsigned char>(C) & 0xC0U) != 0x80U;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        Texto.begin(), Texto.end(), [](char C) { return (static_cast<unsigned char>(C) & 0xC0U) != 0x80U; }));
 }
 
 std::string AlinharTexto(std::string Texto, std::size_t Largura, TAlinhamentoTexto Alinhamento)

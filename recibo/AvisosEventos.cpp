@@ -38,10 +38,7 @@ bool NoGrupo(const std::array<std::string_view, N>& Grupo, const std::string& Co
                        [&](std::string_view Listado) { return MesmoCodigo(Listado, Codigo); });
 }
 
-bool AcimaDeZero(const Variant& Valor)
-{
-    return Valor.CompararComNumero(0) > 0;
-}
+bool AcimaDeZero(const Variant& Valor) { return Valor.CompararComNumero(0) > 0; }
 
 // A reference slot keeps the first reference above 0 of its rows; until then each such row overwrites it.
 void GuardarReferencia(Variant& Slot, double ReferEvento)

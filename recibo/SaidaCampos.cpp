@@ -47,24 +47,18 @@ void ProduzirCampos(TExecucaoRecibo& Execucao)
     for (int Indice = 0; Indice < QuantidadeCampos; ++Indice) {
         const Variant& Conteudo = Execucao.Valores[static_cast<std::size_t>(Indice)];
         switch (Slot(Indice).Impressao) {
-            case Valor:
-                if (Conteudo.CompararComNumero(0) != 0) {
-                    Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(Execucao.MascaraValor, Conteudo));
-                }
-                break;
-            case Simples:
-                Execucao.Parametros().SetValues(NomeCampo(Indice), Conteudo.TextoSimples());
-                break;
-            case Horas:
-                Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(MascaraHoras(), Conteudo));
-                break;
-            case Avos:
-                Execucao.Parametros().SetValues(NomeCampo(Indice),
-                                                (Conteudo + Execucao.AvosLicMatContrato).TextoSimples());
-                break;
-            case SoZero:
-            case NaoImpresso:
-                break;
+        case Valor:
+            if (Conteudo.CompararComNumero(0) != 0) {
+                Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(Execucao.MascaraValor, Conteudo));
+            }
+            break;
+        case Simples: Execucao.Parametros().SetValues(NomeCampo(Indice), Conteudo.TextoSimples()); break;
+        case Horas: Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(MascaraHoras(), Conteudo)); break;
+        case Avos:
+            Execucao.Parametros().SetValues(NomeCampo(Indice), (Conteudo + Execucao.AvosLicMatContrato).TextoSimples());
+            break;
+        case SoZero:
+        case NaoImpresso: break;
         }
     }
 }

@@ -18,15 +18,15 @@ using TValoresRescisao = std::array<Variant, QuantidadeSlots>;
 
 // What fills a slot.
 enum class TConteudoSlot {
-    Campo,               // the sum of ValorEvento over the rows of a termination-form field
-    ReferenciasCampo,    // the sum of ReferEvento over the rows of a termination-form field
-    CodigosEvento,       // the sum of ValorEvento over the rows of one or two event codes, whatever their field
-    DiasSaldoSalario,    // the contract's salary-balance days, from its first row
-    AvosFeriasProp,      // the contract's proportional vacation twelfths, from its first row
-    ReferenciaEstrutura, // the first reference above 0 of the rows of some structure codes, on any field
-    ReferenciaCampo32,   // the same, for rows of field 32 only
-    Descricao,           // the text of a report parameter, loaded once per run
-    Nada,                // nothing: empty, or 0 from the reset only
+    Campo,                // the sum of ValorEvento over the rows of a termination-form field
+    ReferenciasCampo,     // the sum of ReferEvento over the rows of a termination-form field
+    CodigosEvento,        // the sum of ValorEvento over the rows of one or two event codes, whatever their field
+    DiasSaldoSalario,     // the contract's salary-balance days, from its first row
+    AvosFeriasProp,       // the contract's proportional vacation twelfths, from its first row
+    ReferenciaEstrutura,  // the first reference above 0 of the rows of some structure codes, on any field
+    ReferenciaCampo32,    // the same, for rows of field 32 only
+    Descricao,            // the text of a report parameter, loaded once per run
+    Nada,                 // nothing: empty, or 0 from the reset only
 };
 
 // How a slot is printed as its C parameter.

@@ -13,16 +13,10 @@ TzefoORReciboRescisao::TzefoORReciboRescisao(TnrwReport* ARep) : TnrwBaseDll(ARe
 
 TzefoORReciboRescisao::~TzefoORReciboRescisao() = default;
 
-std::string TzefoORReciboRescisao::Versao()
-{
-    return "[versao: 1.0.27.1]";
-}
+std::string TzefoORReciboRescisao::Versao() { return "[versao: 1.0.27.1]"; }
 
 void TzefoORReciboRescisao::DoParamChange(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
 void TzefoORReciboRescisao::DoParamEnter(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
 void TzefoORReciboRescisao::DoParamExit(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
 
-void TzefoORReciboRescisao::DepoisConfigurar(TWinControl* AParent)
-{
-    TnrwBaseDll::DepoisConfigurar(AParent);
-}
+void TzefoORReciboRescisao::DepoisConfigurar(TWinControl* AParent) { TnrwBaseDll::DepoisConfigurar(AParent); }

@@ -28,9 +28,9 @@ enum class TImpressao { Dinheiro, Simples, Horas, Avos, SoZero, NaoImpresso };
 struct TSlotModelo {
     int Slot;
     TConteudo Conteudo;
-    int Campo;                       // SomaCampo, SomaReferencia
-    std::array<int, 2> Eventos;      // SomaEventos; 0 when unused
-    std::string_view Parametro;      // Descricao
+    int Campo;                   // SomaCampo, SomaReferencia
+    std::array<int, 2> Eventos;  // SomaEventos; 0 when unused
+    std::string_view Parametro;  // Descricao
     TImpressao Impressao;
 };
 
@@ -114,8 +114,16 @@ struct TNumero {
     bool AcimaDeZero() const { return Real && Valor > 0; }
     bool IgualAZero() const { return !Real || Valor == 0; }
     std::string Texto() const { return Real ? FloatToStr(Valor) : "0"; }
-    void Somar(double Parcela) { Valor = (Real ? Valor : 0.0) + Parcela; Real = true; }
-    void Guardar(double Novo) { Valor = Novo; Real = true; }
+    void Somar(double Parcela)
+    {
+        Valor = (Real ? Valor : 0.0) + Parcela;
+        Real = true;
+    }
+    void Guardar(double Novo)
+    {
+        Valor = Novo;
+        Real = true;
+    }
 };
 
 // A whole decimal number with an optional sign within 32 bits; anything else, blanks included, is not one.
@@ -187,7 +195,10 @@ TChave ChaveDaLinha(const TLinhaModelo& Linha)
 // Restores the process's number format when the model is done with it.
 class TFormatoTemporario {
 public:
-    explicit TFormatoTemporario(TFormatoNumeros Formato) : FAnterior(FormatoNumeros()) { DefinirFormatoNumeros(Formato); }
+    explicit TFormatoTemporario(TFormatoNumeros Formato) : FAnterior(FormatoNumeros())
+    {
+        DefinirFormatoNumeros(Formato);
+    }
     ~TFormatoTemporario() { DefinirFormatoNumeros(FAnterior); }
     TFormatoTemporario(const TFormatoTemporario&) = delete;
     TFormatoTemporario& operator=(const TFormatoTemporario&) = delete;
@@ -258,18 +269,10 @@ TReciboEsperado Imprimir(const TEntradaModelo& Entrada, const TContratoModelo& C
         const TNumero& Numero = Contrato.Numeros[static_cast<std::size_t>(Slot.Slot)];
         std::string Texto;
         switch (Slot.Impressao) {
-        case Dinheiro:
-            Texto = Numero.IgualAZero() ? TextoZero : MascaraDinheiroPadrao + Numero.Texto();
-            break;
-        case Horas:
-            Texto = MascaraHorasPadrao + Numero.Texto();
-            break;
-        case Avos:
-            Texto = FloatToStr((Numero.Real ? Numero.Valor : 0.0) + Contrato.AvosLicMat);
-            break;
-        case SoZero:
-            Texto = TextoZero;
-            break;
+        case Dinheiro: Texto = Numero.IgualAZero() ? TextoZero : MascaraDinheiroPadrao + Numero.Texto(); break;
+        case Horas: Texto = MascaraHorasPadrao + Numero.Texto(); break;
+        case Avos: Texto = FloatToStr((Numero.Real ? Numero.Valor : 0.0) + Contrato.AvosLicMat); break;
+        case SoZero: Texto = TextoZero; break;
         case Simples:
             if (Slot.Conteudo == DiasSaldo) {
                 Texto = std::to_string(Contrato.Dias);
@@ -281,8 +284,7 @@ TReciboEsperado Imprimir(const TEntradaModelo& Entrada, const TContratoModelo& C
                 Texto = Numero.Texto();
             }
             break;
-        case NaoImpresso:
-            break;
+        case NaoImpresso: break;
         }
         Recibo.C[static_cast<std::size_t>(Slot.Slot)] = Texto;
     }
@@ -311,7 +313,8 @@ TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
     while (Primeira < TotalLinhas) {
         const TChave Chave = ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Primeira)]);
         int Ultima = Primeira;
-        while (Ultima + 1 < TotalLinhas && ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Ultima + 1)]) == Chave) {
+        while (Ultima + 1 < TotalLinhas &&
+               ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Ultima + 1)]) == Chave) {
             ++Ultima;
         }
 

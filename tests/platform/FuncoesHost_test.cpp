@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/suporte/TDataSetMemoria.h"
 #include "tests/platform/Auxiliares.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
 

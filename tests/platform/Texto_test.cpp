@@ -15,10 +15,15 @@ TEST(Texto, NomesIguaisSemDistinguirCaixaSoEmAscii)
         const char* B;
         bool Iguais;
     } Casos[] = {
-        {"CodigoEmpresa", "codigoempresa", true}, {"pCopias", "PCOPIAS", true}, {"", "", true},
-        {"Codigo", "Codigo ", false},              {"Codigo", "Codig0", false}, {"[a]", "{A}", false},
+        {"CodigoEmpresa", "codigoempresa", true},
+        {"pCopias", "PCOPIAS", true},
+        {"", "", true},
+        {"Codigo", "Codigo ", false},
+        {"Codigo", "Codig0", false},
+        {"[a]", "{A}", false},
         // Letters outside ASCII compare as their bytes: É is not é.
-        {"DescriçãoÉ", "DESCRIçãOÉ", true},        {"É", "é", false},
+        {"DescriçãoÉ", "DESCRIçãOÉ", true},
+        {"É", "é", false},
     };
     for (const auto& Caso : Casos) {
         EXPECT_EQ(IgualIgnorandoCaixa(Caso.A, Caso.B), Caso.Iguais) << Caso.A << " / " << Caso.B;

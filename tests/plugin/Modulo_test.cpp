@@ -72,8 +72,7 @@ TEST_F(ModuloTest, ImprimirRecusaNuloEObjetoQueNaoERelatorio)
 {
     EXPECT_EQ(MensagemDe(nullptr), "Erro: Endereço: 00000000 nao é de relatório.");
     TWinControl Janela;
-    EXPECT_EQ(MensagemDe(&Janela),
-              "Erro: Endereço: " + TextoEndereco(&Janela) + " nao é de relatório.");
+    EXPECT_EQ(MensagemDe(&Janela), "Erro: Endereço: " + TextoEndereco(&Janela) + " nao é de relatório.");
 }
 
 TEST_F(ModuloTest, ImprimirComRelatorioConstroiOReciboELimpaPComLote)

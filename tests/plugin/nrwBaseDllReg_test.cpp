@@ -90,8 +90,7 @@ TEST_F(ImprimirComClasseTest, ClasseNulaNaoConstroiNada)
 TEST_F(ImprimirComClasseTest, ArgumentoQueNaoERelatorioVemAntesDaClasseNula)
 {
     TnpqParamItem NaoRelatorio;
-    const std::string Esperada = "Erro: Endereço: " + TextoEndereco(&NaoRelatorio) +
-                                 " nao é de relatório.";
+    const std::string Esperada = "Erro: Endereço: " + TextoEndereco(&NaoRelatorio) + " nao é de relatório.";
     EXPECT_EQ(MensagemDe(&NaoRelatorio, nullptr), Esperada);
     EXPECT_EQ(MensagemDe(&NaoRelatorio, &ClasseEspiao), Esperada);
     EXPECT_EQ(MensagemDe(nullptr, &ClasseEspiao), "Erro: Endereço: 00000000 nao é de relatório.");

@@ -83,12 +83,27 @@ TEST(ImprimirInternoTest, DadosVaziosNaoImprimemNemMostramProgresso)
 {
     THostRoteirizado Host;
     Imprimir(Host);
-    EXPECT_EQ(Host.Roteiro(), (TTextos{"GetParams()", "ParamUnCheck(pComLote)", "MsgConfigurar(Mensagem)", "GetQueries(0)", "GetDataQuery()", "GetParams()",
-                                       "GetValues(pCopias)", "GetParams()", "GetValues(pDescricao42)", "GetParams()",
-                                       "GetValues(pDescricao43)", "GetParams()", "GetValues(pDescricao44)",
-                                       "GetParams()", "GetValues(pDescricao45)", "GetParams()",
-                                       "GetValues(pDescricao51)", "GetParams()", "GetValues(pDescricao52)",
-                                       "GetParams()", "GetValues(pDescricao53)"}));
+    EXPECT_EQ(Host.Roteiro(), (TTextos{"GetParams()",
+                                       "ParamUnCheck(pComLote)",
+                                       "MsgConfigurar(Mensagem)",
+                                       "GetQueries(0)",
+                                       "GetDataQuery()",
+                                       "GetParams()",
+                                       "GetValues(pCopias)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao42)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao43)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao44)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao45)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao51)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao52)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao53)"}));
 }
 
 TEST(ImprimirInternoTest, UmaLinhaImprimeUmReciboNaquelaLinha)
@@ -127,9 +142,9 @@ TEST(ImprimirInternoTest, CadaCopiaDefinePPercValorAntesDaSecao11EOsCamposDepois
             Copia.push_back(Passo);
         }
     }
-    const TTextos UmaCopia = {"RepPrintSection(8)",  "RepPrintSection(9)",    "RepPrintSection(10)",
+    const TTextos UmaCopia = {"RepPrintSection(8)",     "RepPrintSection(9)",  "RepPrintSection(10)",
                               "SetValues(pPercValor=)", "RepPrintSection(11)", "SetValues(C*)x55",
-                              "RepPrintSection(12)", "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
+                              "RepPrintSection(12)",    "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
     EXPECT_EQ(Copia, UmaCopia + UmaCopia);
 }
 
@@ -211,8 +226,8 @@ TEST_P(ParadaTest, RespostaVerdadeiraParaNaHoraELimpa)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaTest,
-                         ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1},
-                                           TCasoParada{4, 1}, TCasoParada{5, 2}));
+                         ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1}, TCasoParada{4, 1},
+                                           TCasoParada{5, 2}));
 
 TEST(ImprimirInternoTest, FimNormalDevolveODependenteUmaVez)
 {

@@ -16,11 +16,22 @@ using namespace apoio;
 void PrepararExecucao(THostRoteirizado& Host)
 {
     Host.DefinirLinhas({
-        {.CodigoEmpresa = 1, .CodigoFuncContr = 10, .CodigoSaque = 7, .AvosFeriasProp = 5, .TipoEvento = 1,
-         .CampoRescisao = 0, .CodigoEvento = 150, .CodigoEstrut = "05.15.01.01", .ValorEvento = 10,
+        {.CodigoEmpresa = 1,
+         .CodigoFuncContr = 10,
+         .CodigoSaque = 7,
+         .AvosFeriasProp = 5,
+         .TipoEvento = 1,
+         .CampoRescisao = 0,
+         .CodigoEvento = 150,
+         .CodigoEstrut = "05.15.01.01",
+         .ValorEvento = 10,
          .DATARESC = "2024-05-31"},
         {.CodigoEmpresa = 1, .CodigoFuncContr = 10, .CampoRescisao = 30, .ValorEvento = 100},
-        {.CodigoEmpresa = 1, .CodigoFuncContr = 20, .CodigoSaque = 0, .CampoRescisao = 40, .ValorEvento = 50,
+        {.CodigoEmpresa = 1,
+         .CodigoFuncContr = 20,
+         .CodigoSaque = 0,
+         .CampoRescisao = 40,
+         .ValorEvento = 50,
          .ReferEvento = 8},
         {.CodigoEmpresa = 2, .CodigoFuncContr = 30, .CampoRescisao = 29, .ValorEvento = 1},
     });
@@ -134,7 +145,8 @@ TEST(SequenciaCompletaTest, CadaChamadaEmSeuLugar)
         "1 Principal.ValorCampo(ValorEvento)",
         "1 Principal.IndiceCampo(ReferEvento)",
         "1 Principal.ValorCampo(ReferEvento)",
-        "1 MsgMensagem(1,O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no cadastro de Eventos.)",
+        "1 MsgMensagem(1,O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo "
+        "Rescisão no cadastro de Eventos.)",
         "1 Principal.IndiceCampo(DATARESC)",
         "1 Principal.ValorCampo(DATARESC)",
         "1 AvosLicMat(1,10,2024-05-31)",
@@ -166,7 +178,8 @@ TEST(SequenciaCompletaTest, CadaChamadaEmSeuLugar)
         "2 RepPrintSection(9)",
         "2 RepPrintSection(10)",
         "2 GetParams",
-        "2 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 1 and CodigoFuncContr = 10 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
+        "2 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 1 and CodigoFuncContr = 10 and  "
+        "TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
         "2 SetValues(pPercValor=)",
         "2 RepPrintSection(11)",
         "2 SaidaCampos",
@@ -205,7 +218,8 @@ TEST(SequenciaCompletaTest, CadaChamadaEmSeuLugar)
         "3 RepPrintSection(9)",
         "3 RepPrintSection(10)",
         "3 GetParams",
-        "3 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 1 and CodigoFuncContr = 20 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
+        "3 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 1 and CodigoFuncContr = 20 and  "
+        "TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
         "3 SetValues(pPercValor=)",
         "3 RepPrintSection(11)",
         "3 SaidaCampos",
@@ -243,7 +257,8 @@ TEST(SequenciaCompletaTest, CadaChamadaEmSeuLugar)
         "4 RepPrintSection(9)",
         "4 RepPrintSection(10)",
         "4 GetParams",
-        "4 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 2 and CodigoFuncContr = 30 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
+        "4 PegarValorCampo(PensaoJud|sum(PercValor) PercValor| CodigoEmpresa = 2 and CodigoFuncContr = 30 and  "
+        "TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1')",
         "4 SetValues(pPercValor=)",
         "4 RepPrintSection(11)",
         "4 SaidaCampos",

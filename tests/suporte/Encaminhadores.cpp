@@ -30,8 +30,8 @@ TnpqParamItem* TParametrosEncaminhador::ParamUnCheck(const std::string& Nome) { 
 
 TFuncoesEncaminhador::~TFuncoesEncaminhador() = default;
 
-TDataSet* TFuncoesEncaminhador::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir,
-                                            bool Preparar, std::int32_t MaxLinhas, const std::string& Complemento,
+TDataSet* TFuncoesEncaminhador::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
+                                            std::int32_t MaxLinhas, const std::string& Complemento,
                                             TnSQLConnection* Conexao, bool Cache)
 {
     return FDestino.ExecutarSQL(NomeConsulta, Params, Abrir, Preparar, MaxLinhas, Complemento, Conexao, Cache);
@@ -50,8 +50,7 @@ std::string TFuncoesEncaminhador::nFormatStr(const std::string& Mascara, const V
 {
     return FDestino.nFormatStr(Mascara, Valor);
 }
-std::int32_t TFuncoesEncaminhador::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr,
-                                              TDateTime Data)
+std::int32_t TFuncoesEncaminhador::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data)
 {
     return FDestino.AvosLicMat(CodigoEmpresa, CodigoFuncContr, Data);
 }

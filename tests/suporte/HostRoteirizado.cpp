@@ -37,15 +37,17 @@ TControleRoteirizado::~TControleRoteirizado() = default;
 std::vector<TColuna> ColunasPrincipais()
 {
     using enum TTipoCampo;
-    return {{"CodigoEmpresa", Inteiro},  {"CodigoFuncContr", Inteiro}, {"Complementar", Texto},
-            {"DiasSaldoSalario", Inteiro}, {"DiasTrab", Inteiro},      {"CodigoSaque", Inteiro},
-            {"AvosFeriasProp", Inteiro}, {"TipoEvento", Inteiro},      {"CampoRescisao", Inteiro},
-            {"CodigoEvento", Inteiro},   {"CodigoEstrut", Texto},      {"ValorEvento", Real},
+    return {{"CodigoEmpresa", Inteiro},  {"CodigoFuncContr", Inteiro},
+            {"Complementar", Texto},     {"DiasSaldoSalario", Inteiro},
+            {"DiasTrab", Inteiro},       {"CodigoSaque", Inteiro},
+            {"AvosFeriasProp", Inteiro}, {"TipoEvento", Inteiro},
+            {"CampoRescisao", Inteiro},  {"CodigoEvento", Inteiro},
+            {"CodigoEstrut", Texto},     {"ValorEvento", Real},
             {"ReferEvento", Real},       {"DATARESC", Data}};
 }
 
 std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
-                                                     const std::vector<std::string>& ColunasAusentes)
+                                                    const std::vector<std::string>& ColunasAusentes)
 {
     const std::vector<TColuna> Todas = ColunasPrincipais();
     std::vector<TColuna> Colunas;
@@ -60,10 +62,13 @@ std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEven
     }
     std::vector<TDataSetMemoria::TLinha> Valores;
     for (const TLinhaEvento& L : Linhas) {
-        const TDataSetMemoria::TLinha Completa = {
-            L.CodigoEmpresa, L.CodigoFuncContr, L.Complementar, L.DiasSaldoSalario, L.DiasTrab,
-            L.CodigoSaque,   L.AvosFeriasProp,  L.TipoEvento,   L.CampoRescisao,    L.CodigoEvento,
-            L.CodigoEstrut,  L.ValorEvento,     L.ReferEvento,  Variant(TextoISOParaData(L.DATARESC))};
+        const TDataSetMemoria::TLinha Completa = {L.CodigoEmpresa,  L.CodigoFuncContr,
+                                                  L.Complementar,   L.DiasSaldoSalario,
+                                                  L.DiasTrab,       L.CodigoSaque,
+                                                  L.AvosFeriasProp, L.TipoEvento,
+                                                  L.CampoRescisao,  L.CodigoEvento,
+                                                  L.CodigoEstrut,   L.ValorEvento,
+                                                  L.ReferEvento,    Variant(TextoISOParaData(L.DATARESC))};
         TDataSetMemoria::TLinha Linha;
         for (std::size_t I = 0; I < Completa.size(); ++I) {
             if (Manter[I]) {
@@ -90,13 +95,41 @@ TDataSetRoteirizado::TDataSetRoteirizado(THostRoteirizado& Host, std::string Nom
 
 TDataSetRoteirizado::~TDataSetRoteirizado() = default;
 
-void TDataSetRoteirizado::First() { FHost.Registrar(FNome + ".First"); FDados->First(); }
-void TDataSetRoteirizado::Next() { FHost.Registrar(FNome + ".Next"); FDados->Next(); }
-void TDataSetRoteirizado::Prior() { FHost.Registrar(FNome + ".Prior"); FDados->Prior(); }
-bool TDataSetRoteirizado::Eof() const { FHost.Registrar(FNome + ".Eof"); return FDados->Eof(); }
-int TDataSetRoteirizado::RecordCount() const { FHost.Registrar(FNome + ".RecordCount"); return FDados->RecordCount(); }
-int TDataSetRoteirizado::RecNo() const { FHost.Registrar(FNome + ".RecNo"); return FDados->RecNo(); }
-int TDataSetRoteirizado::FieldCount() const { FHost.Registrar(FNome + ".FieldCount"); return FDados->FieldCount(); }
+void TDataSetRoteirizado::First()
+{
+    FHost.Registrar(FNome + ".First");
+    FDados->First();
+}
+void TDataSetRoteirizado::Next()
+{
+    FHost.Registrar(FNome + ".Next");
+    FDados->Next();
+}
+void TDataSetRoteirizado::Prior()
+{
+    FHost.Registrar(FNome + ".Prior");
+    FDados->Prior();
+}
+bool TDataSetRoteirizado::Eof() const
+{
+    FHost.Registrar(FNome + ".Eof");
+    return FDados->Eof();
+}
+int TDataSetRoteirizado::RecordCount() const
+{
+    FHost.Registrar(FNome + ".RecordCount");
+    return FDados->RecordCount();
+}
+int TDataSetRoteirizado::RecNo() const
+{
+    FHost.Registrar(FNome + ".RecNo");
+    return FDados->RecNo();
+}
+int TDataSetRoteirizado::FieldCount() const
+{
+    FHost.Registrar(FNome + ".FieldCount");
+    return FDados->FieldCount();
+}
 
 const std::string& TDataSetRoteirizado::NomeCampo(int Indice) const
 {
@@ -227,8 +260,8 @@ public:
 
     void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
     {
-        FHost.Registrar({"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0,
-                         FHost.NumeroDaLista(Params)});
+        FHost.Registrar(
+            {"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0, FHost.NumeroDaLista(Params)});
         FHost.FListaDependente = Params;
         const auto Aberto = FHost.FDataSetsAbertos.find(DataSet);
         if (Aberto == FHost.FDataSetsAbertos.end() || Params == nullptr) {
@@ -272,8 +305,8 @@ public:
 
     std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
     {
-        FHost.Registrar("AvosLicMat", IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," +
-                                          DataParaTextoISO(Data));
+        FHost.Registrar("AvosLicMat",
+                        IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," + DataParaTextoISO(Data));
         return FHost.FAvos(CodigoEmpresa, CodigoFuncContr, Data);
     }
 
@@ -344,7 +377,8 @@ void THostRoteirizado::DefinirNomeMae(std::int32_t CodigoEmpresa, std::int32_t C
     FNomesMae[{CodigoEmpresa, CodigoFuncContr}] = Nome;
 }
 
-void THostRoteirizado::DefinirConsultaDependente(std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta)
+void THostRoteirizado::DefinirConsultaDependente(
+    std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta)
 {
     FConsultaDependente = std::move(Consulta);
 }
@@ -435,7 +469,8 @@ std::vector<std::string> THostRoteirizado::Roteiro() const
         const TChamada& Chamada = *DoRelatorio[I];
         const bool AntesDeCampo = I + 1 < DoRelatorio.size() && DefineCampo(*DoRelatorio[I + 1]);
         // The parameter list asked for a setting, and the masks among the settings, belong to the field output.
-        const bool DaSaida = DefineCampo(Chamada) || (Chamada.Operacao == "GetParams" && (AntesDeCampo || SequenciaCampos > 0)) ||
+        const bool DaSaida = DefineCampo(Chamada) ||
+                             (Chamada.Operacao == "GetParams" && (AntesDeCampo || SequenciaCampos > 0)) ||
                              (Chamada.Operacao == "nFormatStr" && SequenciaCampos > 0);
         if (DaSaida) {
             SequenciaCampos += DefineCampo(Chamada) ? 1 : 0;
@@ -456,7 +491,7 @@ std::vector<std::string> THostRoteirizado::Roteiro() const
 int THostRoteirizado::Contar(const std::string& Operacao) const
 {
     return static_cast<int>(std::count_if(FChamadas.begin(), FChamadas.end(),
-                                           [&](const TChamada& Chamada) { return Chamada.Operacao == Operacao; }));
+                                          [&](const TChamada& Chamada) { return Chamada.Operacao == Operacao; }));
 }
 
 std::vector<std::map<std::string, std::string>> THostRoteirizado::ParametrosNaSecao(std::int32_t Secao) const

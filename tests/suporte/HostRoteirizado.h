@@ -38,7 +38,7 @@ std::vector<TColuna> ColunasPrincipais();
 std::unique_ptr<TDataSetMemoria> DadosPrincipais(const std::vector<TLinhaEvento>& Linhas);
 // The same without the named columns (to show what a missing column does).
 std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
-                                                     const std::vector<std::string>& ColunasAusentes);
+                                                    const std::vector<std::string>& ColunasAusentes);
 
 // One recorded call. Linha is the main data set's current row (RecNo) when the call arrived.
 struct TChamada {
@@ -194,8 +194,8 @@ private:
     std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> FAvos;
     std::function<std::string(const std::string&, const Variant&)> FFormatador;
     std::map<TDataSet*, std::unique_ptr<TDataSetRoteirizado>> FDataSetsAbertos;
-    std::vector<const TParams*> FListas;            // every parameter list seen, in the order of their numbers
-    const TParams* FListaDependente = nullptr;      // the one "Dependente02" was last run with
+    std::vector<const TParams*> FListas;        // every parameter list seen, in the order of their numbers
+    const TParams* FListaDependente = nullptr;  // the one "Dependente02" was last run with
 
     std::vector<TChamada> FChamadas;
     std::vector<TSecaoImpressa> FSecoes;

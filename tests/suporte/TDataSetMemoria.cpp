@@ -54,8 +54,7 @@ TDataSetMemoria::TDataSetMemoria(std::vector<TColuna> Colunas, std::vector<TLinh
         const std::string NomeLinha = "A linha " + IntToStr(static_cast<std::int64_t>(L) + 1);
         if (Linha.size() != FColunas.size()) {
             throw Exception(NomeLinha + " tem " + IntToStr(static_cast<std::int64_t>(Linha.size())) +
-                            " valor(es) para " + IntToStr(static_cast<std::int64_t>(FColunas.size())) +
-                            " coluna(s).");
+                            " valor(es) para " + IntToStr(static_cast<std::int64_t>(FColunas.size())) + " coluna(s).");
         }
         for (std::size_t C = 0; C < FColunas.size(); ++C) {
             if (!AjustarAoTipo(Linha[C], FColunas[C].Tipo)) {

@@ -15,7 +15,7 @@ struct TVigiado {
 // Plain storage, zero before any constructor runs: operator delete may be called during static initialisation.
 // The scripted host runs on one thread, as the plug-in does.
 std::array<TVigiado, 16> GVigiados{};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-std::size_t GProximo = 0;               // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::size_t GProximo = 0;              // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void NotarLiberacao(const void* Endereco) noexcept
 {
