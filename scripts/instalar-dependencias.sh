@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pacotes=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-         libsqlite3-dev binutils clang-tidy cppcheck time)
+         libsqlite3-dev binutils clang-tidy clang-format cppcheck time)
 faltam=()
 for pacote in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$pacote")
