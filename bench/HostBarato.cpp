@@ -92,7 +92,7 @@ THostBarato::THostBarato(TDataSet& Principal)
           "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52", "pDescricao53"}) {
         FOutros.emplace_back(Nome, "");
     }
-    FInstalacao = std::make_unique<TInstalacaoFuncoes>(*FFuncoes);
+    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoes);
 }
 
 THostBarato::~THostBarato() = default;

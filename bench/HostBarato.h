@@ -57,5 +57,5 @@ private:
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    std::unique_ptr<TInstalacaoFuncoes> FInstalacao;
+    std::unique_ptr<TInstalacaoHostFuncoes> FInstalacao;
 };

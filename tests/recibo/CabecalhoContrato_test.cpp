@@ -223,7 +223,7 @@ TEST(CabecalhoContratoTest, ExecutarSQLSemDataSetFalhaComMensagemClara)
     THostRoteirizado Host;
     Host.DefinirLinhas({Contrato(1, 10)});
     TFuncoesSemDependente SemDependente(Host.Funcoes());
-    const TInstalacaoFuncoes Instalacao(SemDependente);
+    const TInstalacaoHostFuncoes Instalacao(SemDependente);
     EXPECT_EQ(FalhaDaImpressao(Host), "ExecutarSQL(\"Dependente02\") não devolveu data set.");
     EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
     EXPECT_EQ(Host.Contar("SetValues"), 0);

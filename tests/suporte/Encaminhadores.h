@@ -44,7 +44,7 @@ private:
 };
 
 // Forwards every data and payroll function to Destino, which must outlive it. Installed in Destino's place (with
-// TInstalacaoFuncoes), it sees every call the plug-in makes.
+// TInstalacaoHostFuncoes), it sees every call the plug-in makes.
 class TFuncoesEncaminhador : public THostFuncoes {
 public:
     explicit TFuncoesEncaminhador(THostFuncoes& Destino) : FDestino(Destino) {}
@@ -62,16 +62,4 @@ public:
 
 private:
     THostFuncoes& FDestino;
-};
-
-// Installs a host's functions for the life of the object and puts back what was installed before.
-class TInstalacaoFuncoes {
-public:
-    explicit TInstalacaoFuncoes(THostFuncoes& Funcoes) : FAnteriores(InstalarHostFuncoes(&Funcoes)) {}
-    ~TInstalacaoFuncoes() { InstalarHostFuncoes(FAnteriores); }
-    TInstalacaoFuncoes(const TInstalacaoFuncoes&) = delete;
-    TInstalacaoFuncoes& operator=(const TInstalacaoFuncoes&) = delete;
-
-private:
-    THostFuncoes* FAnteriores;
 };

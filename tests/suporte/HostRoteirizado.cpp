@@ -328,7 +328,7 @@ THostRoteirizado::THostRoteirizado()
       })
 {
     DefinirLinhas({});
-    FInstalacao = std::make_unique<TInstalacaoFuncoes>(*FFuncoes);
+    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoes);
 }
 
 THostRoteirizado::~THostRoteirizado() = default;

@@ -183,7 +183,7 @@ private:
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    std::unique_ptr<TInstalacaoFuncoes> FInstalacao;
+    std::unique_ptr<TInstalacaoHostFuncoes> FInstalacao;
 
     std::unique_ptr<TDataSetRoteirizado> FDadosPrincipais;
     std::map<std::string, std::string> FValores;
