@@ -19,6 +19,10 @@ bool TRelatorioEncaminhador::CSLShowProgress(std::int32_t Posicao, std::int32_t 
 }
 void TRelatorioEncaminhador::SetCSLIsPageEnd(bool Valor) { FDestino.SetCSLIsPageEnd(Valor); }
 
+TConsultaEncaminhadora::~TConsultaEncaminhadora() = default;
+
+TDataSet* TConsultaEncaminhadora::GetDataQuery() { return FDestino.GetDataQuery(); }
+
 TParametrosEncaminhador::~TParametrosEncaminhador() = default;
 
 std::string TParametrosEncaminhador::GetValues(const std::string& Nome) { return FDestino.GetValues(Nome); }

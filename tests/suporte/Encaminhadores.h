@@ -29,6 +29,18 @@ private:
     TnrwReport& FDestino;
 };
 
+// Forwards a report's query to Destino, which must outlive it.
+class TConsultaEncaminhadora : public TnpqQuery {
+public:
+    explicit TConsultaEncaminhadora(TnpqQuery& Destino) : FDestino(Destino) {}
+    ~TConsultaEncaminhadora() override;
+
+    TDataSet* GetDataQuery() override;
+
+private:
+    TnpqQuery& FDestino;
+};
+
 // Forwards every operation of a report's parameter list to Destino, which must outlive it.
 class TParametrosEncaminhador : public TnpqPowerParam {
 public:

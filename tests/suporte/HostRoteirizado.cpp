@@ -150,16 +150,14 @@ Variant TDataSetRoteirizado::ValorCampo(int Indice) const
     return FDados->ValorCampo(Indice);
 }
 
-// --- The host's objects ---
+// --- What the host answers ---
+// These objects only answer; the recorders below note every call and pass it on to them, so the plug-in never
+// reaches an answer without the call being recorded (and failed, when it is the one chosen to fail).
 
 class THostRoteirizado::TConsulta : public TnpqQuery {
 public:
     explicit TConsulta(THostRoteirizado& Host) : FHost(Host) {}
-    TDataSet* GetDataQuery() override
-    {
-        FHost.Registrar("GetDataQuery");
-        return FHost.FDadosPrincipais.get();
-    }
+    TDataSet* GetDataQuery() override { return FHost.FDadosPrincipais.get(); }
 
 private:
     THostRoteirizado& FHost;
@@ -168,19 +166,10 @@ private:
 class THostRoteirizado::TParametros : public TnpqPowerParam {
 public:
     explicit TParametros(THostRoteirizado& Host) : FHost(Host) {}
-    std::string GetValues(const std::string& Nome) override
-    {
-        FHost.Registrar("GetValues", Nome);
-        return FHost.Parametro(Nome);
-    }
-    void SetValues(const std::string& Nome, const std::string& Valor) override
-    {
-        FHost.Registrar("SetValues", Nome + "=" + Valor);
-        FHost.FValores[Nome] = Valor;
-    }
+    std::string GetValues(const std::string& Nome) override { return FHost.Parametro(Nome); }
+    void SetValues(const std::string& Nome, const std::string& Valor) override { FHost.FValores[Nome] = Valor; }
     TnpqParamItem* ParamUnCheck(const std::string& Nome) override
     {
-        FHost.Registrar("ParamUnCheck", Nome);
         const auto Item = FHost.FItens.find(Nome);
         return Item == FHost.FItens.end() ? nullptr : Item->second.get();
     }
@@ -193,43 +182,23 @@ class THostRoteirizado::TRelatorio : public TnrwReport {
 public:
     explicit TRelatorio(THostRoteirizado& Host) : FHost(Host) {}
 
-    TnpqQuery* GetQueries(std::int32_t Indice) override
-    {
-        FHost.Registrar("GetQueries", IntToStr(Indice));
-        return Indice == 0 ? FHost.FConsulta.get() : nullptr;
-    }
-    TnpqPowerParam* GetParams() override
-    {
-        FHost.Registrar("GetParams");
-        return FHost.FParametros.get();
-    }
-    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
-    {
-        std::string Lista;
-        for (std::int32_t I = 0; I <= IndiceMaximo; ++I) {
-            Lista += (I > 0 ? "," : "") + Textos[I];
-        }
-        FHost.Registrar("MsgConfigurar", Lista);
-    }
-    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
-    {
-        FHost.Registrar("MsgMensagem", IntToStr(static_cast<int>(Tipo)) + "," + Texto);
-    }
+    TnpqQuery* GetQueries(std::int32_t Indice) override { return Indice == 0 ? FHost.FConsulta.get() : nullptr; }
+    TnpqPowerParam* GetParams() override { return FHost.FParametros.get(); }
+    void MsgConfigurar(const std::string* /*Textos*/, std::int32_t /*IndiceMaximo*/) override {}
+    void MsgMensagem(TnTipoMensagem /*Tipo*/, const std::string& /*Texto*/) override {}
     void RepPrintSection(std::int32_t Secao) override
     {
-        FHost.Registrar("RepPrintSection", IntToStr(Secao));
         TSecaoImpressa Impressa{Secao, FHost.LinhaAtual(), {}};
         if (FHost.FGuardarParametros) {
             Impressa.Parametros = FHost.FValores;
         }
         FHost.FSecoes.push_back(std::move(Impressa));
     }
-    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    bool CSLShowProgress(std::int32_t /*Posicao*/, std::int32_t /*Total*/) override
     {
-        FHost.Registrar("CSLShowProgress", IntToStr(Posicao) + "," + IntToStr(Total));
         return ++FHost.FChamadasProgresso == FHost.FPararNoProgresso;
     }
-    void SetCSLIsPageEnd(bool Valor) override { FHost.Registrar("SetCSLIsPageEnd", TextoLogico(Valor)); }
+    void SetCSLIsPageEnd(bool /*Valor*/) override {}
 
 private:
     THostRoteirizado& FHost;
@@ -239,16 +208,10 @@ class THostRoteirizado::TFuncoes : public THostFuncoes {
 public:
     explicit TFuncoes(THostRoteirizado& Host) : FHost(Host) {}
 
-    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
-                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
-                          bool Cache) override
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool /*Abrir*/, bool /*Preparar*/,
+                          std::int32_t /*MaxLinhas*/, const std::string& /*Complemento*/, TnSQLConnection* /*Conexao*/,
+                          bool /*Cache*/) override
     {
-        FHost.Registrar({"ExecutarSQL",
-                         NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) + "," +
-                             TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," + Complemento + "," +
-                             (Conexao == nullptr ? "nil" : "conexao") + "," + TextoLogico(Cache),
-                         0, FHost.NumeroDaLista(Params)});
-        FHost.FListaDependente = Params;
         if (NomeConsulta != "Dependente02" || Params == nullptr) {
             throw Exception("Consulta desconhecida do host de teste: " + NomeConsulta);
         }
@@ -258,11 +221,8 @@ public:
         return Emprestado;
     }
 
-    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool /*Preparar*/) override
     {
-        FHost.Registrar(
-            {"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0, FHost.NumeroDaLista(Params)});
-        FHost.FListaDependente = Params;
         const auto Aberto = FHost.FDataSetsAbertos.find(DataSet);
         if (Aberto == FHost.FDataSetsAbertos.end() || Params == nullptr) {
             throw Exception("RefreshSQL de um data set que o host de teste não abriu.");
@@ -272,9 +232,6 @@ public:
 
     void DestruirSQL(TDataSet* DataSet) override
     {
-        TChamada Chamada{"DestruirSQL", {}};
-        Chamada.ListaViva = FHost.FListaDependente != nullptr && !Liberado(FHost.FListaDependente);
-        FHost.Registrar(std::move(Chamada));
         if (FHost.FDataSetsAbertos.erase(DataSet) == 0) {
             throw Exception("DestruirSQL de um data set que o host de teste não abriu.");
         }
@@ -283,7 +240,6 @@ public:
     Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
                             const std::string& Condicao) override
     {
-        FHost.Registrar("PegarValorCampo", Tabela + "|" + Expressao + "|" + Condicao);
         // Answers only the pension condition of one contract, written exactly as the receipt writes it.
         static const std::regex Pensao(
             R"(^ CodigoEmpresa = (-?[0-9]+) and CodigoFuncContr = (-?[0-9]+) and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'$)");
@@ -299,15 +255,161 @@ public:
 
     std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
     {
-        FHost.Registrar("nFormatStr", Mascara + "|" + Valor.TextoSimples());
         return FHost.FFormatador(Mascara, Valor);
+    }
+
+    std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
+    {
+        return FHost.FAvos(CodigoEmpresa, CodigoFuncContr, Data);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+// --- The recorders: forwarding wrappers that note each call first ---
+
+class THostRoteirizado::TConsultaGravada : public TConsultaEncaminhadora {
+public:
+    TConsultaGravada(THostRoteirizado& Host, TnpqQuery& Destino) : TConsultaEncaminhadora(Destino), FHost(Host) {}
+    TDataSet* GetDataQuery() override
+    {
+        FHost.Registrar("GetDataQuery");
+        return TConsultaEncaminhadora::GetDataQuery();
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TParametrosGravados : public TParametrosEncaminhador {
+public:
+    TParametrosGravados(THostRoteirizado& Host, TnpqPowerParam& Destino) : TParametrosEncaminhador(Destino), FHost(Host)
+    {
+    }
+    std::string GetValues(const std::string& Nome) override
+    {
+        FHost.Registrar("GetValues", Nome);
+        return TParametrosEncaminhador::GetValues(Nome);
+    }
+    void SetValues(const std::string& Nome, const std::string& Valor) override
+    {
+        FHost.Registrar("SetValues", Nome + "=" + Valor);
+        TParametrosEncaminhador::SetValues(Nome, Valor);
+    }
+    TnpqParamItem* ParamUnCheck(const std::string& Nome) override
+    {
+        FHost.Registrar("ParamUnCheck", Nome);
+        return TParametrosEncaminhador::ParamUnCheck(Nome);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+// Hands out the recorders of the query and the parameter list in place of what the answering report gives.
+class THostRoteirizado::TRelatorioGravado : public TRelatorioEncaminhador {
+public:
+    TRelatorioGravado(THostRoteirizado& Host, TnrwReport& Destino) : TRelatorioEncaminhador(Destino), FHost(Host) {}
+
+    TnpqQuery* GetQueries(std::int32_t Indice) override
+    {
+        FHost.Registrar("GetQueries", IntToStr(Indice));
+        TnpqQuery* Consulta = TRelatorioEncaminhador::GetQueries(Indice);
+        return Consulta == nullptr ? nullptr : FHost.FConsultaGravada.get();
+    }
+    TnpqPowerParam* GetParams() override
+    {
+        FHost.Registrar("GetParams");
+        TnpqPowerParam* Parametros = TRelatorioEncaminhador::GetParams();
+        return Parametros == nullptr ? nullptr : FHost.FParametrosGravados.get();
+    }
+    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
+    {
+        std::string Lista;
+        for (std::int32_t I = 0; I <= IndiceMaximo; ++I) {
+            Lista += (I > 0 ? "," : "") + Textos[I];
+        }
+        FHost.Registrar("MsgConfigurar", Lista);
+        TRelatorioEncaminhador::MsgConfigurar(Textos, IndiceMaximo);
+    }
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
+    {
+        FHost.Registrar("MsgMensagem", IntToStr(static_cast<int>(Tipo)) + "," + Texto);
+        TRelatorioEncaminhador::MsgMensagem(Tipo, Texto);
+    }
+    void RepPrintSection(std::int32_t Secao) override
+    {
+        FHost.Registrar("RepPrintSection", IntToStr(Secao));
+        TRelatorioEncaminhador::RepPrintSection(Secao);
+    }
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    {
+        FHost.Registrar("CSLShowProgress", IntToStr(Posicao) + "," + IntToStr(Total));
+        return TRelatorioEncaminhador::CSLShowProgress(Posicao, Total);
+    }
+    void SetCSLIsPageEnd(bool Valor) override
+    {
+        FHost.Registrar("SetCSLIsPageEnd", TextoLogico(Valor));
+        TRelatorioEncaminhador::SetCSLIsPageEnd(Valor);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TFuncoesGravadas : public TFuncoesEncaminhador {
+public:
+    TFuncoesGravadas(THostRoteirizado& Host, THostFuncoes& Destino) : TFuncoesEncaminhador(Destino), FHost(Host) {}
+
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
+                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
+                          bool Cache) override
+    {
+        FHost.Registrar({"ExecutarSQL",
+                         NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) + "," +
+                             TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," + Complemento + "," +
+                             (Conexao == nullptr ? "nil" : "conexao") + "," + TextoLogico(Cache),
+                         0, FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
+        return TFuncoesEncaminhador::ExecutarSQL(NomeConsulta, Params, Abrir, Preparar, MaxLinhas, Complemento, Conexao,
+                                                 Cache);
+    }
+
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    {
+        FHost.Registrar(
+            {"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0, FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
+        TFuncoesEncaminhador::RefreshSQL(DataSet, Params, Preparar);
+    }
+
+    void DestruirSQL(TDataSet* DataSet) override
+    {
+        TChamada Chamada{"DestruirSQL", {}};
+        Chamada.ListaViva = FHost.FListaDependente != nullptr && !Liberado(FHost.FListaDependente);
+        FHost.Registrar(std::move(Chamada));
+        TFuncoesEncaminhador::DestruirSQL(DataSet);
+    }
+
+    Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+                            const std::string& Condicao) override
+    {
+        FHost.Registrar("PegarValorCampo", Tabela + "|" + Expressao + "|" + Condicao);
+        return TFuncoesEncaminhador::PegarValorCampo(Tabela, Expressao, Condicao);
+    }
+
+    std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
+    {
+        FHost.Registrar("nFormatStr", Mascara + "|" + Valor.TextoSimples());
+        return TFuncoesEncaminhador::nFormatStr(Mascara, Valor);
     }
 
     std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
     {
         FHost.Registrar("AvosLicMat",
                         IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," + DataParaTextoISO(Data));
-        return FHost.FAvos(CodigoEmpresa, CodigoFuncContr, Data);
+        return TFuncoesEncaminhador::AvosLicMat(CodigoEmpresa, CodigoFuncContr, Data);
     }
 
 private:
@@ -321,6 +423,10 @@ THostRoteirizado::THostRoteirizado()
       FParametros(std::make_unique<TParametros>(*this)),
       FConsulta(std::make_unique<TConsulta>(*this)),
       FFuncoes(std::make_unique<TFuncoes>(*this)),
+      FRelatorioGravado(std::make_unique<TRelatorioGravado>(*this, *FRelatorio)),
+      FParametrosGravados(std::make_unique<TParametrosGravados>(*this, *FParametros)),
+      FConsultaGravada(std::make_unique<TConsultaGravada>(*this, *FConsulta)),
+      FFuncoesGravadas(std::make_unique<TFuncoesGravadas>(*this, *FFuncoes)),
       FAvos([](std::int32_t, std::int32_t, TDateTime) { return 0; }),
       FFormatador([](const std::string& Mascara, const Variant& Valor) {
           const std::string Prefixo = Mascara == MascaraValor ? "M" : Mascara == MascaraHoras ? "H" : "?" + Mascara;
@@ -328,14 +434,14 @@ THostRoteirizado::THostRoteirizado()
       })
 {
     DefinirLinhas({});
-    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoes);
+    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoesGravadas);
 }
 
 THostRoteirizado::~THostRoteirizado() = default;
 
-TnrwReport* THostRoteirizado::Relatorio() { return FRelatorio.get(); }
+TnrwReport* THostRoteirizado::Relatorio() { return FRelatorioGravado.get(); }
 
-THostFuncoes& THostRoteirizado::Funcoes() { return *FFuncoes; }
+THostFuncoes& THostRoteirizado::Funcoes() { return *FFuncoesGravadas; }
 
 int THostRoteirizado::NumeroDaLista(const TParams* Params)
 {

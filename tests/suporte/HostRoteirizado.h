@@ -1,6 +1,7 @@
-// The scripted test host: a host report, its parameters, queries and data functions that record every call they
-// receive, in order and with its arguments, answer as a test scripts them, and can make the k-th call raise.
-// Every test of the plug-in speaks through it.
+// The scripted test host: a host report, its parameters, queries and data functions that answer as a test scripts
+// them. What the plug-in is handed are forwarding wrappers around those answers that record every call, in order and
+// with its arguments, before passing it on, and that can make the k-th call raise. Every test of the plug-in speaks
+// through it.
 #pragma once
 
 #include <cstdint>
@@ -115,7 +116,7 @@ public:
 
     // The report object to hand to Imprimir.
     TnrwReport* Relatorio();
-    // The installed data and payroll functions, for a forwarding wrapper that changes one of them.
+    // The installed data and payroll functions (the recorder), for a forwarding wrapper that changes one of them.
     THostFuncoes& Funcoes();
 
     // --- What the host answers ---
@@ -166,13 +167,15 @@ public:
     void Registrar(TChamada Chamada);
 
 private:
+    // The answers, and the recorders the plug-in is handed, which note each call and pass it on to them.
     class TRelatorio;
     class TParametros;
     class TConsulta;
     class TFuncoes;
-    friend class TRelatorio;
-    friend class TParametros;
-    friend class TFuncoes;
+    class TRelatorioGravado;
+    class TParametrosGravados;
+    class TConsultaGravada;
+    class TFuncoesGravadas;
 
     std::unique_ptr<TDataSetMemoria> ConsultaDependente(const TParams& Params) const;
     int LinhaAtual() const;
@@ -183,6 +186,10 @@ private:
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
+    std::unique_ptr<TRelatorioGravado> FRelatorioGravado;
+    std::unique_ptr<TParametrosGravados> FParametrosGravados;
+    std::unique_ptr<TConsultaGravada> FConsultaGravada;
+    std::unique_ptr<TFuncoesGravadas> FFuncoesGravadas;
     std::unique_ptr<TInstalacaoHostFuncoes> FInstalacao;
 
     std::unique_ptr<TDataSetRoteirizado> FDadosPrincipais;
