@@ -5,6 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "tests/suporte/FormatoTemporario.h"
+
 namespace modelo {
 
 namespace {
@@ -192,21 +194,6 @@ TChave ChaveDaLinha(const TLinhaModelo& Linha)
     return {Ou(Linha.CodigoEmpresa, 0), Ou(Linha.CodigoFuncContr, 0), Ou(Linha.Complementar, std::string())};
 }
 
-// Restores the process's number format when the model is done with it.
-class TFormatoTemporario {
-public:
-    explicit TFormatoTemporario(TFormatoNumeros Formato) : FAnterior(FormatoNumeros())
-    {
-        DefinirFormatoNumeros(Formato);
-    }
-    ~TFormatoTemporario() { DefinirFormatoNumeros(FAnterior); }
-    TFormatoTemporario(const TFormatoTemporario&) = delete;
-    TFormatoTemporario& operator=(const TFormatoTemporario&) = delete;
-
-private:
-    TFormatoNumeros FAnterior;
-};
-
 // One contract's slots, as they stand after its last row.
 struct TContratoModelo {
     std::array<TNumero, 43> Numeros{};
@@ -304,7 +291,7 @@ int TResultadoModelo::CopiasImpressas() const
 
 TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
 {
-    const TFormatoTemporario Formato(Entrada.Formato);
+    const TFormatoNumerosTemporario Formato(Entrada.Formato);
     TResultadoModelo Resultado;
     const int Copias = std::max(1, NumeroInteiro(Parametro(Entrada, "pCopias")).value_or(1));
     const int TotalLinhas = static_cast<int>(Entrada.Linhas.size());

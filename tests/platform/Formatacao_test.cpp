@@ -20,7 +20,7 @@ TEST(FormatoNumeros, ComecaComVirgulaDecimalEPontoDeMilhar)
 
 TEST(FormatoNumeros, GuardaOQueOHostDefine)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FormatoNumeros().SeparadorDecimal, '.');
     EXPECT_EQ(FormatoNumeros().SeparadorMilhar, ',');
 }
@@ -127,7 +127,7 @@ TEST(FloatToStr, FormatoGeralCom15Digitos)
 
 TEST(FloatToStr, UsaOSeparadorDecimalCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FloatToStr(2.5), "2.5");
     EXPECT_EQ(FloatToStr(1234.5), "1234.5");
     EXPECT_EQ(FloatToStr(1.5e-7), "1.5E-7");
@@ -226,7 +226,7 @@ TEST(FormatFloat, PadroesComVirgulaDecimal)
 
 TEST(FormatFloat, UsaOsSeparadoresCorrentes)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FormatFloat("#,#00.0000", 1234.5), "1,234.5000");
     EXPECT_EQ(FormatFloat("#,#00.0000", 1234567.891), "1,234,567.8910");
     EXPECT_EQ(FormatFloat("00", -7), "-07");

@@ -130,7 +130,7 @@ TEST(Variant, ParaRealDeTextoQueNaoENumeroFalha)
 
 TEST(Variant, ParaRealLeComOSeparadorCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(Variant("2.5").ParaReal(), 2.5);
     EXPECT_EQ(MensagemDaFalha([] { Variant("2,5").ParaReal(); }), "O texto '2,5' não é um número válido.");
 }
@@ -153,7 +153,7 @@ TEST(Variant, TextoSimples)
 
 TEST(Variant, TextoSimplesUsaOSeparadorCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(Variant(2.5).TextoSimples(), "2.5");
 }
 
