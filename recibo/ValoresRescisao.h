@@ -108,7 +108,7 @@ constexpr std::array<TSlot, QuantidadeSlots> Slots = [] {
 
 constexpr const TSlot& Slot(int Indice) { return Slots[static_cast<std::size_t>(Indice)]; }
 
-// The first slot filled with that content; -1 when none is.
+// The first slot after Depois filled with that content; -1 when none is.
 constexpr int SlotDe(TConteudoSlot Conteudo, int Depois = -1)
 {
     for (int Indice = Depois + 1; Indice < QuantidadeSlots; ++Indice) {
