@@ -18,6 +18,17 @@ std::unique_ptr<TParams> Lista(std::int32_t CodigoEmpresa, std::int32_t CodigoFu
 
 const TChamada& Ultima(const THostRoteirizado& Host) { return Host.Chamadas().back(); }
 
+// A list is freed by its destructor in nhost, which on Windows frees with the DLL's own operator delete: there the
+// test program cannot see it.
+bool LiberacoesVisiveis()
+{
+#if defined(_WIN32)
+    return false;
+#else
+    return true;
+#endif
+}
+
 TEST(HostRoteirizado, NumeraCadaListaDeParametrosPelaOrdemEmQueAViu)
 {
     THostRoteirizado Host;
@@ -40,6 +51,9 @@ TEST(HostRoteirizado, NumeraCadaListaDeParametrosPelaOrdemEmQueAViu)
 
 TEST(HostRoteirizado, VeQueAListaFoiLiberadaAntesDeDestruirSQL)
 {
+    if (!LiberacoesVisiveis()) {
+        GTEST_SKIP() << "as liberações de nhost.dll não passam por este programa";
+    }
     THostRoteirizado Host;
     auto Params = Lista(1, 10);
     TDataSet* Dependente = ExecutarSQL("Dependente02", Params.get(), true, true, -1, "", nullptr, true);
@@ -51,6 +65,9 @@ TEST(HostRoteirizado, VeQueAListaFoiLiberadaAntesDeDestruirSQL)
 
 TEST(HostRoteirizado, UmaListaNovaNoEnderecoDeUmaLiberadaEOutraLista)
 {
+    if (!LiberacoesVisiveis()) {
+        GTEST_SKIP() << "as liberações de nhost.dll não passam por este programa";
+    }
     THostRoteirizado Host;
     auto Params = Lista(1, 10);
     const void* Endereco = Params.get();
