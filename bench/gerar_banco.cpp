@@ -61,8 +61,8 @@ public:
     TInsercao& Nulo() { return Ligar(sqlite3_bind_null(FComando, ++FColuna)); }
     TInsercao& Texto(const std::string& Valor)
     {
-        return Ligar(sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()),
-                                       SQLITE_TRANSIENT));
+        return Ligar(
+            sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()), SQLITE_TRANSIENT));
     }
     void Inserir()
     {
@@ -93,7 +93,10 @@ public:
         Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
         return Z ^ (Z >> 31);
     }
-    int Entre(int Menor, int Maior) { return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1)); }
+    int Entre(int Menor, int Maior)
+    {
+        return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1));
+    }
     bool Chance(int PorMil) { return Entre(0, 999) < PorMil; }
 
 private:
@@ -120,18 +123,18 @@ std::string Digitos(TSorteio& Sorteio, const char* Modelo)
 
 double Arredondar(double Valor) { return static_cast<double>(static_cast<std::int64_t>(Valor * 100 + 0.5)) / 100; }
 
-constexpr std::array<const char*, 8> Nomes = {"Maria", "José", "Ana", "João", "Francisca", "Antônio", "Luíza",
-                                              "Carlos"};
-constexpr std::array<const char*, 8> Sobrenomes = {"Silva", "Santos", "Oliveira", "Souza", "Pereira", "Lima",
-                                                   "Ferreira", "Gonçalves"};
-constexpr std::array<const char*, 6> Municipios = {"Contagem", "Curitiba", "Campinas", "Belo Horizonte",
-                                                   "São José dos Pinhais", "Porto Alegre"};
+constexpr std::array<const char*, 8> Nomes = {"Maria",     "José",    "Ana",   "João",
+                                              "Francisca", "Antônio", "Luíza", "Carlos"};
+constexpr std::array<const char*, 8> Sobrenomes = {"Silva",   "Santos", "Oliveira", "Souza",
+                                                   "Pereira", "Lima",   "Ferreira", "Gonçalves"};
+constexpr std::array<const char*, 6> Municipios = {
+    "Contagem", "Curitiba", "Campinas", "Belo Horizonte", "São José dos Pinhais", "Porto Alegre"};
 constexpr std::array<const char*, 6> Estados = {"MG", "PR", "SP", "MG", "PR", "RS"};
 
 std::string NomePessoa(TSorteio& Sorteio)
 {
-    return std::string(Nomes[Sorteio.Proximo() % Nomes.size()]) + " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()] +
-           " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()];
+    return std::string(Nomes[Sorteio.Proximo() % Nomes.size()]) + " " +
+           Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()] + " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()];
 }
 
 // The termination causes of the sample, with their codes and FGTS withdrawal codes.
@@ -364,18 +367,18 @@ int main(int argc, char** argv)
         Executar(Banco, "BEGIN");
         Executar(Banco, LerArquivo(Script));
         // The sample's own people go; its event catalogue and stored queries stay.
-        Executar(Banco, "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
-                        " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
+        Executar(Banco,
+                 "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
+                 " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
         const TContagem Contagem = Gerar(Banco, Contratos, AvisosPorMil);
         Executar(Banco, "COMMIT");
         // Statistics for the planner, as a maintained installation has them.
         Executar(Banco, "ANALYZE");
         sqlite3_close(Banco);
-        const double Segundos =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+        const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
         std::cout << Caminho << ": " << Contagem.Contratos << " rescisões, " << Contagem.Eventos << " eventos, "
-                  << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, "
-                  << Contagem.Licencas << " licenças (" << Segundos << " s)\n";
+                  << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, " << Contagem.Licencas
+                  << " licenças (" << Segundos << " s)\n";
     } catch (const std::exception& Erro) {
         sqlite3_close(Banco);
         std::filesystem::remove(Caminho);

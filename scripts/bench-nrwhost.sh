@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost: builds optimised (the release preset's settings) in build/h-e2ebench, generates
+# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates
 # databases of 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) and times, against the floor of
 # reading the same main query with SQLite alone, nrwhost --formato nenhum, texto and jsonl (output to /dev/null).
 # Wall time and peak memory come from /usr/bin/time; each figure is the lowest of the repetitions. A last run prints
@@ -11,10 +11,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/h-e2ebench
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
-  -DNRW_BENCH=ON -DNRW_TESTES=OFF >/dev/null
-cmake --build "$pasta" --target nrwhost gerar_banco piso_sqlite >/dev/null
+pasta=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target nrwhost gerar_banco piso_sqlite >/dev/null
 
 contratos=${NRW_BENCH_CONTRATOS:-10000 100000}
 repeticoes=${NRW_BENCH_REPETICOES:-3}

@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
-# Builds the receipt's fuzz target in build/fuzz (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# on every library it links) and runs it for the given seconds (default 60) on a copy of fuzz/corpus, so the
-# repository's corpus never grows. Prints libFuzzer's final figures: executions, coverage (cov) and features (ft).
+# Builds the receipt's fuzz target with the fuzz preset in build/fuzz (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on every library it links) and runs it for the given seconds (default 60) on a copy of
+# fuzz/corpus, so the repository's corpus never grows. Prints libFuzzer's final figures: executions, coverage (cov) and features (ft).
 # A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/fuzz_recibo FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 segundos="${1:-60}"
 pasta=build/fuzz
-sanitizadores="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
-  -DNRW_TESTES=OFF -DNRW_REFHOST=OFF -DNRW_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=$sanitizadores -fsanitize=fuzzer-no-link" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$pasta" --target fuzz_recibo
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_recibo
 
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/Escritor.h"
 #include "refhost/ResumoImpressao.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/EscritorTexto.h"
 #include "refhost/Modelo.h"
 
