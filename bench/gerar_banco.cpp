@@ -2,12 +2,19 @@
 // stored queries of the sample script, and N generated terminations of ten event rows each, with judicial
 // pensions, dependants and maternity leaves as a payroll installation of that size has them.
 //
-//   gerar_banco ARQ CONTRATOS [SCRIPT [AVISOS]]
+//   gerar_banco [--perfil relacional|plano] ARQ CONTRATOS [SCRIPT [AVISOS]]
 //
 // ARQ must not exist. SCRIPT is the sample script (exemplo/exemplo.sql by default); it runs whole, and its five
 // sample contracts are then taken out again, so the schema and the queries have a single source. AVISOS is how many
 // terminations in a thousand have the attendance bonus the run warns about (1 by default; 1000 warns on every
 // contract). The same arguments always give the same database.
+//
+// Two shapes of data, as installations differ:
+// - relacional (the default): the sample's main query joins the tables and orders the rows by contract; most
+//   contracts have a mother on file, one in twenty a pension, few a maternity leave, a warning is rare;
+// - plano: the main query reads one table in storage order (no ORDER BY to pay for); one contract in 3 has a
+//   mother on file, one in 5 a pension, one in 11 a maternity leave; every row's structure code is one of six, so
+//   one row in six asks for the maternity-leave twelfths, and 3 % of the rows are events without a receipt line.
 #include <sqlite3.h>
 
 #include <array>
@@ -20,6 +27,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,11 +159,23 @@ constexpr std::array<TCausa, 3> Causas = {{
 
 constexpr int Empresas = 20;
 
+// How often, per thousand contracts, a contract has each of the things a receipt looks up.
+struct TPerfil {
+    bool Plano = false;
+    int MaePorMil = 800;  // of the contracts that have a first dependant
+    int DependentesMinimo = 0;
+    int PensaoPorMil = 50;
+    int LicencaPorMil = 20;  // flat profile only: of all contracts
+};
+
+constexpr TPerfil PerfilRelacional{};
+constexpr TPerfil PerfilPlano{true, 333, 1, 200, 91};
+
 struct TContagem {
     std::int64_t Contratos = 0, Eventos = 0, Pensoes = 0, Dependentes = 0, Licencas = 0;
 };
 
-TContagem Gerar(sqlite3* Banco, int Contratos, int AvisosPorMil)
+TContagem Gerar(sqlite3* Banco, int Contratos, const TPerfil& Perfil, int AvisosPorMil)
 {
     TSorteio Sorteio;
     TContagem Contagem;
@@ -221,20 +241,20 @@ TContagem Gerar(sqlite3* Banco, int Contratos, int AvisosPorMil)
                 .Real(Salario)
                 .Inserir();
             // Most have a mother on file; some a father and children as well.
-            const int Quantos = Sorteio.Entre(0, 3);
+            const int Quantos = Sorteio.Entre(Perfil.DependentesMinimo, 3);
             for (int D = 1; D <= Quantos; ++D) {
-                const bool Mae = D == 1 && Sorteio.Chance(800);
+                const bool Mae = D == 1 && Sorteio.Chance(Perfil.MaePorMil);
                 Dependente.Int(Empresa1)
                     .Int(Funcionario)
                     .Int(D)
                     .Texto(NomePessoa(Sorteio))
-                    .Texto(Mae || D == 2 ? "03" : "01")
+                    .Texto(Mae || (D == 2 && !Perfil.Plano) ? "03" : "01")
                     .Int(Mae ? 2 : Sorteio.Entre(1, 2))
                     .Texto(Data(Sorteio.Entre(1940, 2023), Sorteio.Entre(1, 12), Sorteio.Entre(1, 28)))
                     .Inserir();
                 ++Contagem.Dependentes;
             }
-            if (Sorteio.Chance(50)) {
+            if (Sorteio.Chance(Perfil.PensaoPorMil)) {
                 const int Quantas = Sorteio.Entre(1, 3);
                 for (int P = 0; P < Quantas; ++P) {
                     Pensao.Int(Empresa1)
@@ -248,7 +268,9 @@ TContagem Gerar(sqlite3* Banco, int Contratos, int AvisosPorMil)
                 }
             }
         }
-        const bool ComLicenca = !Complementar && Mulher && Sorteio.Chance(40);
+        // Relational: one woman in 25; flat: one contract in 11, whoever it is.
+        const bool ComLicenca = !Complementar &&
+                                (Perfil.Plano ? Sorteio.Chance(Perfil.LicencaPorMil) : Mulher && Sorteio.Chance(40));
         if (ComLicenca) {
             const int Inicio = Sorteio.Entre(1, Mes);
             Licenca.Int(Empresa1)
@@ -328,6 +350,36 @@ TContagem Gerar(sqlite3* Banco, int Contratos, int AvisosPorMil)
     return Contagem;
 }
 
+// The flat shape: the main query's rows, in its order, become one table that the main query then reads in storage
+// order. Structure codes and the events without a receipt line are spread by a hash of the row, so the same size
+// always gives the same rows.
+void Achatar(sqlite3* Banco)
+{
+    sqlite3_stmt* Comando = nullptr;
+    Exigir(
+        Banco,
+        sqlite3_prepare_v2(Banco, "SELECT Texto FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'", -1, &Comando, nullptr),
+        "ConsultaSQL");
+    if (sqlite3_step(Comando) != SQLITE_ROW) {
+        sqlite3_finalize(Comando);
+        throw TErro("o script não tem a consulta ReciboRescisao");
+    }
+    const std::string Principal = reinterpret_cast<const char*>(sqlite3_column_text(Comando, 0));
+    sqlite3_finalize(Comando);
+
+    Executar(Banco, "CREATE TABLE ReciboPlano AS " + Principal);
+    Executar(Banco,
+             "UPDATE ReciboPlano SET CodigoEstrut = CASE (rowid * 2654435761 / 128) % 6"
+             " WHEN 0 THEN '05.12.01.01' WHEN 1 THEN '05.13.01.01' WHEN 2 THEN '05.15.01.01'"
+             " WHEN 3 THEN '01.01.01.01' WHEN 4 THEN '01.04.01.01' ELSE '02.01.01.01' END");
+    Executar(Banco,
+             "UPDATE ReciboPlano SET TipoEvento = 1, CampoRescisao = 0"
+             " WHERE (rowid * 2246822519 / 64) % 100 < 3");
+    Executar(Banco, "UPDATE ConsultaSQL SET Texto = 'SELECT * FROM ReciboPlano' WHERE Nome = 'ReciboRescisao'");
+    // The joined tables stay for the lookups; the events are read from the flat table only.
+    Executar(Banco, "DELETE FROM EventoRescisao");
+}
+
 std::string LerArquivo(const std::string& Caminho)
 {
     std::ifstream Arquivo(Caminho, std::ios::binary);
@@ -343,14 +395,25 @@ std::string LerArquivo(const std::string& Caminho)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 5) {
-        std::cerr << "uso: gerar_banco ARQ CONTRATOS [SCRIPT [AVISOS]]\n";
+    std::vector<std::string> Argumentos(argv + 1, argv + argc);
+    const TPerfil* Perfil = &PerfilRelacional;
+    if (Argumentos.size() >= 2 && Argumentos[0] == "--perfil") {
+        if (Argumentos[1] == "plano") {
+            Perfil = &PerfilPlano;
+        } else if (Argumentos[1] != "relacional") {
+            std::cerr << "gerar_banco: perfil desconhecido '" << Argumentos[1] << "' (relacional ou plano)\n";
+            return 2;
+        }
+        Argumentos.erase(Argumentos.begin(), Argumentos.begin() + 2);
+    }
+    if (Argumentos.size() < 2 || Argumentos.size() > 4) {
+        std::cerr << "uso: gerar_banco [--perfil relacional|plano] ARQ CONTRATOS [SCRIPT [AVISOS]]\n";
         return 2;
     }
-    const std::string Caminho = argv[1];
-    const int Contratos = std::stoi(argv[2]);
-    const std::string Script = argc >= 4 ? argv[3] : NRW_EXEMPLO_SQL;
-    const int AvisosPorMil = argc == 5 ? std::stoi(argv[4]) : 1;
+    const std::string Caminho = Argumentos[0];
+    const int Contratos = std::stoi(Argumentos[1]);
+    const std::string Script = Argumentos.size() >= 3 ? Argumentos[2] : NRW_EXEMPLO_SQL;
+    const int AvisosPorMil = Argumentos.size() == 4 ? std::stoi(Argumentos[3]) : 1;
     if (std::filesystem::exists(Caminho)) {
         std::cerr << "gerar_banco: " << Caminho << " já existe\n";
         return 2;
@@ -370,7 +433,10 @@ int main(int argc, char** argv)
         Executar(Banco,
                  "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
                  " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
-        const TContagem Contagem = Gerar(Banco, Contratos, AvisosPorMil);
+        const TContagem Contagem = Gerar(Banco, Contratos, *Perfil, AvisosPorMil);
+        if (Perfil->Plano) {
+            Achatar(Banco);
+        }
         Executar(Banco, "COMMIT");
         // Statistics for the planner, as a maintained installation has them.
         Executar(Banco, "ANALYZE");
