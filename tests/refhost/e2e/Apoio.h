@@ -86,6 +86,9 @@ struct TEventoTrace {
     std::string Campo(const std::string& Nome) const;
 };
 std::vector<TEventoTrace> LerTrace(const std::string& Texto);
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> Linhas(const std::string& Texto);
 TEventoTrace LerLinhaTrace(const std::string& Linha);
 
 // The events of that kind, in order.
