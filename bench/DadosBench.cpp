@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/TDateTime.h"
+#include "tests/suporte/LinhasPrincipais.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ public:
         FEstado = FEstado * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::uint32_t>(FEstado >> 33);
     }
-    int Entre(int Minimo, int Maximo) { return Minimo + static_cast<int>(Proximo() % static_cast<std::uint32_t>(Maximo - Minimo + 1)); }
+    int Entre(int Minimo, int Maximo)
+    {
+        return Minimo + static_cast<int>(Proximo() % static_cast<std::uint32_t>(Maximo - Minimo + 1));
+    }
     // An amount in cents, as payroll amounts are.
     double Valor(double Minimo, double Maximo)
     {
@@ -50,13 +54,7 @@ constexpr std::int32_t CamposVariaveis[] = {29, 30, 34, 36, 37, 38, 39, 41, 42, 
 
 std::unique_ptr<TDataSetMemoria> GerarDadosPrincipais(int Linhas)
 {
-    using enum TTipoCampo;
-    std::vector<TColuna> Colunas = {
-        {"CodigoEmpresa", Inteiro}, {"CodigoFuncContr", Inteiro}, {"Complementar", Texto},
-        {"DiasSaldoSalario", Inteiro}, {"DiasTrab", Inteiro},     {"CodigoSaque", Inteiro},
-        {"AvosFeriasProp", Inteiro}, {"TipoEvento", Inteiro},     {"CampoRescisao", Inteiro},
-        {"CodigoEvento", Inteiro},   {"CodigoEstrut", Texto},     {"ValorEvento", Real},
-        {"ReferEvento", Real},       {"DATARESC", Data}};
+    std::vector<TColuna> Colunas = ColunasPrincipais();
 
     TSorteio Sorteio;
     const int Contratos = Linhas / LinhasPorContrato;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 constexpr int LinhasPorContrato = 10;
 

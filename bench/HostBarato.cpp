@@ -15,11 +15,7 @@ class THostBarato::TParametros : public TnpqPowerParam {
 public:
     explicit TParametros(THostBarato& Host) : FHost(Host) {}
     std::string GetValues(const std::string& Nome) override { return FHost.Valor(Nome); }
-    void SetValues(const std::string& Nome, const std::string& Valor) override
-    {
-        ++FHost.FContagem.ParametrosDefinidos;
-        FHost.Valor(Nome) = Valor;
-    }
+    void SetValues(const std::string& Nome, const std::string& Valor) override { FHost.Valor(Nome) = Valor; }
     TnpqParamItem* ParamUnCheck(const std::string&) override { return nullptr; }
 
 private:
@@ -32,14 +28,10 @@ public:
     TnpqQuery* GetQueries(std::int32_t Indice) override { return Indice == 0 ? FHost.FConsulta.get() : nullptr; }
     TnpqPowerParam* GetParams() override { return FHost.FParametros.get(); }
     void MsgConfigurar(const std::string*, std::int32_t) override {}
-    void MsgMensagem(TnTipoMensagem, const std::string&) override { ++FHost.FContagem.Mensagens; }
-    void RepPrintSection(std::int32_t) override { ++FHost.FContagem.Secoes; }
-    bool CSLShowProgress(std::int32_t, std::int32_t) override
-    {
-        ++FHost.FContagem.Progressos;
-        return false;
-    }
-    void SetCSLIsPageEnd(bool) override { ++FHost.FContagem.FinsDePagina; }
+    void MsgMensagem(TnTipoMensagem, const std::string&) override {}
+    void RepPrintSection(std::int32_t) override {}
+    bool CSLShowProgress(std::int32_t, std::int32_t) override { return false; }
+    void SetCSLIsPageEnd(bool) override {}
 
 private:
     THostBarato& FHost;
@@ -49,30 +41,100 @@ class THostBarato::TFuncoes : public THostFuncoes {
 public:
     explicit TFuncoes(THostBarato& Host) : FHost(Host) {}
 
-    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&,
-                          TnSQLConnection*, bool) override
+    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&, TnSQLConnection*,
+                          bool) override
     {
-        ++FHost.FContagem.ConsultasDependente;
         FHost.FDependente.First();
         return &FHost.FDependente;
     }
-    void RefreshSQL(TDataSet* DataSet, TParams*, bool) override
-    {
-        ++FHost.FContagem.ConsultasDependente;
-        DataSet->First();
-    }
+    void RefreshSQL(TDataSet* DataSet, TParams*, bool) override { DataSet->First(); }
     void DestruirSQL(TDataSet*) override {}
     Variant PegarValorCampo(const std::string&, const std::string&, const std::string&) override
     {
-        ++FHost.FContagem.Pensoes;
         return Variant::Nulo();
     }
-    std::string nFormatStr(const std::string&, const Variant& Valor) override
+    std::string nFormatStr(const std::string&, const Variant& Valor) override { return FloatToStr(Valor.ParaReal()); }
+    std::int32_t AvosLicMat(std::int32_t, std::int32_t, TDateTime) override { return 0; }
+
+private:
+    THostBarato& FHost;
+};
+
+// --- The counters: forwarding wrappers that count what a benchmark reports ---
+
+class THostBarato::TParametrosContados : public TParametrosEncaminhador {
+public:
+    TParametrosContados(THostBarato& Host, TnpqPowerParam& Destino) : TParametrosEncaminhador(Destino), FHost(Host) {}
+    void SetValues(const std::string& Nome, const std::string& Valor) override
+    {
+        ++FHost.FContagem.ParametrosDefinidos;
+        TParametrosEncaminhador::SetValues(Nome, Valor);
+    }
+
+private:
+    THostBarato& FHost;
+};
+
+class THostBarato::TRelatorioContado : public TRelatorioEncaminhador {
+public:
+    TRelatorioContado(THostBarato& Host, TnrwReport& Destino) : TRelatorioEncaminhador(Destino), FHost(Host) {}
+    TnpqPowerParam* GetParams() override
+    {
+        return TRelatorioEncaminhador::GetParams() == nullptr ? nullptr : FHost.FParametrosContados.get();
+    }
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
+    {
+        ++FHost.FContagem.Mensagens;
+        TRelatorioEncaminhador::MsgMensagem(Tipo, Texto);
+    }
+    void RepPrintSection(std::int32_t Secao) override
+    {
+        ++FHost.FContagem.Secoes;
+        TRelatorioEncaminhador::RepPrintSection(Secao);
+    }
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    {
+        ++FHost.FContagem.Progressos;
+        return TRelatorioEncaminhador::CSLShowProgress(Posicao, Total);
+    }
+    void SetCSLIsPageEnd(bool Valor) override
+    {
+        ++FHost.FContagem.FinsDePagina;
+        TRelatorioEncaminhador::SetCSLIsPageEnd(Valor);
+    }
+
+private:
+    THostBarato& FHost;
+};
+
+class THostBarato::TFuncoesContadas : public TFuncoesEncaminhador {
+public:
+    TFuncoesContadas(THostBarato& Host, THostFuncoes& Destino) : TFuncoesEncaminhador(Destino), FHost(Host) {}
+
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
+                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
+                          bool Cache) override
+    {
+        ++FHost.FContagem.ConsultasDependente;
+        return TFuncoesEncaminhador::ExecutarSQL(NomeConsulta, Params, Abrir, Preparar, MaxLinhas, Complemento, Conexao,
+                                                 Cache);
+    }
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    {
+        ++FHost.FContagem.ConsultasDependente;
+        TFuncoesEncaminhador::RefreshSQL(DataSet, Params, Preparar);
+    }
+    Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+                            const std::string& Condicao) override
+    {
+        ++FHost.FContagem.Pensoes;
+        return TFuncoesEncaminhador::PegarValorCampo(Tabela, Expressao, Condicao);
+    }
+    std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
     {
         ++FHost.FContagem.Formatacoes;
-        return FloatToStr(Valor.ParaReal());
+        return TFuncoesEncaminhador::nFormatStr(Mascara, Valor);
     }
-    std::int32_t AvosLicMat(std::int32_t, std::int32_t, TDateTime) override { return 0; }
 
 private:
     THostBarato& FHost;
@@ -85,19 +147,22 @@ THostBarato::THostBarato(TDataSet& Principal)
       FRelatorio(std::make_unique<TRelatorio>(*this)),
       FParametros(std::make_unique<TParametros>(*this)),
       FConsulta(std::make_unique<TConsulta>(*this)),
-      FFuncoes(std::make_unique<TFuncoes>(*this))
+      FFuncoes(std::make_unique<TFuncoes>(*this)),
+      FRelatorioContado(std::make_unique<TRelatorioContado>(*this, *FRelatorio)),
+      FParametrosContados(std::make_unique<TParametrosContados>(*this, *FParametros)),
+      FFuncoesContadas(std::make_unique<TFuncoesContadas>(*this, *FFuncoes))
 {
-    for (const char* Nome : {"pCopias", "pListarZerados", "pNomeMae", "pCodigoSaque", "pPercValor", "pDescricao42",
-                             "pDescricao43", "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52",
-                             "pDescricao53"}) {
+    for (const char* Nome :
+         {"pCopias", "pListarZerados", "pNomeMae", "pCodigoSaque", "pPercValor", "pDescricao42", "pDescricao43",
+          "pDescricao44", "pDescricao45", "pDescricao51", "pDescricao52", "pDescricao53"}) {
         FOutros.emplace_back(Nome, "");
     }
-    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoesContadas);
 }
 
-THostBarato::~THostBarato() { InstalarHostFuncoes(FFuncoesAnteriores); }
+THostBarato::~THostBarato() = default;
 
-TnrwReport* THostBarato::Relatorio() { return FRelatorio.get(); }
+TnrwReport* THostBarato::Relatorio() { return FRelatorioContado.get(); }
 
 void THostBarato::DefinirParametro(const std::string& Nome, const std::string& Valor) { this->Valor(Nome) = Valor; }
 

@@ -1,6 +1,7 @@
 // A host whose every call costs next to nothing, so that a benchmark of a print request times the plug-in.
 // Parameters live in a flat array, "Dependente02" is one in-memory row, the pension lookup answers null, the
-// formatting is FloatToStr, AvosLicMat answers 0; sections, messages and progress reports are only counted.
+// formatting is FloatToStr, AvosLicMat answers 0; sections, messages and progress reports do nothing. The plug-in is
+// handed forwarding wrappers of those answers that count the calls a benchmark reports.
 #pragma once
 
 #include <array>
@@ -12,7 +13,8 @@
 
 #include "host/FuncoesHost.h"
 #include "host/Relatorio.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/Encaminhadores.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 struct TContagemHost {
     std::int64_t Secoes = 0;
@@ -43,6 +45,9 @@ private:
     class TParametros;
     class TConsulta;
     class TFuncoes;
+    class TRelatorioContado;
+    class TParametrosContados;
+    class TFuncoesContadas;
 
     // C0 .. C41 by their number, the few others by a short search.
     std::string& Valor(const std::string& Nome);
@@ -56,5 +61,8 @@ private:
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    THostFuncoes* FFuncoesAnteriores = nullptr;
+    std::unique_ptr<TRelatorioContado> FRelatorioContado;
+    std::unique_ptr<TParametrosContados> FParametrosContados;
+    std::unique_ptr<TFuncoesContadas> FFuncoesContadas;
+    std::unique_ptr<TInstalacaoHostFuncoes> FInstalacao;
 };

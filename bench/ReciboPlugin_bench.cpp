@@ -161,7 +161,7 @@ double Procurar(const std::map<std::string, double>& Valores, const std::string&
 void ImprimirResumo(const std::map<std::string, double>& Valores, const std::vector<int>& Tamanhos)
 {
     Escrever("\n%10s %12s %16s %14s %14s %18s\n", "linhas", "piso ns/l", "piso/nome ns/l", "impressao ns/l",
-                "impr/piso", "impr/piso-nome");
+             "impr/piso", "impr/piso-nome");
     std::vector<double> Piso, Impressao;
     for (int N : Tamanhos) {
         const std::string Sufixo = "/" + std::to_string(N);
@@ -176,10 +176,10 @@ void ImprimirResumo(const std::map<std::string, double>& Valores, const std::vec
         Escrever("%10d %12.1f %16.1f %14.1f %14.2f %18.2f\n", N, A, A2, B, B / A, B / A2);
     }
     auto Deriva = [](const std::vector<double>& V) {
-        return V.empty() ? 0.0 : (*std::max_element(V.begin(), V.end()) / *std::min_element(V.begin(), V.end()) - 1) * 100;
+        return V.empty() ? 0.0
+                         : (*std::max_element(V.begin(), V.end()) / *std::min_element(V.begin(), V.end()) - 1) * 100;
     };
-    Escrever("deriva entre tamanhos (max/min - 1): piso %.0f %%, impressao %.0f %%\n", Deriva(Piso),
-                Deriva(Impressao));
+    Escrever("deriva entre tamanhos (max/min - 1): piso %.0f %%, impressao %.0f %%\n", Deriva(Piso), Deriva(Impressao));
     rusage Uso{};
     getrusage(RUSAGE_SELF, &Uso);
     Escrever("memoria maxima residente: %.0f MB\n", static_cast<double>(Uso.ru_maxrss) / 1024);
@@ -206,7 +206,8 @@ int main(int argc, char** argv)
     for (int N : Tamanhos) {
         const std::string Sufixo = "/" + std::to_string(N);
         benchmark::RegisterBenchmark(("Piso" + Sufixo).c_str(), BM_Piso, N)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PisoPorNome" + Sufixo).c_str(), BM_PisoPorNome, N)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PisoPorNome" + Sufixo).c_str(), BM_PisoPorNome, N)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Impressao" + Sufixo).c_str(), BM_Impressao, N)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -2,11 +2,19 @@
 // stored queries of the sample script, and N generated terminations of ten event rows each, with judicial
 // pensions, dependants and maternity leaves as a payroll installation of that size has them.
 //
-//   gerar_banco ARQ CONTRATOS [SCRIPT]
+//   gerar_banco [--perfil relacional|plano] ARQ CONTRATOS [SCRIPT [AVISOS]]
 //
 // ARQ must not exist. SCRIPT is the sample script (exemplo/exemplo.sql by default); it runs whole, and its five
-// sample contracts are then taken out again, so the schema and the queries have a single source. The same
-// CONTRATOS always give the same database.
+// sample contracts are then taken out again, so the schema and the queries have a single source. AVISOS is how many
+// terminations in a thousand have the attendance bonus the run warns about (1 by default; 1000 warns on every
+// contract). The same arguments always give the same database.
+//
+// Two shapes of data, as installations differ:
+// - relacional (the default): the sample's main query joins the tables and orders the rows by contract; most
+//   contracts have a mother on file, one in twenty a pension, few a maternity leave, a warning is rare;
+// - plano: the main query reads one table in storage order (no ORDER BY to pay for); one contract in 3 has a
+//   mother on file, one in 5 a pension, one in 11 a maternity leave; every row's structure code is one of six, so
+//   one row in six asks for the maternity-leave twelfths, and 3 % of the rows are events without a receipt line.
 #include <sqlite3.h>
 
 #include <array>
@@ -19,6 +27,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,8 +69,8 @@ public:
     TInsercao& Nulo() { return Ligar(sqlite3_bind_null(FComando, ++FColuna)); }
     TInsercao& Texto(const std::string& Valor)
     {
-        return Ligar(sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()),
-                                       SQLITE_TRANSIENT));
+        return Ligar(
+            sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()), SQLITE_TRANSIENT));
     }
     void Inserir()
     {
@@ -92,7 +101,10 @@ public:
         Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
         return Z ^ (Z >> 31);
     }
-    int Entre(int Menor, int Maior) { return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1)); }
+    int Entre(int Menor, int Maior)
+    {
+        return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1));
+    }
     bool Chance(int PorMil) { return Entre(0, 999) < PorMil; }
 
 private:
@@ -119,18 +131,18 @@ std::string Digitos(TSorteio& Sorteio, const char* Modelo)
 
 double Arredondar(double Valor) { return static_cast<double>(static_cast<std::int64_t>(Valor * 100 + 0.5)) / 100; }
 
-constexpr std::array<const char*, 8> Nomes = {"Maria", "José", "Ana", "João", "Francisca", "Antônio", "Luíza",
-                                              "Carlos"};
-constexpr std::array<const char*, 8> Sobrenomes = {"Silva", "Santos", "Oliveira", "Souza", "Pereira", "Lima",
-                                                   "Ferreira", "Gonçalves"};
-constexpr std::array<const char*, 6> Municipios = {"Contagem", "Curitiba", "Campinas", "Belo Horizonte",
-                                                   "São José dos Pinhais", "Porto Alegre"};
+constexpr std::array<const char*, 8> Nomes = {"Maria",     "José",    "Ana",   "João",
+                                              "Francisca", "Antônio", "Luíza", "Carlos"};
+constexpr std::array<const char*, 8> Sobrenomes = {"Silva",   "Santos", "Oliveira", "Souza",
+                                                   "Pereira", "Lima",   "Ferreira", "Gonçalves"};
+constexpr std::array<const char*, 6> Municipios = {
+    "Contagem", "Curitiba", "Campinas", "Belo Horizonte", "São José dos Pinhais", "Porto Alegre"};
 constexpr std::array<const char*, 6> Estados = {"MG", "PR", "SP", "MG", "PR", "RS"};
 
 std::string NomePessoa(TSorteio& Sorteio)
 {
-    return std::string(Nomes[Sorteio.Proximo() % Nomes.size()]) + " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()] +
-           " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()];
+    return std::string(Nomes[Sorteio.Proximo() % Nomes.size()]) + " " +
+           Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()] + " " + Sobrenomes[Sorteio.Proximo() % Sobrenomes.size()];
 }
 
 // The termination causes of the sample, with their codes and FGTS withdrawal codes.
@@ -147,11 +159,23 @@ constexpr std::array<TCausa, 3> Causas = {{
 
 constexpr int Empresas = 20;
 
+// How often, per thousand contracts, a contract has each of the things a receipt looks up.
+struct TPerfil {
+    bool Plano = false;
+    int MaePorMil = 800;  // of the contracts that have a first dependant
+    int DependentesMinimo = 0;
+    int PensaoPorMil = 50;
+    int LicencaPorMil = 20;  // flat profile only: of all contracts
+};
+
+constexpr TPerfil PerfilRelacional{};
+constexpr TPerfil PerfilPlano{true, 333, 1, 200, 91};
+
 struct TContagem {
     std::int64_t Contratos = 0, Eventos = 0, Pensoes = 0, Dependentes = 0, Licencas = 0;
 };
 
-TContagem Gerar(sqlite3* Banco, int Contratos)
+TContagem Gerar(sqlite3* Banco, int Contratos, const TPerfil& Perfil, int AvisosPorMil)
 {
     TSorteio Sorteio;
     TContagem Contagem;
@@ -217,20 +241,20 @@ TContagem Gerar(sqlite3* Banco, int Contratos)
                 .Real(Salario)
                 .Inserir();
             // Most have a mother on file; some a father and children as well.
-            const int Quantos = Sorteio.Entre(0, 3);
+            const int Quantos = Sorteio.Entre(Perfil.DependentesMinimo, 3);
             for (int D = 1; D <= Quantos; ++D) {
-                const bool Mae = D == 1 && Sorteio.Chance(800);
+                const bool Mae = D == 1 && Sorteio.Chance(Perfil.MaePorMil);
                 Dependente.Int(Empresa1)
                     .Int(Funcionario)
                     .Int(D)
                     .Texto(NomePessoa(Sorteio))
-                    .Texto(Mae || D == 2 ? "03" : "01")
+                    .Texto(Mae || (D == 2 && !Perfil.Plano) ? "03" : "01")
                     .Int(Mae ? 2 : Sorteio.Entre(1, 2))
                     .Texto(Data(Sorteio.Entre(1940, 2023), Sorteio.Entre(1, 12), Sorteio.Entre(1, 28)))
                     .Inserir();
                 ++Contagem.Dependentes;
             }
-            if (Sorteio.Chance(50)) {
+            if (Sorteio.Chance(Perfil.PensaoPorMil)) {
                 const int Quantas = Sorteio.Entre(1, 3);
                 for (int P = 0; P < Quantas; ++P) {
                     Pensao.Int(Empresa1)
@@ -244,7 +268,9 @@ TContagem Gerar(sqlite3* Banco, int Contratos)
                 }
             }
         }
-        const bool ComLicenca = !Complementar && Mulher && Sorteio.Chance(40);
+        // Relational: one woman in 25; flat: one contract in 11, whoever it is.
+        const bool ComLicenca = !Complementar &&
+                                (Perfil.Plano ? Sorteio.Chance(Perfil.LicencaPorMil) : Mulher && Sorteio.Chance(40));
         if (ComLicenca) {
             const int Inicio = Sorteio.Entre(1, Mes);
             Licenca.Int(Empresa1)
@@ -279,12 +305,12 @@ TContagem Gerar(sqlite3* Banco, int Contratos)
         const double Ferias = Arredondar(Salario * AvosFerias / 12);
         const double Terco = Arredondar(Ferias / 3);
         // The variable earning; the maternity-leave 13th comes with a leave and the attendance bonus, which has
-        // no line on the receipt and is warned about, with one termination in a thousand.
+        // no line on the receipt and is warned about, with AvisosPorMil terminations in a thousand.
         static constexpr std::array<int, 8> Variaveis = {130, 140, 141, 109, 132, 137, 144, 152};
         int Variavel = Variaveis[Sorteio.Proximo() % Variaveis.size()];
         if (ComLicenca) {
             Variavel = 115;
-        } else if (Sorteio.Chance(1)) {
+        } else if (Sorteio.Chance(AvisosPorMil)) {
             Variavel = 150;
         }
         const double ValorVariavel = Arredondar(Sorteio.Entre(5000, 300000) / 100.0);
@@ -324,6 +350,36 @@ TContagem Gerar(sqlite3* Banco, int Contratos)
     return Contagem;
 }
 
+// The flat shape: the main query's rows, in its order, become one table that the main query then reads in storage
+// order. Structure codes and the events without a receipt line are spread by a hash of the row, so the same size
+// always gives the same rows.
+void Achatar(sqlite3* Banco)
+{
+    sqlite3_stmt* Comando = nullptr;
+    Exigir(
+        Banco,
+        sqlite3_prepare_v2(Banco, "SELECT Texto FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'", -1, &Comando, nullptr),
+        "ConsultaSQL");
+    if (sqlite3_step(Comando) != SQLITE_ROW) {
+        sqlite3_finalize(Comando);
+        throw TErro("o script não tem a consulta ReciboRescisao");
+    }
+    const std::string Principal = reinterpret_cast<const char*>(sqlite3_column_text(Comando, 0));
+    sqlite3_finalize(Comando);
+
+    Executar(Banco, "CREATE TABLE ReciboPlano AS " + Principal);
+    Executar(Banco,
+             "UPDATE ReciboPlano SET CodigoEstrut = CASE (rowid * 2654435761 / 128) % 6"
+             " WHEN 0 THEN '05.12.01.01' WHEN 1 THEN '05.13.01.01' WHEN 2 THEN '05.15.01.01'"
+             " WHEN 3 THEN '01.01.01.01' WHEN 4 THEN '01.04.01.01' ELSE '02.01.01.01' END");
+    Executar(Banco,
+             "UPDATE ReciboPlano SET TipoEvento = 1, CampoRescisao = 0"
+             " WHERE (rowid * 2246822519 / 64) % 100 < 3");
+    Executar(Banco, "UPDATE ConsultaSQL SET Texto = 'SELECT * FROM ReciboPlano' WHERE Nome = 'ReciboRescisao'");
+    // The joined tables stay for the lookups; the events are read from the flat table only.
+    Executar(Banco, "DELETE FROM EventoRescisao");
+}
+
 std::string LerArquivo(const std::string& Caminho)
 {
     std::ifstream Arquivo(Caminho, std::ios::binary);
@@ -339,13 +395,25 @@ std::string LerArquivo(const std::string& Caminho)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::cerr << "uso: gerar_banco ARQ CONTRATOS [SCRIPT]\n";
+    std::vector<std::string> Argumentos(argv + 1, argv + argc);
+    const TPerfil* Perfil = &PerfilRelacional;
+    if (Argumentos.size() >= 2 && Argumentos[0] == "--perfil") {
+        if (Argumentos[1] == "plano") {
+            Perfil = &PerfilPlano;
+        } else if (Argumentos[1] != "relacional") {
+            std::cerr << "gerar_banco: perfil desconhecido '" << Argumentos[1] << "' (relacional ou plano)\n";
+            return 2;
+        }
+        Argumentos.erase(Argumentos.begin(), Argumentos.begin() + 2);
+    }
+    if (Argumentos.size() < 2 || Argumentos.size() > 4) {
+        std::cerr << "uso: gerar_banco [--perfil relacional|plano] ARQ CONTRATOS [SCRIPT [AVISOS]]\n";
         return 2;
     }
-    const std::string Caminho = argv[1];
-    const int Contratos = std::stoi(argv[2]);
-    const std::string Script = argc == 4 ? argv[3] : NRW_EXEMPLO_SQL;
+    const std::string Caminho = Argumentos[0];
+    const int Contratos = std::stoi(Argumentos[1]);
+    const std::string Script = Argumentos.size() >= 3 ? Argumentos[2] : NRW_EXEMPLO_SQL;
+    const int AvisosPorMil = Argumentos.size() == 4 ? std::stoi(Argumentos[3]) : 1;
     if (std::filesystem::exists(Caminho)) {
         std::cerr << "gerar_banco: " << Caminho << " já existe\n";
         return 2;
@@ -362,18 +430,21 @@ int main(int argc, char** argv)
         Executar(Banco, "BEGIN");
         Executar(Banco, LerArquivo(Script));
         // The sample's own people go; its event catalogue and stored queries stay.
-        Executar(Banco, "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
-                        " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
-        const TContagem Contagem = Gerar(Banco, Contratos);
+        Executar(Banco,
+                 "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
+                 " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
+        const TContagem Contagem = Gerar(Banco, Contratos, *Perfil, AvisosPorMil);
+        if (Perfil->Plano) {
+            Achatar(Banco);
+        }
         Executar(Banco, "COMMIT");
         // Statistics for the planner, as a maintained installation has them.
         Executar(Banco, "ANALYZE");
         sqlite3_close(Banco);
-        const double Segundos =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+        const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
         std::cout << Caminho << ": " << Contagem.Contratos << " rescisões, " << Contagem.Eventos << " eventos, "
-                  << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, "
-                  << Contagem.Licencas << " licenças (" << Segundos << " s)\n";
+                  << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, " << Contagem.Licencas
+                  << " licenças (" << Segundos << " s)\n";
     } catch (const std::exception& Erro) {
         sqlite3_close(Banco);
         std::filesystem::remove(Caminho);

@@ -24,8 +24,7 @@ namespace {
 std::string TextoConsulta(sqlite3* Banco, const std::string& Nome)
 {
     sqlite3_stmt* Comando = nullptr;
-    if (sqlite3_prepare_v2(Banco, "SELECT Texto FROM ConsultaSQL WHERE Nome = ?", -1, &Comando, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(Banco, "SELECT Texto FROM ConsultaSQL WHERE Nome = ?", -1, &Comando, nullptr) != SQLITE_OK) {
         Falhar(Banco, "ConsultaSQL");
     }
     sqlite3_bind_text(Comando, 1, Nome.c_str(), -1, SQLITE_TRANSIENT);
@@ -56,8 +55,7 @@ int main(int argc, char** argv)
 
     const auto Inicio = std::chrono::steady_clock::now();
     sqlite3_stmt* Comando = nullptr;
-    if (sqlite3_prepare_v2(Banco, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Comando, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(Banco, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Comando, nullptr) != SQLITE_OK) {
         Falhar(Banco, "ao preparar a consulta");
     }
     const int Colunas = sqlite3_column_count(Comando);
@@ -87,7 +85,6 @@ int main(int argc, char** argv)
     sqlite3_finalize(Comando);
     const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
     sqlite3_close(Banco);
-    std::cout << "linhas " << Linhas << " colunas " << Colunas << " soma " << Soma << " segundos " << Segundos
-              << '\n';
+    std::cout << "linhas " << Linhas << " colunas " << Colunas << " soma " << Soma << " segundos " << Segundos << '\n';
     return 0;
 }

@@ -377,3 +377,73 @@ SELECT CodigoDependente, Nome, DataNascimento
  WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :pCodigoFuncContr
    AND Parentesco = :pParentesco AND Sexo = :pSexo
  ORDER BY CodigoDependente');
+
+-- The main query filtered the way a clerk prints, chosen with --consulta; the values come from --param, a whole
+-- number as an integer and anything else (a date) as a text:
+--   --consulta ReciboRescisaoEmpresa --param pCodigoEmpresa=7
+--   --consulta ReciboRescisaoPeriodo --param pDataInicial=2024-03-01 --param pDataFinal=2024-04-30
+--   --consulta ReciboRescisaoContrato --param pCodigoEmpresa=1 --param pCodigoFuncContr=1502
+INSERT INTO ConsultaSQL VALUES
+    ('ReciboRescisaoEmpresa', '
+SELECT r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar,
+       r.DiasSaldoSalario, r.DiasTrab, r.CodigoSaque, r.AvosFeriasProp,
+       e.TipoEvento, e.CampoRescisao, er.CodigoEvento, e.CodigoEstrut, er.ValorEvento, er.ReferEvento,
+       r.DataRescisao AS DATARESC,
+       emp.CNPJ AS CNPJEmpresa, emp.RazaoSocial AS NomeEmpresa, emp.Endereco AS EnderecoEmpresa,
+       emp.Bairro AS BairroEmpresa, emp.Municipio AS MunicipioEmpresa, emp.UF AS UFEmpresa,
+       emp.CEP AS CEPEmpresa, emp.CNAE AS CNAEEmpresa,
+       c.PIS AS PISEmpregado, c.Nome AS NomeEmpregado, c.Endereco AS EnderecoEmpregado,
+       c.Bairro AS BairroEmpregado, c.Municipio AS MunicipioEmpregado, c.UF AS UFEmpregado,
+       c.CEP AS CEPEmpregado, c.CTPS AS CTPSEmpregado, c.CPF AS CPFEmpregado, c.DataNascimento,
+       r.RemuneracaoRescisoria, c.DataAdmissao, r.DataAviso, r.CausaAfastamento, r.CodigoAfastamento,
+       c.Categoria AS CategoriaTrabalhador
+  FROM Rescisao r
+  JOIN Empresa emp ON emp.CodigoEmpresa = r.CodigoEmpresa
+  JOIN Contrato c ON c.CodigoEmpresa = r.CodigoEmpresa AND c.CodigoFuncContr = r.CodigoFuncContr
+  JOIN EventoRescisao er ON er.CodigoEmpresa = r.CodigoEmpresa AND er.CodigoFuncContr = r.CodigoFuncContr
+                        AND er.Complementar = r.Complementar
+  JOIN Evento e ON e.CodigoEvento = er.CodigoEvento
+ WHERE r.CodigoEmpresa = :pCodigoEmpresa
+ ORDER BY r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar, er.Sequencia'),
+    ('ReciboRescisaoPeriodo', '
+SELECT r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar,
+       r.DiasSaldoSalario, r.DiasTrab, r.CodigoSaque, r.AvosFeriasProp,
+       e.TipoEvento, e.CampoRescisao, er.CodigoEvento, e.CodigoEstrut, er.ValorEvento, er.ReferEvento,
+       r.DataRescisao AS DATARESC,
+       emp.CNPJ AS CNPJEmpresa, emp.RazaoSocial AS NomeEmpresa, emp.Endereco AS EnderecoEmpresa,
+       emp.Bairro AS BairroEmpresa, emp.Municipio AS MunicipioEmpresa, emp.UF AS UFEmpresa,
+       emp.CEP AS CEPEmpresa, emp.CNAE AS CNAEEmpresa,
+       c.PIS AS PISEmpregado, c.Nome AS NomeEmpregado, c.Endereco AS EnderecoEmpregado,
+       c.Bairro AS BairroEmpregado, c.Municipio AS MunicipioEmpregado, c.UF AS UFEmpregado,
+       c.CEP AS CEPEmpregado, c.CTPS AS CTPSEmpregado, c.CPF AS CPFEmpregado, c.DataNascimento,
+       r.RemuneracaoRescisoria, c.DataAdmissao, r.DataAviso, r.CausaAfastamento, r.CodigoAfastamento,
+       c.Categoria AS CategoriaTrabalhador
+  FROM Rescisao r
+  JOIN Empresa emp ON emp.CodigoEmpresa = r.CodigoEmpresa
+  JOIN Contrato c ON c.CodigoEmpresa = r.CodigoEmpresa AND c.CodigoFuncContr = r.CodigoFuncContr
+  JOIN EventoRescisao er ON er.CodigoEmpresa = r.CodigoEmpresa AND er.CodigoFuncContr = r.CodigoFuncContr
+                        AND er.Complementar = r.Complementar
+  JOIN Evento e ON e.CodigoEvento = er.CodigoEvento
+ WHERE r.DataRescisao BETWEEN :pDataInicial AND :pDataFinal
+ ORDER BY r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar, er.Sequencia'),
+    ('ReciboRescisaoContrato', '
+SELECT r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar,
+       r.DiasSaldoSalario, r.DiasTrab, r.CodigoSaque, r.AvosFeriasProp,
+       e.TipoEvento, e.CampoRescisao, er.CodigoEvento, e.CodigoEstrut, er.ValorEvento, er.ReferEvento,
+       r.DataRescisao AS DATARESC,
+       emp.CNPJ AS CNPJEmpresa, emp.RazaoSocial AS NomeEmpresa, emp.Endereco AS EnderecoEmpresa,
+       emp.Bairro AS BairroEmpresa, emp.Municipio AS MunicipioEmpresa, emp.UF AS UFEmpresa,
+       emp.CEP AS CEPEmpresa, emp.CNAE AS CNAEEmpresa,
+       c.PIS AS PISEmpregado, c.Nome AS NomeEmpregado, c.Endereco AS EnderecoEmpregado,
+       c.Bairro AS BairroEmpregado, c.Municipio AS MunicipioEmpregado, c.UF AS UFEmpregado,
+       c.CEP AS CEPEmpregado, c.CTPS AS CTPSEmpregado, c.CPF AS CPFEmpregado, c.DataNascimento,
+       r.RemuneracaoRescisoria, c.DataAdmissao, r.DataAviso, r.CausaAfastamento, r.CodigoAfastamento,
+       c.Categoria AS CategoriaTrabalhador
+  FROM Rescisao r
+  JOIN Empresa emp ON emp.CodigoEmpresa = r.CodigoEmpresa
+  JOIN Contrato c ON c.CodigoEmpresa = r.CodigoEmpresa AND c.CodigoFuncContr = r.CodigoFuncContr
+  JOIN EventoRescisao er ON er.CodigoEmpresa = r.CodigoEmpresa AND er.CodigoFuncContr = r.CodigoFuncContr
+                        AND er.Complementar = r.Complementar
+  JOIN Evento e ON e.CodigoEvento = er.CodigoEvento
+ WHERE r.CodigoEmpresa = :pCodigoEmpresa AND r.CodigoFuncContr = :pCodigoFuncContr
+ ORDER BY r.CodigoEmpresa, r.CodigoFuncContr, r.Complementar, er.Sequencia');

@@ -19,6 +19,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
+#include "platform/Texto.h"
 #include "plugin/nrwBaseDllReg.h"
 #include "recibo/zefoORReciboRescisao.h"
 #include "tests/modelo/ModeloRecibo.h"
@@ -56,9 +57,9 @@ struct TCaso {
     int Rotacao = 0;                                   // the columns start at this one
     bool ColunaExtra = false;
     bool DiasSaldoEmTexto = false;
-    std::vector<std::string> TextosDiasSaldo;          // per row, when DiasSaldoEmTexto
+    std::vector<std::string> TextosDiasSaldo;  // per row, when DiasSaldoEmTexto
     std::vector<bool> DiasSaldoNulo;
-    std::vector<std::int64_t> InteirosForaDe32;        // per row: 0, or a value for CodigoFuncContr beyond 32 bits
+    std::vector<std::int64_t> InteirosForaDe32;  // per row: 0, or a value for CodigoFuncContr beyond 32 bits
     TFormaDependente Dependente = TFormaDependente::DuasColunas;
     std::map<modelo::TContrato, std::int32_t> SegundasInteiras;
     std::map<modelo::TContrato, Variant> Pensoes;
@@ -70,13 +71,14 @@ struct TCaso {
 const std::vector<std::int32_t> EmpresasComuns = {1, 2, 7, 0, -1, 2147483647, -2147483647 - 1};
 const std::vector<std::int32_t> ContratosComuns = {1, 2, 1501, 3};
 const std::vector<std::string> Complementares = {"", "S", "s", " S", "S "};
-const std::vector<std::int32_t> CamposComuns = {29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
-                                                45, 47, 48, 49, 50, 51, 52, 53, 0, 1, 46, 28, 54, -1, -32, 2};
+const std::vector<std::int32_t> CamposComuns = {29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,  44,
+                                                45, 47, 48, 49, 50, 51, 52, 53, 0,  1,  46, 28, 54, -1, -32, 2};
 const std::vector<std::int32_t> EventosComuns = {5020, 5021, 5022, 5023, 150, 100, 5019, 5024, 0, -5020};
-const std::vector<std::string> CodigosEstrut = {
-    "05.15.01.01", "05.15.07.01", "04.05.01.01", "04.05.07.01", "05.12.01.01", "05.12.07.01", "04.01.01.01",
-    "04.01.07.01", "04.02.01.01", "04.02.07.01", "05.13.01.01", "05.13.07.01", "05.12",       "05.13.01.01 ",
-    " 04.01.01.01", "05.15.01.1", "05.15.01.01\n", "04.05.07.0l", "01.01.01.01", ""};
+const std::vector<std::string> CodigosEstrut = {"05.15.01.01",   "05.15.07.01",  "04.05.01.01",  "04.05.07.01",
+                                                "05.12.01.01",   "05.12.07.01",  "04.01.01.01",  "04.01.07.01",
+                                                "04.02.01.01",   "04.02.07.01",  "05.13.01.01",  "05.13.07.01",
+                                                "05.12",         "05.13.01.01 ", " 04.01.01.01", "05.15.01.1",
+                                                "05.15.01.01\n", "04.05.07.0l",  "01.01.01.01",  ""};
 
 template <typename T>
 const T& Escolher(FuzzedDataProvider& Fonte, const std::vector<T>& Opcoes)
@@ -95,8 +97,9 @@ std::string TextoSemNumero(FuzzedDataProvider& Fonte)
         }
     }
     if (Fonte.ConsumeBool()) {
-        Texto.insert(Texto.begin() + static_cast<std::ptrdiff_t>(Fonte.ConsumeIntegralInRange<std::size_t>(0, Texto.size())),
-                     static_cast<char>('0' + Fonte.ConsumeIntegralInRange(0, 4)));
+        Texto.insert(
+            Texto.begin() + static_cast<std::ptrdiff_t>(Fonte.ConsumeIntegralInRange<std::size_t>(0, Texto.size())),
+            static_cast<char>('0' + Fonte.ConsumeIntegralInRange(0, 4)));
     }
     return Texto;
 }
@@ -108,8 +111,8 @@ double Quantia(FuzzedDataProvider& Fonte, bool& Estranho)
     case 1: return Fonte.ConsumeIntegralInRange(-100000, 100000) / 100.0;
     case 2: return Fonte.ConsumeIntegralInRange(-50, 50);
     case 3: {
-        static const std::vector<double> Especiais = {-0.0, 0.005, 0.015, 12.345, 1e-9, 5e-324, 99999999.995,
-                                                      1e15, 1e300, -1e300};
+        static const std::vector<double> Especiais = {-0.0,   0.005,        0.015, 12.345, 1e-9,
+                                                      5e-324, 99999999.995, 1e15,  1e300,  -1e300};
         return Escolher(Fonte, Especiais);
     }
     case 4: {
@@ -140,9 +143,11 @@ TCaso Decodificar(FuzzedDataProvider& Fonte)
         Caso.GrafiaNomes[static_cast<std::size_t>(I)] = Fonte.ConsumeIntegralInRange(0, 2);
         if (MexerNasColunas) {
             const int Plano = Fonte.ConsumeIntegralInRange(0, 3);
-            Caso.Planos[static_cast<std::size_t>(I)] =
-                Plano == 1 ? TPlanoColuna::Ausente : Plano == 2 ? TPlanoColuna::OutroTipo : TPlanoColuna::Normal;
-            Caso.TiposTrocados[static_cast<std::size_t>(I)] = static_cast<TTipoCampo>(Fonte.ConsumeIntegralInRange(0, 3));
+            Caso.Planos[static_cast<std::size_t>(I)] = Plano == 1   ? TPlanoColuna::Ausente
+                                                       : Plano == 2 ? TPlanoColuna::OutroTipo
+                                                                    : TPlanoColuna::Normal;
+            Caso.TiposTrocados[static_cast<std::size_t>(I)] =
+                static_cast<TTipoCampo>(Fonte.ConsumeIntegralInRange(0, 3));
         }
     }
     Caso.Rotacao = Fonte.ConsumeIntegralInRange(0, QuantidadeColunas - 1);
@@ -178,9 +183,11 @@ TCaso Decodificar(FuzzedDataProvider& Fonte)
         Linha.DiasSaldoSalario = InteiroPequeno(Fonte, -1, 31);
         Linha.DiasSaldoSalarioLegivel = Caso.Planos[ColunaDiasSaldo] == TPlanoColuna::Normal;
         Linha.DiasTrab = InteiroPequeno(Fonte, 0, 31);
-        Linha.CodigoSaque = Fonte.ConsumeBool() ? Fonte.ConsumeIntegralInRange(-12, 130) : Fonte.ConsumeIntegral<std::int32_t>();
+        Linha.CodigoSaque = Fonte.ConsumeBool() ? Fonte.ConsumeIntegralInRange(-12, 130)
+                                                : Fonte.ConsumeIntegral<std::int32_t>();
         Linha.AvosFeriasProp = InteiroPequeno(Fonte, 0, 12);
-        Linha.TipoEvento = Fonte.ConsumeBool() ? Fonte.ConsumeIntegralInRange(-1, 4) : Fonte.ConsumeIntegral<std::int32_t>();
+        Linha.TipoEvento = Fonte.ConsumeBool() ? Fonte.ConsumeIntegralInRange(-1, 4)
+                                               : Fonte.ConsumeIntegral<std::int32_t>();
         Linha.CampoRescisao = Fonte.ConsumeIntegralInRange(0, 7) != 0 ? Escolher(Fonte, CamposComuns)
                                                                       : Fonte.ConsumeIntegral<std::int32_t>();
         Linha.CodigoEvento = Fonte.ConsumeIntegralInRange(0, 7) != 0 ? Escolher(Fonte, EventosComuns)
@@ -204,26 +211,39 @@ TCaso Decodificar(FuzzedDataProvider& Fonte)
         }
         bool DiasNulo = false;
         if (ComNulos) {
-            const std::uint16_t Nulos = Fonte.ConsumeIntegral<std::uint16_t>() & Fonte.ConsumeIntegral<std::uint16_t>() &
-                                        Fonte.ConsumeIntegral<std::uint16_t>();
+            const std::uint16_t Nulos = Fonte.ConsumeIntegral<std::uint16_t>() &
+                                        Fonte.ConsumeIntegral<std::uint16_t>() & Fonte.ConsumeIntegral<std::uint16_t>();
             const auto Nulo = [Nulos](int Coluna) { return (Nulos >> Coluna) & 1U; };
-            if (Nulo(0)) Linha.CodigoEmpresa = std::nullopt;
-            if (Nulo(1)) Linha.CodigoFuncContr = std::nullopt;
-            if (Nulo(2)) Linha.Complementar = std::nullopt;
+            if (Nulo(0))
+                Linha.CodigoEmpresa = std::nullopt;
+            if (Nulo(1))
+                Linha.CodigoFuncContr = std::nullopt;
+            if (Nulo(2))
+                Linha.Complementar = std::nullopt;
             if (Nulo(3) && Linha.DiasSaldoSalarioLegivel) {
                 Linha.DiasSaldoSalario = std::nullopt;
                 DiasNulo = true;
             }
-            if (Nulo(4)) Linha.DiasTrab = std::nullopt;
-            if (Nulo(5)) Linha.CodigoSaque = std::nullopt;
-            if (Nulo(6)) Linha.AvosFeriasProp = std::nullopt;
-            if (Nulo(7)) Linha.TipoEvento = std::nullopt;
-            if (Nulo(8)) Linha.CampoRescisao = std::nullopt;
-            if (Nulo(9)) Linha.CodigoEvento = std::nullopt;
-            if (Nulo(10)) Linha.CodigoEstrut = std::nullopt;
-            if (Nulo(11)) Linha.ValorEvento = std::nullopt;
-            if (Nulo(12)) Linha.ReferEvento = std::nullopt;
-            if (Nulo(13)) Linha.DATARESC = std::nullopt;
+            if (Nulo(4))
+                Linha.DiasTrab = std::nullopt;
+            if (Nulo(5))
+                Linha.CodigoSaque = std::nullopt;
+            if (Nulo(6))
+                Linha.AvosFeriasProp = std::nullopt;
+            if (Nulo(7))
+                Linha.TipoEvento = std::nullopt;
+            if (Nulo(8))
+                Linha.CampoRescisao = std::nullopt;
+            if (Nulo(9))
+                Linha.CodigoEvento = std::nullopt;
+            if (Nulo(10))
+                Linha.CodigoEstrut = std::nullopt;
+            if (Nulo(11))
+                Linha.ValorEvento = std::nullopt;
+            if (Nulo(12))
+                Linha.ReferEvento = std::nullopt;
+            if (Nulo(13))
+                Linha.DATARESC = std::nullopt;
         }
         std::int64_t Longo = 0;
         if (ComInteirosLongos && Fonte.ConsumeBool()) {
@@ -238,14 +258,13 @@ TCaso Decodificar(FuzzedDataProvider& Fonte)
     }
 
     // The report's parameters.
-    static const std::vector<std::string> TextosCopias = {"1", "2", "3", "0", "-1", "", "x", " 2", "2 ", "+2",
-                                                          "002", "2147483648", "-2147483649", "4", "1.0"};
+    static const std::vector<std::string> TextosCopias = {
+        "1", "2", "3", "0", "-1", "", "x", " 2", "2 ", "+2", "002", "2147483648", "-2147483649", "4", "1.0"};
     Entrada.Parametros["pCopias"] = Fonte.ConsumeIntegralInRange(0, 3) != 0 ? Escolher(Fonte, TextosCopias)
                                                                             : TextoSemNumero(Fonte);
     static const std::vector<std::string> TextosZerados = {"0", "1", "", " 0", "00", "0 ", "O"};
-    Entrada.Parametros["pListarZerados"] = Fonte.ConsumeIntegralInRange(0, 7) != 0
-                                               ? Escolher(Fonte, TextosZerados)
-                                               : Fonte.ConsumeRandomLengthString(3);
+    Entrada.Parametros["pListarZerados"] = Fonte.ConsumeIntegralInRange(0, 7) != 0 ? Escolher(Fonte, TextosZerados)
+                                                                                   : Fonte.ConsumeRandomLengthString(3);
     for (const char* Nome : {"pDescricao42", "pDescricao43", "pDescricao44", "pDescricao45", "pDescricao51",
                              "pDescricao52", "pDescricao53"}) {
         if (Fonte.ConsumeBool()) {
@@ -281,7 +300,9 @@ TCaso Decodificar(FuzzedDataProvider& Fonte)
         case TFormaPensao::Zero: Soma = Variant(0.0); break;
         case TFormaPensao::Negativa: Soma = Variant(-Fonte.ConsumeIntegralInRange(1, 10000) / 100.0); break;
         case TFormaPensao::Positiva: Soma = Variant(Fonte.ConsumeIntegralInRange(1, 500000000) / 10000.0); break;
-        case TFormaPensao::Inteira: Soma = Variant(static_cast<std::int64_t>(Fonte.ConsumeIntegralInRange(-5, 2000))); break;
+        case TFormaPensao::Inteira:
+            Soma = Variant(static_cast<std::int64_t>(Fonte.ConsumeIntegralInRange(-5, 2000)));
+            break;
         case TFormaPensao::Minima: Soma = Variant(Fonte.ConsumeBool() ? 0.00004 : 0.00005); break;
         case TFormaPensao::NaoNumero: Soma = Variant(std::numeric_limits<double>::quiet_NaN()); break;
         }
@@ -347,7 +368,8 @@ Variant ConverterPara(const Variant& Valor, TTipoCampo Tipo)
     case TTipoCampo::Inteiro:
         if (Valor.Tipo() == Variant::TTipo::Real) {
             const double Real = Valor.ComoReal();
-            return std::isfinite(Real) && std::fabs(Real) < 9e18 ? Variant(static_cast<std::int64_t>(Real)) : Variant(0);
+            return std::isfinite(Real) && std::fabs(Real) < 9e18 ? Variant(static_cast<std::int64_t>(Real))
+                                                                 : Variant(0);
         }
         if (Valor.Tipo() == Variant::TTipo::Texto) {
             return Variant(static_cast<std::int64_t>(Valor.ComoTexto().size()));
@@ -412,7 +434,8 @@ std::unique_ptr<TDataSetMemoria> DadosDoCaso(const TCaso& Caso)
                 Valor = ConverterPara(Valor, Colunas[P].Tipo);
             } else if (I == ColunaDiasSaldo && Caso.DiasSaldoEmTexto) {
                 // already a text
-            } else if (Colunas[P].Tipo == TTipoCampo::Texto && Valor.Tipo() != Variant::TTipo::Texto && !Valor.EhNulo()) {
+            } else if (Colunas[P].Tipo == TTipoCampo::Texto && Valor.Tipo() != Variant::TTipo::Texto &&
+                       !Valor.EhNulo()) {
                 Valor = Variant(Valor.TextoSimples());
             }
             Linha.push_back(Valor);
@@ -475,11 +498,13 @@ std::string Descrever(const TCaso& Caso, TDataSetMemoria& Dados)
     }
     Texto += "\nDependente02 forma " + std::to_string(static_cast<int>(Caso.Dependente)) + ":";
     for (const auto& [Contrato, Nome] : Caso.Entrada.NomesMae) {
-        Texto += " (" + std::to_string(Contrato.first) + "," + std::to_string(Contrato.second) + ")=\"" + Legivel(Nome) + "\"";
+        Texto += " (" + std::to_string(Contrato.first) + "," + std::to_string(Contrato.second) + ")=\"" +
+                 Legivel(Nome) + "\"";
     }
     Texto += "\npensões:";
     for (const auto& [Contrato, Soma] : Caso.Pensoes) {
-        Texto += " (" + std::to_string(Contrato.first) + "," + std::to_string(Contrato.second) + ")=" + TextoDoValor(Soma);
+        Texto +=
+            " (" + std::to_string(Contrato.first) + "," + std::to_string(Contrato.second) + ")=" + TextoDoValor(Soma);
     }
     Texto += std::string("\nseparador decimal '") + Caso.Entrada.Formato.SeparadorDecimal + "', parar no progresso " +
              std::to_string(Caso.Entrada.PararNoProgresso) + ", falhar na chamada " +
@@ -504,7 +529,8 @@ void PrepararHost(THostRoteirizado& Host, const TCaso& Caso)
         const auto Nome = Empresa && Contrato
                               ? Caso.Entrada.NomesMae.find({Empresa->AsInteger(), Contrato->AsInteger()})
                               : Caso.Entrada.NomesMae.end();
-        std::vector<TColuna> Colunas = {{"CodigoDependente", TTipoCampo::Inteiro}, {"NomeDependente", TTipoCampo::Texto}};
+        std::vector<TColuna> Colunas = {{"CodigoDependente", TTipoCampo::Inteiro},
+                                        {"NomeDependente", TTipoCampo::Texto}};
         if (Forma == TFormaDependente::UmaColuna) {
             Colunas.pop_back();
         } else if (Forma == TFormaDependente::SegundaInteira) {
@@ -515,7 +541,8 @@ void PrepararHost(THostRoteirizado& Host, const TCaso& Caso)
             case TFormaDependente::UmaColuna: Linhas.push_back({Variant(1)}); break;
             case TFormaDependente::SegundaNula: Linhas.push_back({Variant(1), Variant::Nulo()}); break;
             case TFormaDependente::SegundaInteira:
-                Linhas.push_back({Variant(1), Variant(static_cast<std::int64_t>(Caso.SegundasInteiras.at(Nome->first)))});
+                Linhas.push_back(
+                    {Variant(1), Variant(static_cast<std::int64_t>(Caso.SegundasInteiras.at(Nome->first)))});
                 break;
             case TFormaDependente::DuasLinhas:
                 Linhas.push_back({Variant(1), Variant(Nome->second)});
@@ -552,17 +579,12 @@ const TChamada* ChamadaInjetada(const THostRoteirizado& Host, const TCaso& Caso)
     return &Chamadas[static_cast<std::size_t>(Caso.FalharNaChamada) - 1];
 }
 
-bool MesmoNomeDeColuna(const std::string& A, const std::string& B)
-{
-    return NomeGrafado(A, 1) == NomeGrafado(B, 1);
-}
-
 // Only a failed read of DiasSaldoSalario may be swallowed (DiasTrab takes its place); such a read is the column's
 // lookup, its value, or the column name its error message asks for.
 bool LeituraDeDiasSaldo(const TChamada& Chamada)
 {
     return ((Chamada.Operacao == "Principal.IndiceCampo" || Chamada.Operacao == "Principal.ValorCampo") &&
-            MesmoNomeDeColuna(Chamada.Argumentos, "DiasSaldoSalario")) ||
+            IgualIgnorandoCaixa(Chamada.Argumentos, "DiasSaldoSalario")) ||
            Chamada.Operacao == "Principal.NomeCampo";
 }
 
@@ -570,8 +592,8 @@ bool LeituraDeDiasSaldo(const TChamada& Chamada)
 void VerificarInvariantes(const THostRoteirizado& Host, const TCaso& Caso, bool Falhou)
 {
     // Every printed copy: sections 8 to 13, then one page end; nothing outside the copies.
-    static const std::vector<std::string> Copia = {"RepPrintSection(8)",  "RepPrintSection(9)",  "RepPrintSection(10)",
-                                                   "RepPrintSection(11)", "RepPrintSection(12)", "RepPrintSection(13)",
+    static const std::vector<std::string> Copia = {"RepPrintSection(8)",   "RepPrintSection(9)",  "RepPrintSection(10)",
+                                                   "RepPrintSection(11)",  "RepPrintSection(12)", "RepPrintSection(13)",
                                                    "SetCSLIsPageEnd(true)"};
     const std::vector<std::string> Impressao = Host.Sequencia({"RepPrintSection", "SetCSLIsPageEnd"});
     for (std::size_t I = 0; I < Impressao.size(); ++I) {
@@ -590,9 +612,9 @@ void VerificarInvariantes(const THostRoteirizado& Host, const TCaso& Caso, bool 
 
     // The clean-up gives the mother's-name data set back, unless giving it back was the call made to fail.
     const std::vector<TChamada>& Chamadas = Host.Chamadas();
-    const bool FalhaNaDevolucao = Caso.FalharNaChamada > 0 &&
-                                  static_cast<std::size_t>(Caso.FalharNaChamada) <= Chamadas.size() &&
-                                  Chamadas[static_cast<std::size_t>(Caso.FalharNaChamada) - 1].Operacao == "DestruirSQL";
+    const bool FalhaNaDevolucao =
+        Caso.FalharNaChamada > 0 && static_cast<std::size_t>(Caso.FalharNaChamada) <= Chamadas.size() &&
+        Chamadas[static_cast<std::size_t>(Caso.FalharNaChamada) - 1].Operacao == "DestruirSQL";
     if (Host.DataSetsAbertos() != 0 && !(FalhaNaDevolucao && Host.DataSetsAbertos() == 1)) {
         Violacao(std::to_string(Host.DataSetsAbertos()) + " data sets de Dependente02 não devolvidos");
     }
@@ -601,8 +623,8 @@ void VerificarInvariantes(const THostRoteirizado& Host, const TCaso& Caso, bool 
     }
 
     // Failures reach the host, but for the one read that falls back to DiasTrab.
-    if (const TChamada* Injetada = ChamadaInjetada(Host, Caso); Injetada != nullptr && !Falhou &&
-                                                                 !LeituraDeDiasSaldo(*Injetada)) {
+    if (const TChamada* Injetada = ChamadaInjetada(Host, Caso);
+        Injetada != nullptr && !Falhou && !LeituraDeDiasSaldo(*Injetada)) {
         Violacao("a falha injetada em " + Injetada->Texto() + " não chegou ao host");
     }
 
@@ -613,7 +635,8 @@ void VerificarInvariantes(const THostRoteirizado& Host, const TCaso& Caso, bool 
         if (Chamada.Operacao == "RepPrintSection" && Chamada.Argumentos == "11") {
             DepoisDa11 = true;
             Definidos.assign(Definidos.size(), false);
-        } else if (Chamada.Operacao == "RepPrintSection" && (Chamada.Argumentos == "12" || Chamada.Argumentos == "13")) {
+        } else if (Chamada.Operacao == "RepPrintSection" &&
+                   (Chamada.Argumentos == "12" || Chamada.Argumentos == "13")) {
             for (std::size_t I = 0; I < Definidos.size(); ++I) {
                 if (!DepoisDa11 || !Definidos[I]) {
                     Violacao("C" + std::to_string(I) + " não definido antes da seção " + Chamada.Argumentos);

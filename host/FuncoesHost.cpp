@@ -4,10 +4,10 @@ namespace {
 
 // What answers while the host has installed nothing: every call raises.
 // The installed functions and the data module are process-wide by the host's design: one host per process.
-THostFuncoes FuncoesAusentes;                         // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-THostFuncoes* FuncoesInstaladas = &FuncoesAusentes;   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+THostFuncoes FuncoesAusentes;                        // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+THostFuncoes* FuncoesInstaladas = &FuncoesAusentes;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-TnDMSQLDataSet DataModuleCompartilhado;               // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+TnDMSQLDataSet DataModuleCompartilhado;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 [[noreturn]] void SemImplementacao(const char* Funcao)
 {
@@ -75,27 +75,15 @@ TDataSet* THostFuncoes::ExecutarSQL(const std::string&, TParams*, bool, bool, st
     SemImplementacao("ExecutarSQL");
 }
 
-void THostFuncoes::RefreshSQL(TDataSet*, TParams*, bool)
-{
-    SemImplementacao("RefreshSQL");
-}
+void THostFuncoes::RefreshSQL(TDataSet*, TParams*, bool) { SemImplementacao("RefreshSQL"); }
 
-void THostFuncoes::DestruirSQL(TDataSet*)
-{
-    SemImplementacao("DestruirSQL");
-}
+void THostFuncoes::DestruirSQL(TDataSet*) { SemImplementacao("DestruirSQL"); }
 
 Variant THostFuncoes::PegarValorCampo(const std::string&, const std::string&, const std::string&)
 {
     SemImplementacao("PegarValorCampo");
 }
 
-std::string THostFuncoes::nFormatStr(const std::string&, const Variant&)
-{
-    SemImplementacao("nFormatStr");
-}
+std::string THostFuncoes::nFormatStr(const std::string&, const Variant&) { SemImplementacao("nFormatStr"); }
 
-std::int32_t THostFuncoes::AvosLicMat(std::int32_t, std::int32_t, TDateTime)
-{
-    SemImplementacao("AvosLicMat");
-}
+std::int32_t THostFuncoes::AvosLicMat(std::int32_t, std::int32_t, TDateTime) { SemImplementacao("AvosLicMat"); }

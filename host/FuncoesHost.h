@@ -76,3 +76,17 @@ public:
 
 // Installs the host's functions (nullptr uninstalls them) and gives back what was installed before.
 NHOST_API THostFuncoes* InstalarHostFuncoes(THostFuncoes* Funcoes);
+
+// Installs a host's functions for the life of the object (nullptr: none) and puts back what was installed before,
+// however the scope is left. Funcoes must outlive it.
+class TInstalacaoHostFuncoes {
+public:
+    explicit TInstalacaoHostFuncoes(THostFuncoes* Funcoes) : FAnteriores(InstalarHostFuncoes(Funcoes)) {}
+    explicit TInstalacaoHostFuncoes(THostFuncoes& Funcoes) : TInstalacaoHostFuncoes(&Funcoes) {}
+    ~TInstalacaoHostFuncoes() { InstalarHostFuncoes(FAnteriores); }
+    TInstalacaoHostFuncoes(const TInstalacaoHostFuncoes&) = delete;
+    TInstalacaoHostFuncoes& operator=(const TInstalacaoHostFuncoes&) = delete;
+
+private:
+    THostFuncoes* FAnteriores;
+};

@@ -8,11 +8,10 @@ TnpqPowerQuery::~TnpqPowerQuery() = default;
 TnrwReport::~TnrwReport() = default;
 TnDMReport::~TnDMReport() = default;
 TWinControl::~TWinControl() = default;
+void TWinControl::RelatorioConfigurado(TnrwBaseDll& /*Relatorio*/) {}
 TnrwBaseDllClass::~TnrwBaseDllClass() = default;
 
-TnrwBaseDll::TnrwBaseDll(TnrwReport* _ARep) : FRep(&ExigirObjetoHost(_ARep, "TnrwBaseDll.Create"))
-{
-}
+TnrwBaseDll::TnrwBaseDll(TnrwReport* ARep) : FRep(&ExigirObjetoHost(ARep, "TnrwBaseDll.Create")) {}
 
 TnrwBaseDll::~TnrwBaseDll() = default;
 
@@ -20,14 +19,16 @@ void TnrwBaseDll::CriarListaSectionsParaZebrar() {}
 void TnrwBaseDll::CriarListaSectionsTrocaCor() {}
 void TnrwBaseDll::RepInterno(TnDMReport* /*Relatorio*/) {}
 void TnrwBaseDll::ImprimirInterno() {}
-void TnrwBaseDll::DoParamChange(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
-void TnrwBaseDll::DoParamEnter(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
-void TnrwBaseDll::DoParamExit(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
+void TnrwBaseDll::DoParamChange(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
+void TnrwBaseDll::DoParamEnter(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
+void TnrwBaseDll::DoParamExit(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
 void TnrwBaseDll::DoZebradoBeforeSection(TObject* /*Sender*/, std::int32_t /*Secao*/) {}
-void TnrwBaseDll::DepoisConfigurar(TWinControl* /*_AParent*/) { ++FVezesDepoisConfigurar; }
-void TnrwBaseDll::AntesConfigurar(TWinControl* /*_AParent*/) {}
-
-void TnrwBaseDll::RepPrintSection(std::int32_t Secao)
+void TnrwBaseDll::DepoisConfigurar(TWinControl* AParent)
 {
-    FRep->RepPrintSection(Secao);
+    if (AParent != nullptr) {
+        AParent->RelatorioConfigurado(*this);
+    }
 }
+void TnrwBaseDll::AntesConfigurar(TWinControl* /*AParent*/) {}
+
+void TnrwBaseDll::RepPrintSection(std::int32_t Secao) { FRep->RepPrintSection(Secao); }

@@ -72,43 +72,46 @@ class NHOST_API TnDMReport : public TObject {
 public:
     ~TnDMReport() override;
 };
+class TnrwBaseDll;
+// The host's control in which a report lays out its parameter screen.
 class NHOST_API TWinControl : public TObject {
 public:
     ~TWinControl() override;
+    // Told by the inherited TnrwBaseDll::DepoisConfigurar that Relatorio has configured itself in this control;
+    // does nothing unless the host's control needs to know.
+    virtual void RelatorioConfigurado(TnrwBaseDll& Relatorio);
 };
 
-// Base class of every report plug-in. The virtual operations follow the host's slot order; the two class-level ones,
-// Versao (slot 0) and the virtual constructor Create (slot 4), live on the class reference TnrwBaseDllClass.
+// Base class of every report plug-in. The virtual operations are declared in the host's order, which the host's side
+// of the boundary relies on: keep it. The two class-level operations, Versao and the virtual constructor Create, live
+// on the class reference TnrwBaseDllClass. The inherited operations do nothing, except as said.
 class NHOST_API TnrwBaseDll : public TObject {
 public:
     ~TnrwBaseDll() override;
 
-    virtual void CriarListaSectionsParaZebrar();                              // slot 1
-    virtual void CriarListaSectionsTrocaCor();                                // slot 2
-    virtual void RepInterno(TnDMReport* Relatorio);                           // slot 3
-    virtual void ImprimirInterno();                                           // slot 5
-    virtual void DoParamChange(TObject* Sender, TnpqParamItem* _AParam);      // slot 6
-    virtual void DoParamEnter(TObject* Sender, TnpqParamItem* _AParam);       // slot 7
-    virtual void DoParamExit(TObject* Sender, TnpqParamItem* _AParam);        // slot 8
-    virtual void DoZebradoBeforeSection(TObject* Sender, std::int32_t Secao); // slot 9
-    virtual void DepoisConfigurar(TWinControl* _AParent);                     // slot 10
-    virtual void AntesConfigurar(TWinControl* _AParent);                      // slot 11
+    virtual void CriarListaSectionsParaZebrar();
+    virtual void CriarListaSectionsTrocaCor();
+    virtual void RepInterno(TnDMReport* Relatorio);
+    virtual void ImprimirInterno();
+    virtual void DoParamChange(TObject* Sender, TnpqParamItem* AParam);
+    virtual void DoParamEnter(TObject* Sender, TnpqParamItem* AParam);
+    virtual void DoParamExit(TObject* Sender, TnpqParamItem* AParam);
+    virtual void DoZebradoBeforeSection(TObject* Sender, std::int32_t Secao);
+    // Tells AParent, when there is one, that this report has configured itself in it.
+    virtual void DepoisConfigurar(TWinControl* AParent);
+    virtual void AntesConfigurar(TWinControl* AParent);
 
     // Prints the template section of that index at once, through the host report.
     void RepPrintSection(std::int32_t Secao);
     // The host report this object was made for; never null.
     TnrwReport& Rep() const { return *FRep; }
 
-    // How many times the inherited DepoisConfigurar ran on this object.
-    int VezesDepoisConfigurar() const { return FVezesDepoisConfigurar; }
-
 protected:
-    // Keeps _ARep as the host report; raises Exception when it is null.
-    explicit TnrwBaseDll(TnrwReport* _ARep);
+    // Keeps ARep as the host report; raises Exception when it is null.
+    explicit TnrwBaseDll(TnrwReport* ARep);
 
 private:
     TnrwReport* FRep;
-    int FVezesDepoisConfigurar = 0;
 };
 
 // A class reference ("class of TnrwBaseDll"): answers class-level operations without an instance and constructs one.
@@ -123,7 +126,7 @@ public:
     virtual std::string Versao() const = 0;
     // The virtual constructor: a new object for that host report, owned by the caller. A failure inside the
     // construction raises, and nothing of the partly built object survives.
-    virtual std::unique_ptr<TnrwBaseDll> Create(TnrwReport* _ARep) const = 0;
+    virtual std::unique_ptr<TnrwBaseDll> Create(TnrwReport* ARep) const = 0;
 };
 
 // The class reference of a concrete plug-in class T, which has a constructor from TnrwReport* and a static Versao().
@@ -131,7 +134,7 @@ template <class T>
 class TClasseDll final : public TnrwBaseDllClass {
 public:
     std::string Versao() const override { return T::Versao(); }
-    std::unique_ptr<TnrwBaseDll> Create(TnrwReport* _ARep) const override { return std::make_unique<T>(_ARep); }
+    std::unique_ptr<TnrwBaseDll> Create(TnrwReport* ARep) const override { return std::make_unique<T>(ARep); }
 };
 
 // The object the host handed out where the plug-in relies on one; raises Exception naming the operation when it is null.

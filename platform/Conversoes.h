@@ -1,4 +1,4 @@
-// Text-to-number readings and name comparison shared inside nhost; not part of its exported interface.
+// Text-to-number readings shared inside nhost; not part of its exported interface.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,3 @@ std::optional<double> TextoParaReal(std::string_view Texto);
 
 // A double that is whole and within 32 bits.
 std::optional<std::int32_t> RealParaInteiro32(double Valor);
-
-// Column and parameter names compare without regard to ASCII case, as database names do.
-bool MesmoNome(std::string_view A, std::string_view B);

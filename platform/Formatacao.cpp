@@ -84,10 +84,10 @@ void Incrementar(std::string& Digitos)
 
 // What a number pattern asks for: its placeholders on each side of the decimal point and whether it groups.
 struct TPadraoNumero {
-    int LugaresInteiros = 0;    // '0' and '#' before the point
-    int MinimoInteiros = 0;     // from the first '0' before the point on, every place shows a digit
-    int LugaresDecimais = 0;    // '0' and '#' after the point
-    int MinimoDecimais = 0;     // up to the last '0' after the point, every place shows a digit
+    int LugaresInteiros = 0;  // '0' and '#' before the point
+    int MinimoInteiros = 0;   // from the first '0' before the point on, every place shows a digit
+    int LugaresDecimais = 0;  // '0' and '#' after the point
+    int MinimoDecimais = 0;   // up to the last '0' after the point, every place shows a digit
     bool AgruparMilhares = false;
     std::size_t PosicaoPonto = std::string::npos;
 };
@@ -261,7 +261,7 @@ std::string FormatFloat(const std::string& Padrao, double Valor)
         }
     };
 
-    int Lugar = 0;  // integer placeholders met so far
+    int Lugar = 0;            // integer placeholders met so far
     std::size_t Decimal = 0;  // decimal placeholders met so far
     for (std::size_t I = 0; I < Padrao.size(); ++I) {
         const char C = Padrao[I];
@@ -381,11 +381,4 @@ std::optional<std::int32_t> RealParaInteiro32(double Valor)
         return std::nullopt;
     }
     return static_cast<std::int32_t>(Valor);
-}
-
-bool MesmoNome(std::string_view A, std::string_view B)
-{
-    auto Minuscula = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Minuscula(X) == Minuscula(Y); });
 }

@@ -9,8 +9,7 @@ namespace {
 
 [[noreturn]] void ValorInvalido(const TField& Campo, const Variant& Valor, const char* Tipo)
 {
-    throw Exception("O valor '" + Valor.TextoSimples() + "' do campo '" + Campo.FieldName() + "' não é " + Tipo +
-                    ".");
+    throw Exception("O valor '" + Valor.TextoSimples() + "' do campo '" + Campo.FieldName() + "' não é " + Tipo + ".");
 }
 
 // Reads the column's value in place when the data set lends it, which spares a copy of the value on every read.
@@ -113,9 +112,14 @@ TField TDataSet::FieldByName(const std::string& Nome) const
 
 TField TDataSet::Fields(int Indice) const
 {
-    if (Indice < 0 || Indice >= FieldCount()) {
+    ExigirCampo(Indice);
+    return TField(*this, Indice);
+}
+
+void TDataSet::ExigirCampo(int Indice) const
+{
+    if (!TemCampo(Indice)) {
         throw Exception("Não há campo na posição " + IntToStr(Indice) + "; o conjunto de dados tem " +
                         IntToStr(FieldCount()) + " campo(s).");
     }
-    return TField(*this, Indice);
 }

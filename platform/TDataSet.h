@@ -61,4 +61,10 @@ public:
     TField FieldByName(const std::string& Nome) const;
     // Raises Exception when the position is outside 0 .. FieldCount() - 1.
     TField Fields(int Indice) const;
+
+    // Whether a column stands at that position: 0 .. FieldCount() - 1.
+    bool TemCampo(int Indice) const { return Indice >= 0 && Indice < FieldCount(); }
+    // Raises Exception naming the position and the number of columns when no column stands there. For the data
+    // sets' own operations that take a position.
+    void ExigirCampo(int Indice) const;
 };

@@ -114,9 +114,8 @@ TDateTime TextoISOParaData(const std::string& Texto)
     int Hora = 0;
     int Minuto = 0;
     int Segundo = 0;
-    bool Valido = Texto.size() >= 10 && LerNumero(Texto, 0, 4, Ano) && Texto[4] == '-' &&
-                  LerNumero(Texto, 5, 2, Mes) && Texto[7] == '-' && LerNumero(Texto, 8, 2, Dia) &&
-                  DataExiste(Ano, Mes, Dia);
+    bool Valido = Texto.size() >= 10 && LerNumero(Texto, 0, 4, Ano) && Texto[4] == '-' && LerNumero(Texto, 5, 2, Mes) &&
+                  Texto[7] == '-' && LerNumero(Texto, 8, 2, Dia) && DataExiste(Ano, Mes, Dia);
     if (Valido && Texto.size() > 10) {
         Valido = (Texto[10] == ' ' || Texto[10] == 'T') && LerNumero(Texto, 11, 2, Hora) && Texto.size() >= 16 &&
                  Texto[13] == ':' && LerNumero(Texto, 14, 2, Minuto);

@@ -2,6 +2,7 @@
 
 #include "platform/Conversoes.h"
 #include "platform/Formatacao.h"
+#include "platform/Texto.h"
 
 TParam::TParam(TFieldType Tipo, std::string Nome, TParamType Direcao)
     : FTipo(Tipo), FNome(std::move(Nome)), FDirecao(Direcao)
@@ -72,7 +73,7 @@ const TParam& TParams::Items(int Indice) const
 const TParam* TParams::FindParam(const std::string& Nome) const
 {
     for (const auto& Param : FItens) {
-        if (MesmoNome(Param->Name(), Nome)) {
+        if (IgualIgnorandoCaixa(Param->Name(), Nome)) {
             return Param.get();
         }
     }

@@ -29,7 +29,7 @@ public:
     // Null reads as 0, a text holding a whole decimal number as that number; raises Exception when the value is not
     // a whole number within 32 bits.
     std::int32_t AsInteger() const;
-    std::string AsString() const;    // the plain text of the value
+    std::string AsString() const;  // the plain text of the value
 
 private:
     TFieldType FTipo;

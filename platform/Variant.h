@@ -19,7 +19,12 @@ public:
     Variant(double Valor) : FValor(Valor) {}
     Variant(std::string Valor) : FValor(std::move(Valor)) {}
     Variant(const char* Valor) : FValor(std::string(Valor)) {}
-    static Variant Nulo() { Variant V; V.FValor = TNulo{}; return V; }
+    static Variant Nulo()
+    {
+        Variant V;
+        V.FValor = TNulo{};
+        return V;
+    }
 
     TTipo Tipo() const { return static_cast<TTipo>(FValor.index()); }
     bool EhVazio() const { return Tipo() == TTipo::Vazio; }
@@ -43,7 +48,11 @@ public:
     // Adds a double: an integer or a double plus a double gives a double; empty and null count as 0.
     // A text never takes part in an addition: it raises Exception.
     Variant& operator+=(double Parcela);
-    friend Variant operator+(Variant V, double Parcela) { V += Parcela; return V; }
+    friend Variant operator+(Variant V, double Parcela)
+    {
+        V += Parcela;
+        return V;
+    }
 
     // Compares with a number as numbers (the integer 0 and the double 0.0 both equal 0). Empty, null and text
     // are unordered with every number, so they are neither equal to, above nor below it.
@@ -59,8 +68,12 @@ public:
     friend bool operator==(const Variant&, const Variant&) = default;
 
 private:
-    struct TVazio { friend bool operator==(TVazio, TVazio) = default; };
-    struct TNulo { friend bool operator==(TNulo, TNulo) = default; };
+    struct TVazio {
+        friend bool operator==(TVazio, TVazio) = default;
+    };
+    struct TNulo {
+        friend bool operator==(TNulo, TNulo) = default;
+    };
     // The order of the alternatives follows TTipo.
     std::variant<TVazio, TNulo, std::int64_t, double, std::string> FValor;
 };

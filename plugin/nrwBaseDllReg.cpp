@@ -27,13 +27,7 @@ void ImprimirComClasse(TObject* Report, const TnrwBaseDllClass* Classe)
 
 extern "C" {
 
-NRW_EXPORT void NRW_STDCALL Imprimir(TObject* Report)
-{
-    ImprimirComClasse(Report, FClassDll);
-}
+NRW_EXPORT void NRW_STDCALL Imprimir(TObject* Report) { ImprimirComClasse(Report, FClassDll); }
 
-NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll()
-{
-    return FClassDll;
-}
+NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll() { return FClassDll; }
 }

@@ -38,10 +38,7 @@ bool NoGrupo(const std::array<std::string_view, N>& Grupo, const std::string& Co
                        [&](std::string_view Listado) { return MesmoCodigo(Listado, Codigo); });
 }
 
-bool AcimaDeZero(const Variant& Valor)
-{
-    return Valor.CompararComNumero(0) > 0;
-}
+bool AcimaDeZero(const Variant& Valor) { return Valor.CompararComNumero(0) > 0; }
 
 // A reference slot keeps the first reference above 0 of its rows; until then each such row overwrites it.
 void GuardarReferencia(Variant& Slot, double ReferEvento)
@@ -80,13 +77,13 @@ void AjustarAvosEReferencia(TExecucaoRecibo& Execucao, const TEvento& Evento)
                 AvosLicMat(Execucao.Chave.CodigoEmpresa, Execucao.Chave.CodigoFuncContr, DataRescisao);
         }
     } else if (NoGrupo(GrupoSlot3, Evento.CodigoEstrut)) {
-        GuardarReferencia(Execucao.Valores[3], Evento.ReferEvento);
+        GuardarReferencia(Execucao.Valores[SlotReferenciaEstrutura], Evento.ReferEvento);
     }
 }
 
 void AjustarReferenciaCampo32(TExecucaoRecibo& Execucao, const TEvento& Evento)
 {
     if (NoGrupo(GrupoSlot5, Evento.CodigoEstrut)) {
-        GuardarReferencia(Execucao.Valores[5], Evento.ReferEvento);
+        GuardarReferencia(Execucao.Valores[SlotReferenciaCampo32], Evento.ReferEvento);
     }
 }

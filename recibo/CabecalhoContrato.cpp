@@ -47,9 +47,9 @@ std::string NomeMae(const TDataSet& Dependente)
 
 void ReiniciarSlots(TValoresRescisao& Valores)
 {
-    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
-        if (!SlotPreservadoNoReinicio(Slot)) {
-            Valores[static_cast<std::size_t>(Slot)] = 0;
+    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
+        if (Slot(Indice).Reiniciado) {
+            Valores[static_cast<std::size_t>(Indice)] = 0;
         }
     }
 }
@@ -81,7 +81,7 @@ void ExecutarCabecalho(TExecucaoRecibo& Execucao)
     const std::string CodigoSaque = Saque.AsInteger() == 0 ? "NÃO" : FormatFloat("00", Saque.AsInteger());
     Execucao.Parametros().SetValues("pCodigoSaque", CodigoSaque);
 
-    Execucao.Valores[1] = Dias;
-    Execucao.Valores[11] = Dias;
-    Execucao.Valores[8] = Execucao.Campos.AvosFeriasProp.AsInteger();
+    Execucao.Valores[SlotDiasSaldoSalario] = Dias;
+    Execucao.Valores[SlotDiasSaldoSalarioRepetido] = Dias;
+    Execucao.Valores[SlotAvosFeriasProp] = Execucao.Campos.AvosFeriasProp.AsInteger();
 }

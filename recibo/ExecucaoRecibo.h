@@ -39,12 +39,20 @@ private:
 // The columns the receipt reads from the main data set.
 struct TCamposPrincipais {
     explicit TCamposPrincipais(const TDataSet& Dados)
-        : CodigoEmpresa(Dados, "CodigoEmpresa"), CodigoFuncContr(Dados, "CodigoFuncContr"),
-          Complementar(Dados, "Complementar"), DiasSaldoSalario(Dados, "DiasSaldoSalario"),
-          DiasTrab(Dados, "DiasTrab"), CodigoSaque(Dados, "CodigoSaque"), AvosFeriasProp(Dados, "AvosFeriasProp"),
-          TipoEvento(Dados, "TipoEvento"), CampoRescisao(Dados, "CampoRescisao"),
-          CodigoEvento(Dados, "CodigoEvento"), CodigoEstrut(Dados, "CodigoEstrut"),
-          ValorEvento(Dados, "ValorEvento"), ReferEvento(Dados, "ReferEvento"), DATARESC(Dados, "DATARESC")
+        : CodigoEmpresa(Dados, "CodigoEmpresa"),
+          CodigoFuncContr(Dados, "CodigoFuncContr"),
+          Complementar(Dados, "Complementar"),
+          DiasSaldoSalario(Dados, "DiasSaldoSalario"),
+          DiasTrab(Dados, "DiasTrab"),
+          CodigoSaque(Dados, "CodigoSaque"),
+          AvosFeriasProp(Dados, "AvosFeriasProp"),
+          TipoEvento(Dados, "TipoEvento"),
+          CampoRescisao(Dados, "CampoRescisao"),
+          CodigoEvento(Dados, "CodigoEvento"),
+          CodigoEstrut(Dados, "CodigoEstrut"),
+          ValorEvento(Dados, "ValorEvento"),
+          ReferEvento(Dados, "ReferEvento"),
+          DATARESC(Dados, "DATARESC")
     {
     }
 

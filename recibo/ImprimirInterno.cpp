@@ -61,11 +61,14 @@ bool OutroContrato(TExecucaoRecibo& Execucao)
            Campos.Complementar.AsString() != Execucao.Chave.Complementar;
 }
 
+// In slot order, once per run: the reset of each contract leaves them alone.
 void CarregarDescricoes(TExecucaoRecibo& Execucao)
 {
-    for (const TSlotDescricao& Descricao : SlotsDescricao) {
-        Execucao.Valores[static_cast<std::size_t>(Descricao.Slot)] =
-            Execucao.Parametros().GetValues(std::string(Descricao.Parametro));
+    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
+        if (Slot(Indice).Conteudo == TConteudoSlot::Descricao) {
+            Execucao.Valores[static_cast<std::size_t>(Indice)] =
+                Execucao.Parametros().GetValues(std::string(Slot(Indice).Parametro));
+        }
     }
 }
 
@@ -124,14 +127,15 @@ void TzefoORReciboRescisao::ImprimirContrato(TExecucaoRecibo& Execucao, bool Mai
         Execucao.Dados.Prior();
     }
     for (std::int32_t Copia = 0; Copia < Execucao.Copias; ++Copia) {
-        RepPrintSection(8);
-        RepPrintSection(9);
-        RepPrintSection(10);
+        for (const std::int32_t Secao : SecoesAntesDaPensao) {
+            RepPrintSection(Secao);
+        }
         Execucao.Parametros().SetValues("pPercValor", PegarPercPensao(CodigoEmpresa, CodigoFuncContr));
-        RepPrintSection(11);
+        RepPrintSection(SecaoDaPensao);
         ProduzirCampos(Execucao);
-        Execucao.Rep.RepPrintSection(12);
-        Execucao.Rep.RepPrintSection(13);
+        for (const std::int32_t Secao : SecoesDosValores) {
+            Execucao.Rep.RepPrintSection(Secao);
+        }
         Execucao.Rep.SetCSLIsPageEnd(true);
     }
     Execucao.AvosLicMatContrato = 0;

@@ -16,9 +16,9 @@ TEvento LerEvento(TCamposPrincipais& Campos)
     return Evento;
 }
 
-void Somar(TValoresRescisao& Valores, int Slot, double Parcela)
+void Somar(TValoresRescisao& Valores, int Indice, double Parcela)
 {
-    Valores[static_cast<std::size_t>(Slot)] += Parcela;
+    Valores[static_cast<std::size_t>(Indice)] += Parcela;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void ExecutarPassoEvento(TExecucaoRecibo& Execucao)
     AjustarAvosEReferencia(Execucao, Evento);
 
     if (const auto Caso = ProcurarCasoCampo(Evento.CampoRescisao)) {
-        if (Evento.CampoRescisao == 32) {
+        if (Evento.CampoRescisao == CampoDaReferenciaCampo32) {
             AjustarReferenciaCampo32(Execucao, Evento);
         }
         if (Caso->SlotReferencia >= 0) {

@@ -5,8 +5,8 @@
 // Only the two integer codes vary in the condition, so no outside text reaches the host's query.
 std::string TzefoORReciboRescisao::PegarPercPensao(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr)
 {
-    const std::string Condicao = " CodigoEmpresa = " + IntToStr(CodigoEmpresa) + " and " + "CodigoFuncContr = " +
-                                 IntToStr(CodigoFuncContr) + " and " +
+    const std::string Condicao = " CodigoEmpresa = " + IntToStr(CodigoEmpresa) + " and " +
+                                 "CodigoFuncContr = " + IntToStr(CodigoFuncContr) + " and " +
                                  " TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
     const Variant Soma = nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao);
     if (Soma.CompararComNumero(0) > 0) {

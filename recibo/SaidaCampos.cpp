@@ -15,16 +15,16 @@ const std::string& MascaraHoras()
 }
 
 // C0 .. C41, built once: every copy sets each of them once or twice.
-const std::string& NomeCampo(int Slot)
+const std::string& NomeCampo(int Indice)
 {
     static const std::array<std::string, QuantidadeCampos> Nomes = [] {
         std::array<std::string, QuantidadeCampos> Textos;
-        for (int Indice = 0; Indice < QuantidadeCampos; ++Indice) {
-            Textos[static_cast<std::size_t>(Indice)] = "C" + IntToStr(Indice);
+        for (int Numero = 0; Numero < QuantidadeCampos; ++Numero) {
+            Textos[static_cast<std::size_t>(Numero)] = "C" + IntToStr(Numero);
         }
         return Textos;
     }();
-    return Nomes[static_cast<std::size_t>(Slot)];
+    return Nomes[static_cast<std::size_t>(Indice)];
 }
 
 }  // namespace
@@ -37,33 +37,28 @@ void ProduzirCampos(TExecucaoRecibo& Execucao)
     const std::string Zero = ListarZerados ? "0,00" : " ";
 
     // Every parameter first gets a text of the current contract, so none keeps the previous contract's.
-    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
-        const TClasseSlot Classe = ClassesSlot[static_cast<std::size_t>(Slot)];
+    for (int Indice = 0; Indice < QuantidadeCampos; ++Indice) {
+        const TClasseSlot Classe = Slot(Indice).Impressao;
         if (!ListarZerados || Classe == Valor || Classe == SoZero) {
-            Execucao.Parametros().SetValues(NomeCampo(Slot), Zero);
+            Execucao.Parametros().SetValues(NomeCampo(Indice), Zero);
         }
     }
 
-    for (int Slot = 0; Slot < QuantidadeCampos; ++Slot) {
-        const Variant& Conteudo = Execucao.Valores[static_cast<std::size_t>(Slot)];
-        switch (ClassesSlot[static_cast<std::size_t>(Slot)]) {
-            case Valor:
-                if (Conteudo.CompararComNumero(0) != 0) {
-                    Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(Execucao.MascaraValor, Conteudo));
-                }
-                break;
-            case Simples:
-                Execucao.Parametros().SetValues(NomeCampo(Slot), Conteudo.TextoSimples());
-                break;
-            case Horas:
-                Execucao.Parametros().SetValues(NomeCampo(Slot), nFormatStr(MascaraHoras(), Conteudo));
-                break;
-            case Avos:
-                Execucao.Parametros().SetValues(NomeCampo(Slot),
-                                                (Conteudo + Execucao.AvosLicMatContrato).TextoSimples());
-                break;
-            case SoZero:
-                break;
+    for (int Indice = 0; Indice < QuantidadeCampos; ++Indice) {
+        const Variant& Conteudo = Execucao.Valores[static_cast<std::size_t>(Indice)];
+        switch (Slot(Indice).Impressao) {
+        case Valor:
+            if (Conteudo.CompararComNumero(0) != 0) {
+                Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(Execucao.MascaraValor, Conteudo));
+            }
+            break;
+        case Simples: Execucao.Parametros().SetValues(NomeCampo(Indice), Conteudo.TextoSimples()); break;
+        case Horas: Execucao.Parametros().SetValues(NomeCampo(Indice), nFormatStr(MascaraHoras(), Conteudo)); break;
+        case Avos:
+            Execucao.Parametros().SetValues(NomeCampo(Indice), (Conteudo + Execucao.AvosLicMatContrato).TextoSimples());
+            break;
+        case SoZero:
+        case NaoImpresso: break;
         }
     }
 }

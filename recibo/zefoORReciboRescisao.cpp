@@ -2,7 +2,7 @@
 
 const TClasseDll<TzefoORReciboRescisao> ClasseReciboRescisao;
 
-TzefoORReciboRescisao::TzefoORReciboRescisao(TnrwReport* _ARep) : TnrwBaseDll(_ARep)
+TzefoORReciboRescisao::TzefoORReciboRescisao(TnrwReport* ARep) : TnrwBaseDll(ARep)
 {
     TnpqPowerParam& Params = ExigirObjetoHost(Rep().GetParams(), "TnrwReport.GetParams");
     if (TnpqParamItem* ComLote = Params.ParamUnCheck("pComLote")) {
@@ -13,16 +13,10 @@ TzefoORReciboRescisao::TzefoORReciboRescisao(TnrwReport* _ARep) : TnrwBaseDll(_A
 
 TzefoORReciboRescisao::~TzefoORReciboRescisao() = default;
 
-std::string TzefoORReciboRescisao::Versao()
-{
-    return "[versao: 1.0.27.1]";
-}
+std::string TzefoORReciboRescisao::Versao() { return "[versao: 1.0.27.1]"; }
 
-void TzefoORReciboRescisao::DoParamChange(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
-void TzefoORReciboRescisao::DoParamEnter(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
-void TzefoORReciboRescisao::DoParamExit(TObject* /*Sender*/, TnpqParamItem* /*_AParam*/) {}
+void TzefoORReciboRescisao::DoParamChange(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
+void TzefoORReciboRescisao::DoParamEnter(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
+void TzefoORReciboRescisao::DoParamExit(TObject* /*Sender*/, TnpqParamItem* /*AParam*/) {}
 
-void TzefoORReciboRescisao::DepoisConfigurar(TWinControl* _AParent)
-{
-    TnrwBaseDll::DepoisConfigurar(_AParent);
-}
+void TzefoORReciboRescisao::DepoisConfigurar(TWinControl* AParent) { TnrwBaseDll::DepoisConfigurar(AParent); }

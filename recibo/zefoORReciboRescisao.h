@@ -11,7 +11,7 @@ struct TExecucaoRecibo;
 class TzefoORReciboRescisao : public TnrwBaseDll {
 public:
     // Keeps the host report and clears both flags of its parameter "pComLote", when the report has one.
-    explicit TzefoORReciboRescisao(TnrwReport* _ARep);
+    explicit TzefoORReciboRescisao(TnrwReport* ARep);
     ~TzefoORReciboRescisao() override;
 
     // Class-level: needs no object.
@@ -21,10 +21,10 @@ public:
     void ImprimirInterno() override;
 
     // Parameter notifications: the receipt has nothing to do on them.
-    void DoParamChange(TObject* Sender, TnpqParamItem* _AParam) override;
-    void DoParamEnter(TObject* Sender, TnpqParamItem* _AParam) override;
-    void DoParamExit(TObject* Sender, TnpqParamItem* _AParam) override;
-    void DepoisConfigurar(TWinControl* _AParent) override;
+    void DoParamChange(TObject* Sender, TnpqParamItem* AParam) override;
+    void DoParamEnter(TObject* Sender, TnpqParamItem* AParam) override;
+    void DoParamExit(TObject* Sender, TnpqParamItem* AParam) override;
+    void DepoisConfigurar(TWinControl* AParent) override;
 
 private:
     // Prints the receipt of the contract that has just ended, once per copy, and moves on to the next one.

@@ -31,6 +31,9 @@ public:
 
     // The file the database is, for an engine that keeps it in one; empty for a server.
     virtual std::string ArquivoDoBanco() const = 0;
+    // How messages name the database after "O banco de dados ": "'folha.db'", "do servidor PostgreSQL em
+    // HOST:PORTA, banco 'folha'".
+    virtual std::string NomeBanco() const = 0;
 
     // The SQL text of a stored query of ConsultaSQL. Raises when there is no ConsultaSQL table or no such query.
     virtual std::string TextoConsulta(const std::string& Nome) = 0;

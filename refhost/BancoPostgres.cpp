@@ -136,15 +136,21 @@ TDescricaoConsulta TBancoPostgres::DescreverConsulta(const std::string& Nome)
         throw Exception("Erro " + Descricao + ": " + Erro.Message());
     }
     // Prepared unnamed, which checks the syntax, the tables and the columns without running anything; a
-    // statement that gives no columns is not a query.
+    // statement that gives no columns is not a query. A text that does not prepare would end the run's
+    // transaction, so the preparation is undone to a savepoint instead, and the checks that follow still run.
+    ExecutarPG(*FSessao, "SAVEPOINT nrw_descricao", {}, Descricao);
     const TResultadoPG Preparo(PQprepare(FSessao->Conexao.get(), "", Texto.Texto.c_str(), 0, nullptr));
     if (PQresultStatus(Preparo.get()) != PGRES_COMMAND_OK) {
-        throw Exception(MensagemErroPG(*FSessao, Preparo.get(), Descricao));
+        const std::string Mensagem = MensagemErroPG(*FSessao, Preparo.get(), Descricao);
+        ExecutarPG(*FSessao, "ROLLBACK TO SAVEPOINT nrw_descricao", {}, Descricao);
+        throw Exception(Mensagem);
     }
+    // Described before anything else runs: every statement run here replaces the unnamed one.
     const TResultadoPG Descricoes(PQdescribePrepared(FSessao->Conexao.get(), ""));
     if (PQresultStatus(Descricoes.get()) != PGRES_COMMAND_OK) {
         throw Exception(MensagemErroPG(*FSessao, Descricoes.get(), Descricao));
     }
+    ExecutarPG(*FSessao, "RELEASE SAVEPOINT nrw_descricao", {}, Descricao);
     if (PQnfields(Descricoes.get()) == 0) {
         throw Exception("Erro " + Descricao + ": o texto não é uma consulta que devolve linhas (SELECT).");
     }

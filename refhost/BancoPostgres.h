@@ -27,6 +27,7 @@ public:
     // As messages name it: "o servidor PostgreSQL em HOST:PORTA, banco 'NOME'".
     const std::string& Servidor() const;
     std::string ArquivoDoBanco() const override { return {}; }
+    std::string NomeBanco() const override { return "do " + Servidor(); }
 
     std::string TextoConsulta(const std::string& Nome) override;
     void VerificarConsulta(const std::string& Nome) override;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TDataSet.h"
 #include "platform/TParams.h"
@@ -28,6 +29,7 @@ public:
 
     const std::string& Caminho() const;
     std::string ArquivoDoBanco() const override { return Caminho(); }
+    std::string NomeBanco() const override { return "'" + Caminho() + "'"; }
 
     // Starts the read transaction that the rest of the object's life reads in: every query after it sees the
     // snapshot of this moment, and writers wait until the database closes.

@@ -26,10 +26,10 @@ std::string NomeTipoMensagem(int Tipo)
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,
                                          const TFormulario& Formulario, std::ostream& Saida,
-                                         const std::string& Destino)
+                                         const std::string& Destino, bool Terminal)
 {
     if (Formato == "texto") {
-        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino);
+        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino, Terminal);
     }
     if (Formato == "html") {
         return std::make_unique<TEscritorHtml>(Formulario, Saida, Destino);
@@ -47,13 +47,13 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
 }
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
-                                         const std::string& Destino)
+                                         const std::string& Destino, bool Terminal)
 {
     if (Formato == "pdf" || Formato == "html") {
         return nullptr;
     }
     static const TFormulario SemFormulario = TFormulario::DeTexto("", "(sem formulário)");
-    return CriarEscritor(Formato, Modelo, SemFormulario, Saida, Destino);
+    return CriarEscritor(Formato, Modelo, SemFormulario, Saida, Destino, Terminal);
 }
 
 void Descarregar(std::ostream& Saida, const std::string& Destino)

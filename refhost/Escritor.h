@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/ResumoImpressao.h"
 
 class TFormulario;
 class TModelo;
@@ -25,28 +26,31 @@ public:
     virtual void Parametro(const std::string& Nome, const std::string& Valor) = 0;
     // The end of a printed copy.
     virtual void FimPagina() = 0;
-    // A message to the user (kind as its ordinal).
+    // A message to the user (kind as its ordinal), the moment it is sent. A writer for people may ignore it and
+    // list the messages grouped from the summary at the end (LinhasMensagens), as texto and html do.
     virtual void Mensagem(int Tipo, const std::string& Texto) = 0;
     virtual void Progresso(int Posicao, int Total) = 0;
     // The run ended: normally, failed with a message, or cancelled. The writer closes its output (an HTML page
-    // ends, a trace writes its last line) so that what was written reads whole and says how the run ended.
-    virtual void Concluido() = 0;
-    virtual void Falhou(const std::string& Mensagem) = 0;
-    virtual void Cancelado() = 0;
+    // ends, a trace writes its last line) so that what was written reads whole and says how the run ended. Resumo
+    // holds the counts, the grouped messages and, for a run that selected nothing, the text that says so.
+    virtual void Concluido(const TResumoImpressao& Resumo) = 0;
+    virtual void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) = 0;
+    virtual void Cancelado(const TResumoImpressao& Resumo) = 0;
 };
 
 // The name of a message kind as users read it: "informação", "aviso", "erro"; "mensagem" for any other ordinal.
 std::string NomeTipoMensagem(int Tipo);
 
 // texto, pdf, html, jsonl or nenhum; nullptr for any other name. The template serves texto, the form description
-// pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages say it ("em 'recibos.txt'",
-// "na saída padrão").
+// pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages
+// say it ("em 'recibos.txt'", "na saída padrão"). Terminal: Saida is a terminal, where texto shows the control
+// characters of what it prints escaped.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,
                                          const TFormulario& Formulario, std::ostream& Saida,
-                                         const std::string& Destino = "na saída");
+                                         const std::string& Destino = "na saída", bool Terminal = false);
 // The same for the writers that need no form description (texto, jsonl, nenhum); nullptr for pdf and html.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
-                                         const std::string& Destino = "na saída");
+                                         const std::string& Destino = "na saída", bool Terminal = false);
 
 // Flushes Saida. Raises Exception, naming Destino and the system's reason, when the output no longer takes what is
 // written (a full disk, a file at its size limit): the run then stops at the first receipt that could not be kept

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "refhost/TextoVisivel.h"
+
 namespace {
 
 // Screen: white A4 sheets on grey. Print: each sheet a page of its own with no margin of the browser's (both the old
@@ -154,15 +156,19 @@ void TEscritorHtml::FimPagina()
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorHtml::Mensagem(int Tipo, const std::string& Texto) { FMensagens.emplace_back(Tipo, Texto); }
+void TEscritorHtml::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
 
-void TEscritorHtml::Concluido() { Encerrar({}); }
+void TEscritorHtml::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+{
+    Encerrar("A impressão falhou: " + EscaparControles(Mensagem), Resumo);
+}
 
-void TEscritorHtml::Falhou(const std::string& Mensagem) { Encerrar("A impressão falhou: " + Mensagem); }
+void TEscritorHtml::Cancelado(const TResumoImpressao& Resumo)
+{
+    Encerrar("A impressão foi cancelada pelo usuário.", Resumo);
+}
 
-void TEscritorHtml::Cancelado() { Encerrar("A impressão foi cancelada pelo usuário."); }
-
-void TEscritorHtml::Encerrar(const std::string& Nota)
+void TEscritorHtml::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
 {
     if (FEncerrado) {
         return;
@@ -173,15 +179,18 @@ void TEscritorHtml::Encerrar(const std::string& Nota)
     if (FPagina.Aberta()) {
         EscreverFolha();
     }
-    if (FFolhas == 0 || !FMensagens.empty() || !Nota.empty()) {
+    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    if (FFolhas == 0 || !Mensagens.empty() || !Nota.empty()) {
         FSaida << "<div class=\"fim\">\n";
-        if (FFolhas == 0) {
+        if (Resumo.SemRecibos()) {
+            FSaida << "<p class=\"vazio\">" << EscaparHtml(*Resumo.SemRecibos()) << "</p>\n";
+        } else if (FFolhas == 0) {
             FSaida << "<p class=\"vazio\">Nenhum recibo foi impresso.</p>\n";
         }
-        if (!FMensagens.empty()) {
+        if (!Mensagens.empty()) {
             FSaida << "<h2>Mensagens da impressão</h2>\n<ul>\n";
-            for (const auto& [Tipo, Texto] : FMensagens) {
-                FSaida << "<li>" << EscaparHtml(NomeTipoMensagem(Tipo)) << ": " << EscaparHtml(Texto) << "</li>\n";
+            for (const std::string& Linha : Mensagens) {
+                FSaida << "<li>" << EscaparHtml(Linha) << "</li>\n";
             }
             FSaida << "</ul>\n";
         }

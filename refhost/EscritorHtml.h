@@ -1,7 +1,7 @@
 // The writer of --formato html: one self-contained page with an A4 sheet per printed copy, its boxes placed in
 // millimetres from the form description and its texts fitted as the PDF fits them, styled so that the browser
-// prints the same pages as the PDF; the run's messages and, when it did not finish, how it stopped, come at the
-// end. The page is closed however the run ends.
+// prints the same pages as the PDF; the run's messages, grouped, and, when it did not finish, how it stopped, come
+// at the end (or that it selected nothing). The page is closed however the run ends.
 #pragma once
 
 #include <utility>
@@ -19,17 +19,17 @@ public:
                const std::map<std::string, std::string>& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
-    void Mensagem(int Tipo, const std::string& Texto) override;
+    void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido() override;
-    void Falhou(const std::string& Mensagem) override;
-    void Cancelado() override;
+    void Concluido(const TResumoImpressao& Resumo) override;
+    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
+    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
     void AbrirPagina();
     void EscreverFolha();
     void EscreverTexto(const TFormulario::TCampoTexto& Campo, const std::string& Valor, std::string& Destino);
-    void Encerrar(const std::string& Nota);
+    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
 
     const TFormulario& FFormulario;
     TAjustador FAjustador;
@@ -40,7 +40,6 @@ private:
     bool FPaginaAberta = false;
     int FFolhas = 0;
     bool FEncerrado = false;
-    std::vector<std::pair<int, std::string>> FMensagens;
 };
 
 // The text with &, <, >, " and ' written as character references, shown as TextoExibivel shows it.

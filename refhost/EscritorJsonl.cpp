@@ -3,43 +3,11 @@
 #include <string_view>
 #include <utility>
 
+#include "host/Relatorio.h"
 #include "platform/Formatacao.h"
+#include "refhost/TextoVisivel.h"
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at Texto[I], or 0 when none does (stray continuation bytes,
-// overlong forms, surrogates, values beyond U+10FFFF, truncated sequences).
-std::size_t SequenciaUtf8(const std::string& Texto, std::size_t I)
-{
-    const auto Byte = [&](std::size_t J) { return static_cast<unsigned char>(Texto[J]); };
-    const unsigned char B0 = Byte(I);
-    std::size_t Tamanho = 0;
-    // The allowed range of the second byte.
-    unsigned char Menor = 0x80;
-    unsigned char Maior = 0xBF;
-    if (B0 >= 0xC2 && B0 <= 0xDF) {
-        Tamanho = 2;
-    } else if (B0 >= 0xE0 && B0 <= 0xEF) {
-        Tamanho = 3;
-        Menor = B0 == 0xE0 ? 0xA0 : 0x80;
-        Maior = B0 == 0xED ? 0x9F : 0xBF;
-    } else if (B0 >= 0xF0 && B0 <= 0xF4) {
-        Tamanho = 4;
-        Menor = B0 == 0xF0 ? 0x90 : 0x80;
-        Maior = B0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (I + Tamanho > Texto.size() || Byte(I + 1) < Menor || Byte(I + 1) > Maior) {
-        return 0;
-    }
-    for (std::size_t J = 2; J < Tamanho; ++J) {
-        if ((Byte(I + J) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return Tamanho;
-}
 
 bool Simples(unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; }
 
@@ -183,17 +151,28 @@ void TEscritorJsonl::Progresso(int Posicao, int Total)
     Terminar();
 }
 
-// A run that ends normally has no line of its own: the trace simply ends.
-void TEscritorJsonl::Concluido() { Descarregar(FSaida, FDestino); }
+// The closing line of a run that ended normally, so that a trace cut short is told from a whole one. A run that
+// selected nothing says so in a message of its own first, as the other formats do.
+void TEscritorJsonl::Concluido(const TResumoImpressao& Resumo)
+{
+    if (Resumo.SemRecibos()) {
+        Mensagem(tmInformacao, *Resumo.SemRecibos());
+    }
+    Iniciar("concluido");
+    CampoNumero("recibos", Resumo.Recibos());
+    CampoNumero("copias", Resumo.Copias());
+    CampoNumero("avisos", Resumo.Avisos());
+    Terminar();
+}
 
-void TEscritorJsonl::Falhou(const std::string& Mensagem)
+void TEscritorJsonl::Falhou(const std::string& Mensagem, const TResumoImpressao&)
 {
     Iniciar("erro");
     CampoTexto("mensagem", Mensagem);
     Terminar();
 }
 
-void TEscritorJsonl::Cancelado()
+void TEscritorJsonl::Cancelado(const TResumoImpressao&)
 {
     Iniciar("cancelado");
     Terminar();

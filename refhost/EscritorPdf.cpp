@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/TObject.h"
+#include "refhost/TextoVisivel.h"
 
 namespace {
 
@@ -149,13 +150,17 @@ void TEscritorPdf::FimPagina()
     TerminarPagina();
 }
 
-void TEscritorPdf::Mensagem(int Tipo, const std::string& Texto) { FMensagens.emplace_back(Tipo, Texto); }
+void TEscritorPdf::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
 
-void TEscritorPdf::Concluido() { Encerrar({}); }
+void TEscritorPdf::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+{
+    Encerrar("A impressão falhou: " + EscaparControles(Mensagem), Resumo);
+}
 
-void TEscritorPdf::Falhou(const std::string& Mensagem) { Encerrar("A impressão falhou: " + Mensagem); }
-
-void TEscritorPdf::Cancelado() { Encerrar("A impressão foi cancelada pelo usuário."); }
+void TEscritorPdf::Cancelado(const TResumoImpressao& Resumo)
+{
+    Encerrar("A impressão foi cancelada pelo usuário.", Resumo);
+}
 
 // The closing page: paragraphs in plain type down the page, a new page when one is full.
 void TEscritorPdf::PaginaFinal(const std::vector<std::string>& Paragrafos)
@@ -189,7 +194,7 @@ void TEscritorPdf::PaginaFinal(const std::vector<std::string>& Paragrafos)
     Verificar("a última página");
 }
 
-void TEscritorPdf::Encerrar(const std::string& Nota)
+void TEscritorPdf::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
 {
     if (FEncerrado) {
         return;
@@ -200,14 +205,15 @@ void TEscritorPdf::Encerrar(const std::string& Nota)
         TerminarPagina();
     }
     std::vector<std::string> Paragrafos;
-    if (FPaginas == 0) {
+    if (Resumo.SemRecibos()) {
+        Paragrafos.push_back(*Resumo.SemRecibos());
+    } else if (FPaginas == 0) {
         Paragrafos.emplace_back("Nenhum recibo foi impresso.");
     }
-    if (!FMensagens.empty()) {
+    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    if (!Mensagens.empty()) {
         Paragrafos.emplace_back("Mensagens da impressão");
-        for (const auto& [Tipo, Texto] : FMensagens) {
-            Paragrafos.push_back(NomeTipoMensagem(Tipo) + ": " + Texto);
-        }
+        Paragrafos.insert(Paragrafos.end(), Mensagens.begin(), Mensagens.end());
     }
     if (!Nota.empty()) {
         Paragrafos.push_back(Nota);

@@ -1,6 +1,6 @@
 // The writer of --formato pdf: an A4 PDF with a page per printed copy, laid out from the form description. The
 // boxes, captions and bands are drawn once and the same drawing is placed on every page, so each page adds only
-// its filled-in texts. The type is embedded. The run's messages and, when it did not finish, how it stopped, come
+// its filled-in texts. The type is embedded. The run's messages, grouped, and, when it did not finish, how it stopped, come
 // on a last page; the document is closed however the run ends, so what was written reads as a whole PDF.
 #pragma once
 
@@ -24,11 +24,11 @@ public:
                const std::map<std::string, std::string>& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
-    void Mensagem(int Tipo, const std::string& Texto) override;
+    void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido() override;
-    void Falhou(const std::string& Mensagem) override;
-    void Cancelado() override;
+    void Concluido(const TResumoImpressao& Resumo) override;
+    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
+    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
     static cairo_status_t Escrever(void* Escritor, const unsigned char* Dados, unsigned int Tamanho);
@@ -37,7 +37,7 @@ private:
     void TerminarPagina();
     void PaginaFinal(const std::vector<std::string>& Paragrafos);
     void Verificar(const char* OQue);
-    void Encerrar(const std::string& Nota);
+    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
     void Fechar() noexcept;
 
     using TSuperficie = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -54,5 +54,4 @@ private:
     int FPaginas = 0;
     bool FAutorDefinido = false;
     bool FEncerrado = false;
-    std::vector<std::pair<int, std::string>> FMensagens;
 };

@@ -2,8 +2,44 @@
 
 #include <utility>
 
-TEscritorTexto::TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino)
-    : FModelo(Modelo), FSaida(Saida), FDestino(std::move(Destino))
+#include "refhost/TextoVisivel.h"
+
+namespace {
+
+// The page is 80 columns wide, messages included: a long one goes on over lines that start two columns in, broken
+// between words (a word wider than the line is kept whole, never cut).
+constexpr std::size_t ColunasDaPagina = 80;
+
+std::string QuebrarLinha(const std::string& Texto)
+{
+    std::string Quebrado;
+    std::size_t Coluna = 0;
+    std::size_t Inicio = 0;
+    while (Inicio < Texto.size()) {
+        std::size_t Fim = Texto.find(' ', Inicio);
+        if (Fim == std::string::npos) {
+            Fim = Texto.size();
+        }
+        const std::string Palavra = Texto.substr(Inicio, Fim - Inicio);
+        const std::size_t Largura = LarguraUtf8(Palavra);
+        if (Coluna > 0 && Coluna + 1 + Largura > ColunasDaPagina) {
+            Quebrado += "\n  ";
+            Coluna = 2;
+        } else if (Coluna > 0) {
+            Quebrado += ' ';
+            ++Coluna;
+        }
+        Quebrado += Palavra;
+        Coluna += Largura;
+        Inicio = Fim + 1;
+    }
+    return Quebrado;
+}
+
+}  // namespace
+
+TEscritorTexto::TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino, bool Terminal)
+    : FModelo(Modelo), FSaida(Saida), FDestino(std::move(Destino)), FTerminal(Terminal)
 {
 }
 
@@ -23,7 +59,7 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     QuebrarPaginaPendente();
     FEscreveu = true;
     for (const std::string& Linha : Linhas) {
-        FSaida << Linha << '\n';
+        FSaida << (FTerminal ? EscaparControles(Linha) : Linha) << '\n';
     }
     Descarregar(FSaida, FDestino);
 }
@@ -34,21 +70,40 @@ void TEscritorTexto::FimPagina()
     FQuebraPendente = true;
 }
 
-void TEscritorTexto::Mensagem(int Tipo, const std::string& Texto) { FMensagens.emplace_back(Tipo, Texto); }
+void TEscritorTexto::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
 
-void TEscritorTexto::Concluido() { Encerrar({}); }
+void TEscritorTexto::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+{
+    Encerrar("*** A impressão falhou: " + EscaparControles(Mensagem) + " ***", Resumo);
+}
 
-void TEscritorTexto::Falhou(const std::string& Mensagem) { Encerrar("*** A impressão falhou: " + Mensagem + " ***"); }
+void TEscritorTexto::Cancelado(const TResumoImpressao& Resumo)
+{
+    Encerrar("*** A impressão foi cancelada pelo usuário. ***", Resumo);
+}
 
-void TEscritorTexto::Cancelado() { Encerrar("*** A impressão foi cancelada pelo usuário. ***"); }
-
-void TEscritorTexto::Encerrar(const std::string& Nota)
+void TEscritorTexto::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
 {
     if (FEncerrado) {
         return;
     }
     FEncerrado = true;
-    if (FMensagens.empty() && Nota.empty()) {
+    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    std::vector<std::string> Blocos;
+    if (Resumo.SemRecibos()) {
+        Blocos.push_back(*Resumo.SemRecibos() + "\n");
+    }
+    if (!Mensagens.empty()) {
+        std::string Bloco = "Mensagens da impressão\n----------------------\n";
+        for (const std::string& Linha : Mensagens) {
+            Bloco += QuebrarLinha(Linha) + '\n';
+        }
+        Blocos.push_back(std::move(Bloco));
+    }
+    if (!Nota.empty()) {
+        Blocos.push_back(Nota + "\n");
+    }
+    if (Blocos.empty()) {
         return;
     }
     // The closing notes get a page of their own after a finished copy, and follow an unfinished one directly.
@@ -57,18 +112,8 @@ void TEscritorTexto::Encerrar(const std::string& Nota)
     } else if (FEscreveu) {
         FSaida << '\n';
     }
-    if (!FMensagens.empty()) {
-        FSaida << "Mensagens da impressão\n"
-               << "----------------------\n";
-        for (const auto& [Tipo, Texto] : FMensagens) {
-            FSaida << NomeTipoMensagem(Tipo) << ": " << Texto << '\n';
-        }
-    }
-    if (!Nota.empty()) {
-        if (!FMensagens.empty()) {
-            FSaida << '\n';
-        }
-        FSaida << Nota << '\n';
+    for (std::size_t I = 0; I < Blocos.size(); ++I) {
+        FSaida << (I == 0 ? "" : "\n") << Blocos[I];
     }
     Descarregar(FSaida, FDestino);
 }

@@ -1,9 +1,9 @@
 // The writer of --formato texto: the receipts as fixed-width text laid out from the template, a form feed between
-// copies, and at the end the run's messages and, when it did not finish, how it stopped.
+// copies, and at the end the run's messages, grouped, and, when it did not finish, how it stopped; a run that
+// selected nothing says so instead. On a terminal, control characters of what it prints are shown escaped.
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "refhost/Escritor.h"
 #include "refhost/Modelo.h"
@@ -11,20 +11,20 @@
 
 class TEscritorTexto final : public TEscritor {
 public:
-    TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino);
+    TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino, bool Terminal = false);
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet,
                const std::map<std::string, std::string>& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
-    void Mensagem(int Tipo, const std::string& Texto) override;
+    void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido() override;
-    void Falhou(const std::string& Mensagem) override;
-    void Cancelado() override;
+    void Concluido(const TResumoImpressao& Resumo) override;
+    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
+    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
-    void Encerrar(const std::string& Nota);
+    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
     void QuebrarPaginaPendente();
 
     const TModelo& FModelo;
@@ -35,6 +35,6 @@ private:
     bool FQuebraPendente = false;
     bool FEscreveu = false;
     bool FEncerrado = false;
-    std::vector<std::pair<int, std::string>> FMensagens;
     TContagemVias FVias;
+    bool FTerminal;
 };

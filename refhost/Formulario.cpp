@@ -347,3 +347,26 @@ std::string TFormulario::Preencher(const TCampoTexto& Campo, const std::map<std:
 {
     return Campo.Prefixo + TModelo::Preencher(Campo.Texto, Parametros, DataSet, Via, FNome, Tipo);
 }
+
+std::vector<TModelo::TReferencia> TFormulario::Referencias(TModelo::TOrigem Origem) const
+{
+    std::vector<TModelo::TReferencia> Achadas;
+    const auto Juntar = [&](const TModelo::TLinhaModelo& Linha) {
+        for (const TModelo::TPedaco& Pedaco : Linha.Pedacos) {
+            const bool Ja = std::any_of(Achadas.begin(), Achadas.end(),
+                                        [&](const TModelo::TReferencia& R) { return R.Nome == Pedaco.Texto; });
+            if (Pedaco.Origem == Origem && !Ja) {
+                Achadas.push_back({Pedaco.Texto, Linha.Numero});
+            }
+        }
+    };
+    Juntar(FAutor);
+    for (const TCampoTexto& Campo : FTextos) {
+        Juntar(Campo.Texto);
+    }
+    return Achadas;
+}
+
+std::vector<TModelo::TReferencia> TFormulario::Colunas() const { return Referencias(TModelo::TOrigem::Coluna); }
+
+std::vector<TModelo::TReferencia> TFormulario::Parametros() const { return Referencias(TModelo::TOrigem::Parametro); }

@@ -73,6 +73,10 @@ public:
     double TamanhoMinimo() const { return FMinimo; }
     const std::vector<TMoldura>& Molduras() const { return FMolduras; }
     const std::vector<TCampoTexto>& Textos() const { return FTextos; }
+    // The columns ({c:...}) and the parameters ({p:...}) the form's texts and its author name, each once, with the
+    // first line that names it: what the main query and the report must have for every box to fill.
+    std::vector<TModelo::TReferencia> Colunas() const;
+    std::vector<TModelo::TReferencia> Parametros() const;
 
     // The text's value with its markers filled (a column the data set lacks raises Exception naming the line).
     std::string Preencher(const TCampoTexto& Campo, const std::map<std::string, std::string>& Parametros,
@@ -81,6 +85,7 @@ public:
 private:
     friend class TLeituraFormulario;
     explicit TFormulario(std::string Nome) : FNome(std::move(Nome)) {}
+    std::vector<TModelo::TReferencia> Referencias(TModelo::TOrigem Origem) const;
 
     std::string FNome;
     std::string FTitulo = "Recibos de rescisão";

@@ -131,7 +131,9 @@ std::string TextoAjuda()
            "                       ~/.pgpass ou PGPASSWORD, nunca na conexão\n"
            "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
            "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
-           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias)\n"
+           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias);\n"
+           "                       também o valor de :NOME na consulta principal (um número inteiro\n"
+           "                       como inteiro, o resto como texto)\n"
            "  --formato F          texto, pdf, html, jsonl ou nenhum (padrão: texto)\n"
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
            "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
@@ -142,7 +144,7 @@ std::string TextoAjuda()
            "  --versao             mostra a versão da classe do módulo\n"
            "  --help               mostra este texto\n"
            "\n"
-           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, modelo, formulário ou módulo inválido,\n"
-           "ou uma saída que é um dos arquivos lidos; 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por\n"
-           "SIGHUP).\n";
+           "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, consulta, modelo, formulário ou módulo\n"
+           "inválido, ou uma saída que é um dos arquivos lidos (todos os problemas numa só mensagem, nada\n"
+           "escrito); 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por SIGHUP).\n";
 }

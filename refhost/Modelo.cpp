@@ -471,6 +471,35 @@ std::string TModelo::Preencher(const TLinhaModelo& Linha, const std::map<std::st
     return Texto;
 }
 
+std::vector<TModelo::TReferencia> TModelo::Referencias(TOrigem Origem) const
+{
+    std::vector<TReferencia> Achadas;
+    for (const auto& [Numero, Secao] : FSecoes) {
+        for (const TLinhaModelo& Linha : Secao.Linhas) {
+            for (const TPedaco& Pedaco : Linha.Pedacos) {
+                if (Pedaco.Origem != Origem) {
+                    continue;
+                }
+                const auto Ja = std::find_if(Achadas.begin(), Achadas.end(),
+                                             [&](const TReferencia& R) { return R.Nome == Pedaco.Texto; });
+                if (Ja == Achadas.end()) {
+                    Achadas.push_back({Pedaco.Texto, Linha.Numero});
+                } else {
+                    Ja->Linha = std::min(Ja->Linha, Linha.Numero);
+                }
+            }
+        }
+    }
+    // Sections are kept by number, blocks may come in any order in the file.
+    std::stable_sort(Achadas.begin(), Achadas.end(),
+                     [](const TReferencia& A, const TReferencia& B) { return A.Linha < B.Linha; });
+    return Achadas;
+}
+
+std::vector<TModelo::TReferencia> TModelo::Colunas() const { return Referencias(TOrigem::Coluna); }
+
+std::vector<TModelo::TReferencia> TModelo::Parametros() const { return Referencias(TOrigem::Parametro); }
+
 std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
                                              const TDataSet& DataSet, const TVia& Via) const
 {

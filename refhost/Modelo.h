@@ -45,6 +45,18 @@ public:
 
     const std::string& Nome() const { return FNome; }
     bool TemSecao(int Secao) const;
+    // Whether the template holds no section at all, and so would print nothing.
+    bool SemSecoes() const { return FSecoes.empty(); }
+
+    // A name a marker of the template uses, with the first line that uses it.
+    struct TReferencia {
+        std::string Nome;
+        int Linha = 0;
+    };
+    // The columns ({c:...}) and the parameters ({p:...}) the template's markers name, each once, in the order of
+    // their first use.
+    std::vector<TReferencia> Colunas() const;
+    std::vector<TReferencia> Parametros() const;
 
     // The lines of a section with its markers filled; none for a section the template does not hold.
     // DataSet stands on the row to show. A column the data set lacks, or a value that a modifier cannot read,
@@ -90,6 +102,7 @@ private:
     };
 
     explicit TModelo(std::string Nome) : FNome(std::move(Nome)) {}
+    std::vector<TReferencia> Referencias(TOrigem Origem) const;
 
     std::string FNome;
     std::map<int, TSecaoModelo> FSecoes;

@@ -1,8 +1,29 @@
 #include "refhost/ParametrosRelatorio.h"
 
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
 namespace {
 
 constexpr std::size_t TamanhoMaximoNome = 128;
+
+std::optional<std::int32_t> InteiroEscritoSimples(const std::string& Texto)
+{
+    const std::size_t Inicio = !Texto.empty() && Texto.front() == '-' ? 1 : 0;
+    const std::size_t Digitos = Texto.size() - Inicio;
+    const bool ZeroAEsquerda = Digitos > 1 && Texto[Inicio] == '0';
+    if (Digitos == 0 || ZeroAEsquerda || Texto == "-0") {
+        return std::nullopt;
+    }
+    std::int32_t Valor = 0;
+    const char* Fim = Texto.data() + Texto.size();
+    const auto [Parou, Erro] = std::from_chars(Texto.data(), Fim, Valor);
+    if (Erro != std::errc() || Parou != Fim) {
+        return std::nullopt;
+    }
+    return Valor;
+}
 
 }  // namespace
 
@@ -56,4 +77,17 @@ TnpqParamItem* TParametrosRelatorio::ParamUnCheck(const std::string& Nome)
 {
     const auto Achado = FItens.find(Nome);
     return Achado != FItens.end() ? Achado->second.get() : nullptr;
+}
+
+std::unique_ptr<TParams> ParametrosParaConsulta(const std::map<std::string, std::string>& Valores)
+{
+    auto Params = std::make_unique<TParams>();
+    for (const auto& [Nome, Valor] : Valores) {
+        if (const auto Inteiro = InteiroEscritoSimples(Valor)) {
+            Params->CreateParam(ftInteger, Nome, ptInput).AsInteger(*Inteiro);
+        } else {
+            Params->CreateParam(ftString, Nome, ptInput).AsString(Valor);
+        }
+    }
+    return Params;
 }

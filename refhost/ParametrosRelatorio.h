@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Relatorio.h"
+#include "platform/TParams.h"
 
 // The parameters the host declares, with their values before the user's choices: pCopias 1, pListarZerados 0 and
 // the seven description texts empty.
@@ -42,3 +43,9 @@ private:
 
 // Raises Exception when Nome cannot be a report parameter's name (empty, or above 128 characters).
 void ValidarNomeParametro(const std::string& Nome);
+
+// The report parameters as the main query's parameter list, to be bound by name: a text that is a whole number
+// written plainly (digits with an optional '-', no '+' nor leading zeros, within 32 bits) as that integer, any other
+// text (a date, a code with leading zeros, an empty text) as the text itself. Codes with leading zeros stay texts
+// so that they still match a TEXT column; SQLite turns a text into a number where it meets a numeric column.
+std::unique_ptr<TParams> ParametrosParaConsulta(const std::map<std::string, std::string>& Valores);

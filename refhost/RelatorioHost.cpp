@@ -1,5 +1,7 @@
 #include "refhost/RelatorioHost.h"
 
+#include <optional>
+
 #include "platform/Formatacao.h"
 
 class TRelatorioHost::TConsultaPrincipal final : public TnpqQuery {
@@ -46,12 +48,25 @@ void TRelatorioHost::MsgConfigurar(const std::string* /*Textos*/, std::int32_t /
     // The list's column titles serve a message grid; the writer and stderr show each message on its own.
 }
 
+namespace {
+
+// The contract of the row the data set stands on, for a message sent there; none before the first row or in a
+// data set without the key columns.
+std::optional<TContratoMensagem> ContratoAtual(const TDataSet& Dados)
+{
+    const int Empresa = Dados.IndiceCampo("CodigoEmpresa");
+    const int Contrato = Dados.IndiceCampo("CodigoFuncContr");
+    if (Dados.RecNo() <= 0 || Empresa < 0 || Contrato < 0) {
+        return std::nullopt;
+    }
+    return TContratoMensagem{Dados.ValorCampo(Empresa).TextoSimples(), Dados.ValorCampo(Contrato).TextoSimples()};
+}
+
+}  // namespace
+
 void TRelatorioHost::MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto)
 {
-    if (FLigacoes.Barra != nullptr) {
-        FLigacoes.Barra->Apagar();
-    }
-    FLigacoes.Avisos << (Tipo == tmAviso ? "aviso: " : "mensagem: ") << Texto << '\n' << std::flush;
+    FLigacoes.Resumo.Mensagem(static_cast<int>(Tipo), Texto, ContratoAtual(*FConsulta->GetDataQuery()));
     FLigacoes.Escritor.Mensagem(static_cast<int>(Tipo), Texto);
 }
 
@@ -76,6 +91,7 @@ bool TRelatorioHost::CSLShowProgress(std::int32_t Posicao, std::int32_t Total)
 void TRelatorioHost::SetCSLIsPageEnd(bool Valor)
 {
     if (Valor) {
+        FLigacoes.Resumo.FimPagina(FConsulta->GetDataQuery()->RecNo());
         FLigacoes.Escritor.FimPagina();
     }
 }

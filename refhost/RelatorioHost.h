@@ -1,12 +1,12 @@
 // The host report that nrwhost hands to the plug-in: the main query's data set, the report parameters, the message
-// list, printing and progress. Every event goes to the writer the moment it happens.
+// list, printing and progress. Every event goes to the writer the moment it happens; messages and page ends are
+// also kept in the run's summary, which the closing of the run lists for people.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "host/Relatorio.h"
@@ -19,8 +19,8 @@ public:
     // What the report reaches outside itself; the caller keeps owning all of it.
     struct TLigacoes {
         TEscritor& Escritor;
-        // Where warnings go as "aviso: TEXT" (stderr).
-        std::ostream& Avisos;
+        // What the run's closing reads: the messages with the contract each concerns, the copies printed.
+        TResumoImpressao& Resumo;
         // The bar on the terminal, or nullptr when none is drawn.
         TBarraProgresso* Barra = nullptr;
         // Asked at every progress report: true makes the report answer that the run must stop (Ctrl-C).

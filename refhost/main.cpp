@@ -24,8 +24,12 @@
 #include "refhost/LinhaComando.h"
 #include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
+#include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/SaidaSegura.h"
+#include "refhost/ResumoImpressao.h"
+#include "refhost/TextoVisivel.h"
+#include "refhost/VerificacaoPrevia.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ constexpr const char* MemoriaInsuficiente = "memória insuficiente";
 
 int Recusar(const std::string& Mensagem)
 {
-    std::cerr << "nrwhost: " << Mensagem << '\n';
+    std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
     return SaidaUsoInvalido;
 }
 
@@ -66,19 +70,8 @@ int MostrarVersao(const TOpcoes& Opcoes)
     return SaidaConcluido;
 }
 
-// The template serves the text writer, the form description pdf and html; the others take them only when the user
-// names one, so that a mistake in it is still told.
-TModelo CarregarModelo(const TOpcoes& Opcoes)
-{
-    if (Opcoes.Modelo) {
-        return TModelo::Carregar(*Opcoes.Modelo);
-    }
-    if (Opcoes.Formato == "texto") {
-        return TModelo::Carregar(ModeloPadrao());
-    }
-    return TModelo::DeTexto("", "(sem modelo)");
-}
-
+// The form description serves pdf and html; the other formats take it only when the user names one, so that a
+// mistake in it is still told.
 TFormulario CarregarFormulario(const TOpcoes& Opcoes)
 {
     if (Opcoes.Formulario) {
@@ -103,36 +96,49 @@ int Executar(const TOpcoes& Opcoes)
 {
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
-    // What can be refused, in the order a user would fix it.
+    // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
+    const std::map<std::string, std::string> Parametros = ParametrosIniciais(Opcoes);
     std::unique_ptr<TBanco> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
     std::optional<TFormulario> Formulario;
     std::unique_ptr<TModulo> Modulo;
+    std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
     try {
-        Banco = AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
-        Banco->VerificarConsulta(Opcoes.Consulta);
-        // What the receipt looks up for every contract must be there before the first one is written.
-        Banco->VerificarConsulta("Dependente02");
-        for (const char* Tabela : {"PensaoJud", "LicencaMaternidade"}) {
-            if (Banco->ColunasDaTabela(Tabela).empty()) {
-                throw Exception(std::string("O banco de dados não tem a tabela ") + Tabela +
-                                ", que o recibo consulta em cada contrato.");
-            }
+        TProblemas Problemas;
+        if (auto Aberto = Problemas.Tentar([&] {
+                return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
+            })) {
+            Banco = std::move(*Aberto);
         }
-        Dados = Banco->AbrirConsulta(Opcoes.Consulta, nullptr);
+        Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Opcoes.Formato); });
+        Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes); });
+        if (auto Carregado = Problemas.Tentar(
+                [&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+            Modulo = std::move(*Carregado);
+        }
+        if (Banco) {
+            Principal = VerificarBanco(*Banco, Opcoes.Consulta, Modelo ? &*Modelo : nullptr,
+                                       Formulario ? &*Formulario : nullptr, Parametros, Problemas);
+        }
+        // An output that is one of the inputs is one more problem, told with the others before anything is opened.
+        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
+        Problemas.Tentar([&] {
+            if (Opcoes.Saida) {
+                ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
+            } else {
+                ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
+            }
+            return true;
+        });
+        if (!Problemas.Vazia()) {
+            return Recusar(Problemas.Mensagem());
+        }
+        Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
-        Modelo.emplace(CarregarModelo(Opcoes));
-        Formulario.emplace(CarregarFormulario(Opcoes));
-        Modulo = std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao()));
-        // Compared before the output is opened, so that a refused run touches nothing.
-        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco->ArquivoDoBanco());
         if (Opcoes.Saida) {
-            ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
             Arquivo.emplace(*Opcoes.Saida);
-        } else {
-            ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
         }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
@@ -143,9 +149,10 @@ int Executar(const TOpcoes& Opcoes)
     }
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : std::cout;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
+    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
     std::unique_ptr<TEscritor> Escritor;
     try {
-        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino);
+        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
     }
@@ -154,7 +161,6 @@ int Executar(const TOpcoes& Opcoes)
     }
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
-    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
     std::optional<TBarraProgresso> Barra;
     if (isatty(STDERR_FILENO) != 0 && !SaidaNoTerminal) {
         Barra.emplace(std::cerr);
@@ -163,11 +169,18 @@ int Executar(const TOpcoes& Opcoes)
     TFuncoesBanco Funcoes(*Banco);
     const TInstalacaoFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
-    TRelatorioHost Relatorio(std::move(Dados), ParametrosIniciais(Opcoes),
-                             {*Escritor, std::cerr, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
+    TResumoImpressao Resumo;
+    const bool SemLinhas = Dados->IsEmpty();
+    TRelatorioHost Relatorio(std::move(Dados), Parametros,
+                             {*Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
 
     std::optional<std::string> Falha;
     try {
+        for (const std::string& Aviso : AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal,
+                                                                 *Modelo, *Formulario)) {
+            Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
+            Escritor->Mensagem(tmAviso, Aviso);
+        }
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
@@ -182,13 +195,16 @@ int Executar(const TOpcoes& Opcoes)
 
     // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
     // After a failed write it fails too, and the first failure is the one the user is told.
+    if (!Falha && !Relatorio.Cancelado() && SemLinhas) {
+        Resumo.DefinirSemRecibos(TextoSemRecibos(Opcoes.Consulta, ValoresDaConsulta(*Principal, Parametros)));
+    }
     try {
         if (Falha) {
-            Escritor->Falhou(*Falha);
+            Escritor->Falhou(*Falha, Resumo);
         } else if (Relatorio.Cancelado()) {
-            Escritor->Cancelado();
+            Escritor->Cancelado(Resumo);
         } else {
-            Escritor->Concluido();
+            Escritor->Concluido(Resumo);
         }
         Descarregar(Saida, Destino);
     } catch (const std::exception& Erro) {
@@ -201,8 +217,15 @@ int Executar(const TOpcoes& Opcoes)
             Falha = Falha.value_or(Erro.what());
         }
     }
+    // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.
+    for (const std::string& Linha : Resumo.LinhasMensagens()) {
+        std::cerr << Linha << '\n';
+    }
+    if (Resumo.SemRecibos()) {
+        std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
+    }
     if (Falha) {
-        std::cerr << "erro: " << *Falha << '\n';
+        std::cerr << "erro: " << EscaparControles(*Falha) << '\n';
         return SaidaFalhou;
     }
     if (Relatorio.Cancelado()) {

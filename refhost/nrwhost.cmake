@@ -15,6 +15,7 @@ add_library(refhost_execucao STATIC
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
   SaidaSegura.cpp
+  VerificacaoPrevia.cpp
 )
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths

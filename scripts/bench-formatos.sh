@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of the printed formats: builds optimised (the release preset's settings) in build/h-fbench, generates
+# Benchmark of the printed formats: builds optimised (the bench preset) in build/bench, generates
 # databases of 1 000 and 10 000 terminations and times nrwhost --formato pdf, html and texto writing to a file,
 # and what a user would do instead of the pdf: headless Chromium printing our html of the same receipts to PDF.
 # Wall time and peak memory come from /usr/bin/time (Chromium's peak is that of its whole process tree as time
@@ -11,10 +11,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/h-fbench
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
-  -DNRW_BENCH=ON -DNRW_TESTES=OFF >/dev/null
-cmake --build "$pasta" --target nrwhost gerar_banco >/dev/null
+pasta=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target nrwhost gerar_banco >/dev/null
 
 contratos=${NRW_BENCH_CONTRATOS:-1000 10000}
 repeticoes=${NRW_BENCH_REPETICOES:-1}

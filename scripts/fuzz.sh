@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets in build/fuzz (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer on every
-# library they link) and runs the receipt's for the given seconds (default 60) on a copy of fuzz/corpus, then the
-# conversion of PostgreSQL parameters for a third of that on a copy of fuzz/corpus-postgres, so the repository's
-# corpora never grow. Prints libFuzzer's final figures: executions, coverage (cov) and features (ft).
+# Builds the fuzz targets with the fuzz preset in build/fuzz (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on every library they link) and runs the receipt's for the given seconds (default 60) on
+# a copy of fuzz/corpus, then the conversion of PostgreSQL parameters for a third of that on a copy of
+# fuzz/corpus-postgres, so the repository's corpora never grow. Prints libFuzzer's final figures: executions,
+# coverage (cov) and features (ft).
 # A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/TARGET FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 segundos="${1:-60}"
 pasta=build/fuzz
-sanitizadores="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
-  -DNRW_TESTES=OFF -DNRW_REFHOST=OFF -DNRW_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=$sanitizadores -fsanitize=fuzzer-no-link" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$pasta" --target fuzz_recibo fuzz_parametros_postgres
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_recibo fuzz_parametros_postgres
 mkdir -p "$pasta/artefatos"
 corpos=()
 trap 'rm -rf "${corpos[@]}"' EXIT

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: installs what building and running need and the machine lacks, builds nrwhost and the module
+# The sample receipts: installs what building and running need and the machine lacks, builds nrwhost and the module
 # (release, without the tests), and prints the receipts of the sample database as text. Any argument is passed on
 # to nrwhost (--formato html --saida recibos.html ...) and means what it means in the folder the script was run
 # from: only the build steps run in the repository's root.

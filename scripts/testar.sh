@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Every test of the project: builds with g++, clang and the sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer,
-# leaks included) and runs the whole suite on each, then a minute of fuzzing, the static analysis and the 32-bit
-# Windows build under Wine.
+# Every test of the project: checks the layout of the sources (.clang-format), builds with g++, clang and the
+# sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer, leaks included) and runs the whole suite on each, then a
+# minute of fuzzing, the static analysis and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
+
+echo "== formato"
+bash scripts/formatar.sh --verificar
 
 for preset in gcc clang asan; do
   echo "== $preset"

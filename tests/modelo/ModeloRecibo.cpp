@@ -5,6 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "tests/suporte/FormatoTemporario.h"
+
 namespace modelo {
 
 namespace {
@@ -28,9 +30,9 @@ enum class TImpressao { Dinheiro, Simples, Horas, Avos, SoZero, NaoImpresso };
 struct TSlotModelo {
     int Slot;
     TConteudo Conteudo;
-    int Campo;                       // SomaCampo, SomaReferencia
-    std::array<int, 2> Eventos;      // SomaEventos; 0 when unused
-    std::string_view Parametro;      // Descricao
+    int Campo;                   // SomaCampo, SomaReferencia
+    std::array<int, 2> Eventos;  // SomaEventos; 0 when unused
+    std::string_view Parametro;  // Descricao
     TImpressao Impressao;
 };
 
@@ -114,8 +116,16 @@ struct TNumero {
     bool AcimaDeZero() const { return Real && Valor > 0; }
     bool IgualAZero() const { return !Real || Valor == 0; }
     std::string Texto() const { return Real ? FloatToStr(Valor) : "0"; }
-    void Somar(double Parcela) { Valor = (Real ? Valor : 0.0) + Parcela; Real = true; }
-    void Guardar(double Novo) { Valor = Novo; Real = true; }
+    void Somar(double Parcela)
+    {
+        Valor = (Real ? Valor : 0.0) + Parcela;
+        Real = true;
+    }
+    void Guardar(double Novo)
+    {
+        Valor = Novo;
+        Real = true;
+    }
 };
 
 // A whole decimal number with an optional sign within 32 bits; anything else, blanks included, is not one.
@@ -184,18 +194,6 @@ TChave ChaveDaLinha(const TLinhaModelo& Linha)
     return {Ou(Linha.CodigoEmpresa, 0), Ou(Linha.CodigoFuncContr, 0), Ou(Linha.Complementar, std::string())};
 }
 
-// Restores the process's number format when the model is done with it.
-class TFormatoTemporario {
-public:
-    explicit TFormatoTemporario(TFormatoNumeros Formato) : FAnterior(FormatoNumeros()) { DefinirFormatoNumeros(Formato); }
-    ~TFormatoTemporario() { DefinirFormatoNumeros(FAnterior); }
-    TFormatoTemporario(const TFormatoTemporario&) = delete;
-    TFormatoTemporario& operator=(const TFormatoTemporario&) = delete;
-
-private:
-    TFormatoNumeros FAnterior;
-};
-
 // One contract's slots, as they stand after its last row.
 struct TContratoModelo {
     std::array<TNumero, 43> Numeros{};
@@ -258,18 +256,10 @@ TReciboEsperado Imprimir(const TEntradaModelo& Entrada, const TContratoModelo& C
         const TNumero& Numero = Contrato.Numeros[static_cast<std::size_t>(Slot.Slot)];
         std::string Texto;
         switch (Slot.Impressao) {
-        case Dinheiro:
-            Texto = Numero.IgualAZero() ? TextoZero : MascaraDinheiroPadrao + Numero.Texto();
-            break;
-        case Horas:
-            Texto = MascaraHorasPadrao + Numero.Texto();
-            break;
-        case Avos:
-            Texto = FloatToStr((Numero.Real ? Numero.Valor : 0.0) + Contrato.AvosLicMat);
-            break;
-        case SoZero:
-            Texto = TextoZero;
-            break;
+        case Dinheiro: Texto = Numero.IgualAZero() ? TextoZero : MascaraDinheiroPadrao + Numero.Texto(); break;
+        case Horas: Texto = MascaraHorasPadrao + Numero.Texto(); break;
+        case Avos: Texto = FloatToStr((Numero.Real ? Numero.Valor : 0.0) + Contrato.AvosLicMat); break;
+        case SoZero: Texto = TextoZero; break;
         case Simples:
             if (Slot.Conteudo == DiasSaldo) {
                 Texto = std::to_string(Contrato.Dias);
@@ -281,8 +271,7 @@ TReciboEsperado Imprimir(const TEntradaModelo& Entrada, const TContratoModelo& C
                 Texto = Numero.Texto();
             }
             break;
-        case NaoImpresso:
-            break;
+        case NaoImpresso: break;
         }
         Recibo.C[static_cast<std::size_t>(Slot.Slot)] = Texto;
     }
@@ -302,7 +291,7 @@ int TResultadoModelo::CopiasImpressas() const
 
 TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
 {
-    const TFormatoTemporario Formato(Entrada.Formato);
+    const TFormatoNumerosTemporario Formato(Entrada.Formato);
     TResultadoModelo Resultado;
     const int Copias = std::max(1, NumeroInteiro(Parametro(Entrada, "pCopias")).value_or(1));
     const int TotalLinhas = static_cast<int>(Entrada.Linhas.size());
@@ -311,7 +300,8 @@ TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
     while (Primeira < TotalLinhas) {
         const TChave Chave = ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Primeira)]);
         int Ultima = Primeira;
-        while (Ultima + 1 < TotalLinhas && ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Ultima + 1)]) == Chave) {
+        while (Ultima + 1 < TotalLinhas &&
+               ChaveDaLinha(Entrada.Linhas[static_cast<std::size_t>(Ultima + 1)]) == Chave) {
             ++Ultima;
         }
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/Formatacao.h"
-#include "platform/TDataSetMemoria.h"
 #include "platform/TDateTime.h"
 #include "tests/suporte/HostRoteirizado.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace modelo {
 

@@ -45,17 +45,28 @@ TEST(ModeloRecibo, SegueOsExemplosDasRegras)
         {"campo 40: referência em 16, valor em 17", {Evento(40, 100, 8)}, 0, "1", {{16, "H8"}, {17, "M100"}}},
         {"16 sem linhas do campo 40", {Evento(29, 1)}, 0, "0", {{16, "H0"}, {38, "0,00"}, {39, "0,00"}}},
         {"evento 5022 soma no campo e em 27", {Evento(30, 7, 0, "x", 5022)}, 0, "1", {{2, "M7"}, {27, "M7"}}},
-        {"evento 5020 sem campo vai a 41", {Evento(0, 3, 0, "x", 5020), Evento(46, 4, 0, "x", 5023)}, 0, "1",
+        {"evento 5020 sem campo vai a 41",
+         {Evento(0, 3, 0, "x", 5020), Evento(46, 4, 0, "x", 5023)},
+         0,
+         "1",
          {{41, "M3"}, {40, "M4"}, {26, " "}, {28, " "}}},
         {"+50 e -50 dão o texto de zero", {Evento(33, 50), Evento(33, -50)}, 0, "0", {{7, "0,00"}}},
         {"slot 3: a primeira referência acima de 0",
-         {Evento(1, 0, 0, "04.01.01.01"), Evento(1, 0, 6, "05.12.01.01"), Evento(1, 0, 8, "04.02.07.01")}, 0, "1",
+         {Evento(1, 0, 0, "04.01.01.01"), Evento(1, 0, 6, "05.12.01.01"), Evento(1, 0, 8, "04.02.07.01")},
+         0,
+         "1",
          {{3, "6"}}},
         {"slot 3 mais avos", {Evento(29, 0, 5, "05.12.07.01"), Evento(29, 0, 0, "05.15.01.01")}, 4, "1", {{3, "9"}}},
         {"slot 3 fracionário", {Evento(29, 0, 2.5, "04.01.07.01")}, 0, "1", {{3, "2,5"}}},
-        {"slot 5 só no campo 32", {Evento(33, 1, 7, "05.13.01.01"), Evento(32, 2, 9, "05.13.07.01")}, 0, "1",
+        {"slot 5 só no campo 32",
+         {Evento(33, 1, 7, "05.13.01.01"), Evento(32, 2, 9, "05.13.07.01")},
+         0,
+         "1",
          {{5, "9"}, {6, "M2"}, {7, "M1"}}},
-        {"código parecido não conta", {Evento(32, 1, 7, "05.13.01.01 "), Evento(29, 0, 6, "05.12")}, 0, "1",
+        {"código parecido não conta",
+         {Evento(32, 1, 7, "05.13.01.01 "), Evento(29, 0, 6, "05.12")},
+         0,
+         "1",
          {{5, "0"}, {3, "0"}}},
         {"cabeçalho: dias e avos de férias", {Evento(29, 0)}, 0, "1", {{1, "30"}, {11, "30"}, {8, "6"}}},
     };
@@ -150,9 +161,10 @@ public:
     std::string CodigoEstrut()
     {
         static const std::vector<std::string> Codigos = {
-            "05.15.01.01", "05.15.07.01", "04.05.01.01", "04.05.07.01", "05.12.01.01", "05.12.07.01",
-            "04.01.01.01", "04.01.07.01", "04.02.01.01", "04.02.07.01", "05.13.01.01", "05.13.07.01",
-            "05.12",       "05.13.01.01 ", " 04.01.01.01", "05.15.01.1",  "01.01.01.01", "", "05.13.01.02"};
+            "05.15.01.01", "05.15.07.01",  "04.05.01.01",  "04.05.07.01", "05.12.01.01", "05.12.07.01",
+            "04.01.01.01", "04.01.07.01",  "04.02.01.01",  "04.02.07.01", "05.13.01.01", "05.13.07.01",
+            "05.12",       "05.13.01.01 ", " 04.01.01.01", "05.15.01.1",  "01.01.01.01", "",
+            "05.13.01.02"};
         return Um(Codigos);
     }
 
@@ -187,7 +199,8 @@ public:
         const int TipoAvos = Inteiro(0, 2);
         Entrada.AvosLicMat = [TipoAvos](std::int32_t Empresa, std::int32_t Contrato, TDateTime Data) {
             const std::int64_t Mistura = (static_cast<std::int64_t>(Empresa) * 31 + Contrato * 17 +
-                                          static_cast<std::int64_t>(std::floor(Data))) % 5;
+                                          static_cast<std::int64_t>(std::floor(Data))) %
+                                         5;
             static const std::int32_t Respostas[3][5] = {{0, 0, 0, 0, 0}, {3, 0, 12, -1, 7}, {0, 0, 1, 0, -2}};
             return Respostas[TipoAvos][(Mistura + 5) % 5];
         };

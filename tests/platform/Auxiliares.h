@@ -1,4 +1,4 @@
-// What the runtime tests share: the message of a failure and a guard for the process-wide number format.
+// What the runtime tests share: the message of a failure, and the number format guard of the test support.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
+#include "tests/suporte/FormatoTemporario.h"
 
 // The message of the Exception that Acao raises; a test fails when it raises none or something else.
 inline std::string MensagemDaFalha(const std::function<void()>& Acao)
@@ -23,17 +24,5 @@ inline std::string MensagemDaFalha(const std::function<void()>& Acao)
     ADD_FAILURE() << "raised nothing";
     return "";
 }
-
-// Sets the number format for one test and puts the previous one back however the test ends.
-class TFormatoGuardado {
-public:
-    explicit TFormatoGuardado(TFormatoNumeros Novo) : FAnterior(FormatoNumeros()) { DefinirFormatoNumeros(Novo); }
-    ~TFormatoGuardado() { DefinirFormatoNumeros(FAnterior); }
-    TFormatoGuardado(const TFormatoGuardado&) = delete;
-    TFormatoGuardado& operator=(const TFormatoGuardado&) = delete;
-
-private:
-    TFormatoNumeros FAnterior;
-};
 
 inline constexpr TFormatoNumeros FormatoPonto{'.', ','};

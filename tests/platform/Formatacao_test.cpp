@@ -20,7 +20,7 @@ TEST(FormatoNumeros, ComecaComVirgulaDecimalEPontoDeMilhar)
 
 TEST(FormatoNumeros, GuardaOQueOHostDefine)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FormatoNumeros().SeparadorDecimal, '.');
     EXPECT_EQ(FormatoNumeros().SeparadorMilhar, ',');
 }
@@ -36,7 +36,11 @@ TEST(IntToStr, EscreveEmDecimalComSinal)
 
 TEST(IntToHex, CompletaComZerosEMantemDigitosAMais)
 {
-    struct TCaso { std::uint64_t Valor; int Digitos; const char* Esperado; };
+    struct TCaso {
+        std::uint64_t Valor;
+        int Digitos;
+        const char* Esperado;
+    };
     const std::vector<TCaso> Casos = {
         {255, 2, "FF"},
         {255, 4, "00FF"},
@@ -53,13 +57,31 @@ TEST(IntToHex, CompletaComZerosEMantemDigitosAMais)
 
 TEST(StrToIntDef, SoAceitaInteiroDecimalDe32Bits)
 {
-    struct TCaso { const char* Texto; std::int32_t Esperado; };
+    struct TCaso {
+        const char* Texto;
+        std::int32_t Esperado;
+    };
     const std::vector<TCaso> Casos = {
-        {"0", 0}, {"42", 42}, {"-7", -7}, {"+7", 7}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", -1}, {"-2147483649", -1}, {"99999999999999999999", -1},
-        {"", -1}, {" 1", -1}, {"1 ", -1}, {"1.0", -1}, {"1,0", -1}, {"-", -1}, {"+", -1}, {"abc", -1},
-        {"0x10", -1}, {"1e3", -1},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", -1},
+        {"-2147483649", -1},
+        {"99999999999999999999", -1},
+        {"", -1},
+        {" 1", -1},
+        {"1 ", -1},
+        {"1.0", -1},
+        {"1,0", -1},
+        {"-", -1},
+        {"+", -1},
+        {"abc", -1},
+        {"0x10", -1},
+        {"1e3", -1},
     };
     for (const TCaso& C : Casos) {
         EXPECT_EQ(StrToIntDef(C.Texto, -1), C.Esperado) << '"' << C.Texto << '"';
@@ -92,7 +114,7 @@ TEST(FloatToStr, FormatoGeralCom15Digitos)
         {0.00012345, "0,00012345"},
         {1e-5, "1E-5"},
         {1.5e-7, "1,5E-7"},
-        {1234567890123456.0, "1,23456789012346E15"},                    // 16 digits, rounded to 15
+        {1234567890123456.0, "1,23456789012346E15"},                           // 16 digits, rounded to 15
         {std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324"},  // its shortest form is 5E-324
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {std::numeric_limits<double>::infinity(), "INF"},
@@ -105,7 +127,7 @@ TEST(FloatToStr, FormatoGeralCom15Digitos)
 
 TEST(FloatToStr, UsaOSeparadorDecimalCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FloatToStr(2.5), "2.5");
     EXPECT_EQ(FloatToStr(1234.5), "1234.5");
     EXPECT_EQ(FloatToStr(1.5e-7), "1.5E-7");
@@ -122,13 +144,13 @@ struct TCasoArredondamento {
 TEST(ArredondarDecimal, MetadeParaLongeDoZeroNaFormaDecimal)
 {
     const std::vector<TCasoArredondamento> Casos = {
-        {12.345, 2, false, "12", "35"},   // the double lies just below 12.345
+        {12.345, 2, false, "12", "35"},  // the double lies just below 12.345
         {2.675, 2, false, "2", "68"},
         {1.005, 2, false, "1", "01"},
         {-0.5, 0, true, "1", ""},
         {0.5, 0, false, "1", ""},
         {0.4, 0, false, "", ""},
-        {-0.004, 2, false, "", "00"},     // rounds to zero, which has no sign
+        {-0.004, 2, false, "", "00"},  // rounds to zero, which has no sign
         {9.995, 2, false, "10", "00"},
         {99.5, 0, false, "100", ""},
         {0.0, 4, false, "", "0000"},
@@ -179,7 +201,7 @@ TEST(FormatFloat, PadroesComVirgulaDecimal)
         {"00", 123, "123"},
         {"00", -7, "-07"},
         {"00", 0, "00"},
-        {"00", -0.4, "00"},       // rounds to zero: no sign
+        {"00", -0.4, "00"},  // rounds to zero: no sign
         {"0", 2.5, "3"},
         {"0", -2.5, "-3"},
         {"0.00", 2.675, "2,68"},
@@ -187,7 +209,7 @@ TEST(FormatFloat, PadroesComVirgulaDecimal)
         {"#,##0.00", 999999.999, "1.000.000,00"},
         {"#,##0", 1234567, "1.234.567"},
         {"#,##0", 123, "123"},
-        {"0.##", 5, "5"},         // no decimals shown, so no separator either
+        {"0.##", 5, "5"},  // no decimals shown, so no separator either
         {"0.##", 2.5, "2,5"},
         {"0.0#", 2.456, "2,46"},
         {"#.00", 0.5, ",50"},
@@ -204,7 +226,7 @@ TEST(FormatFloat, PadroesComVirgulaDecimal)
 
 TEST(FormatFloat, UsaOsSeparadoresCorrentes)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(FormatFloat("#,#00.0000", 1234.5), "1,234.5000");
     EXPECT_EQ(FormatFloat("#,#00.0000", 1234567.891), "1,234,567.8910");
     EXPECT_EQ(FormatFloat("00", -7), "-07");

@@ -8,22 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TDataSetMemoria.h"
 #include "tests/platform/Auxiliares.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
-
-// Installs Funcoes (nullptr: none) for one test and puts back whatever was installed before.
-class TInstalacaoGuardada {
-public:
-    explicit TInstalacaoGuardada(THostFuncoes* Funcoes) : FAnteriores(InstalarHostFuncoes(Funcoes)) {}
-    ~TInstalacaoGuardada() { InstalarHostFuncoes(FAnteriores); }
-    TInstalacaoGuardada(const TInstalacaoGuardada&) = delete;
-    TInstalacaoGuardada& operator=(const TInstalacaoGuardada&) = delete;
-
-private:
-    THostFuncoes* FAnteriores;
-};
 
 struct TChamadaHost {
     const char* Funcao;
@@ -55,7 +43,7 @@ std::string SemImplementacao(const std::string& Funcao)
 
 TEST(FuncoesHost, SemNadaInstaladoCadaFuncaoFalhaDizendoQual)
 {
-    const TInstalacaoGuardada Nenhuma(nullptr);
+    const TInstalacaoHostFuncoes Nenhuma(nullptr);
     for (const TChamadaHost& Chamada : TodasAsFuncoes()) {
         EXPECT_EQ(MensagemDaFalha(Chamada.Chamar), SemImplementacao(Chamada.Funcao)) << Chamada.Funcao;
     }
@@ -73,7 +61,7 @@ public:
 TEST(FuncoesHost, HostQueServeParteDelasDeixaAsOutrasFalhando)
 {
     TSoFormatacao Formatacao;
-    const TInstalacaoGuardada Instalada(&Formatacao);
+    const TInstalacaoHostFuncoes Instalada(&Formatacao);
     EXPECT_EQ(::nFormatStr("AR", Variant(7)), "AR|7");
     for (const TChamadaHost& Chamada : TodasAsFuncoes()) {
         if (std::string(Chamada.Funcao) != "nFormatStr") {
@@ -86,12 +74,28 @@ TEST(FuncoesHost, InstalarDevolveOQueEstavaInstalado)
 {
     TSoFormatacao Primeira;
     TSoFormatacao Segunda;
-    const TInstalacaoGuardada Guardada(nullptr);
+    const TInstalacaoHostFuncoes Guardada(nullptr);
     EXPECT_EQ(InstalarHostFuncoes(&Primeira), nullptr);
     EXPECT_EQ(InstalarHostFuncoes(&Segunda), &Primeira);
     EXPECT_EQ(InstalarHostFuncoes(nullptr), &Segunda);
     // Uninstalled again: the functions raise, and there is nothing to hand back.
     EXPECT_EQ(MensagemDaFalha([] { ::nFormatStr("AR", Variant(1)); }), SemImplementacao("nFormatStr"));
+    EXPECT_EQ(InstalarHostFuncoes(nullptr), nullptr);
+}
+
+TEST(FuncoesHost, InstalacaoPoeDeVoltaOQueEstavaInstaladoAoSairDoEscopo)
+{
+    TSoFormatacao Externa;
+    TSoFormatacao Interna;
+    const TInstalacaoHostFuncoes Nenhuma(nullptr);
+    {
+        const TInstalacaoHostFuncoes Primeira(Externa);
+        {
+            const TInstalacaoHostFuncoes Segunda(Interna);
+            EXPECT_EQ(InstalarHostFuncoes(&Interna), &Interna);
+        }
+        EXPECT_EQ(InstalarHostFuncoes(&Externa), &Externa);
+    }
     EXPECT_EQ(InstalarHostFuncoes(nullptr), nullptr);
 }
 
@@ -110,7 +114,7 @@ public:
 TEST(FuncoesHost, DestruirSQLLimpaAReferenciaMesmoQuandoOHostFalha)
 {
     TLiberacaoFalha Falha;
-    const TInstalacaoGuardada Instalada(&Falha);
+    const TInstalacaoHostFuncoes Instalada(&Falha);
     TDataSetMemoria Dados({{"A", TTipoCampo::Inteiro}}, {});
     TDataSet* DataSet = &Dados;
     EXPECT_EQ(MensagemDaFalha([&] { DestruirSQL(DataSet); }), "falha ao liberar");

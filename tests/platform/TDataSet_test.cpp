@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TDataSetMemoria.h"
 #include "tests/platform/Auxiliares.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
 
@@ -23,10 +23,7 @@ TDataSetMemoria TresLinhas()
 }
 
 // A data set of one column "X" with one row holding Valor.
-TDataSetMemoria UmValor(Variant Valor, TTipoCampo Tipo)
-{
-    return TDataSetMemoria({{"X", Tipo}}, {{std::move(Valor)}});
-}
+TDataSetMemoria UmValor(Variant Valor, TTipoCampo Tipo) { return TDataSetMemoria({{"X", Tipo}}, {{std::move(Valor)}}); }
 
 TEST(TDataSet, PercorreAsLinhas)
 {
@@ -132,8 +129,7 @@ TEST(TField, AsInteger)
         {Variant("42"), Texto, 42, nullptr},
         {Variant("-7"), Texto, -7, nullptr},
         {Variant("30,0"), Texto, 30, nullptr},
-        {Variant(std::int64_t{3000000000}), Inteiro, 0,
-         "O valor '3000000000' do campo 'X' não é um inteiro válido."},
+        {Variant(std::int64_t{3000000000}), Inteiro, 0, "O valor '3000000000' do campo 'X' não é um inteiro válido."},
         {Variant(2.5), Real, 0, "O valor '2,5' do campo 'X' não é um inteiro válido."},
         {Variant(2147483648.0), Real, 0, "O valor '2147483648' do campo 'X' não é um inteiro válido."},
         {Variant("abc"), Texto, 0, "O valor 'abc' do campo 'X' não é um inteiro válido."},
@@ -198,10 +194,14 @@ TEST(TField, AsDateTime)
 
 TEST(TField, AsString)
 {
-    struct TCaso { Variant Valor; TTipoCampo Tipo; const char* Esperado; };
+    struct TCaso {
+        Variant Valor;
+        TTipoCampo Tipo;
+        const char* Esperado;
+    };
     const std::vector<TCaso> Casos = {
-        {Variant(30), Inteiro, "30"},  {Variant(-2), Inteiro, "-2"}, {Variant(2.5), Real, "2,5"},
-        {Variant(9.0), Real, "9"},     {Variant(9), Real, "9"},      {Variant::Nulo(), Texto, ""},
+        {Variant(30), Inteiro, "30"},       {Variant(-2), Inteiro, "-2"}, {Variant(2.5), Real, "2,5"},
+        {Variant(9.0), Real, "9"},          {Variant(9), Real, "9"},      {Variant::Nulo(), Texto, ""},
         {Variant("Maria"), Texto, "Maria"}, {Variant(""), Texto, ""},
     };
     for (const TCaso& C : Casos) {
@@ -224,13 +224,18 @@ TEST(TDataSetMemoria, LinhasQueNaoServemAsColunasFalham)
 {
     const std::vector<TColuna> Colunas = {{"Codigo", Inteiro}, {"Valor", Real}, {"Nome", Texto}, {"Quando", Data}};
     const Variant Bom[] = {Variant(1), Variant(1.5), Variant("a"), Variant(45443)};
-    struct TCaso { int Coluna; Variant Valor; const char* Mensagem; };
+    struct TCaso {
+        int Coluna;
+        Variant Valor;
+        const char* Mensagem;
+    };
     const std::vector<TCaso> Casos = {
         {0, Variant("abc"), "A linha 2 tem na coluna 'Codigo' (Inteiro) o valor 'abc', que não é desse tipo."},
         {0, Variant(2.5), "A linha 2 tem na coluna 'Codigo' (Inteiro) o valor '2,5', que não é desse tipo."},
         {1, Variant("1,5"), "A linha 2 tem na coluna 'Valor' (Real) o valor '1,5', que não é desse tipo."},
         {2, Variant(7), "A linha 2 tem na coluna 'Nome' (Texto) o valor '7', que não é desse tipo."},
-        {3, Variant("2024-05-31"), "A linha 2 tem na coluna 'Quando' (Data) o valor '2024-05-31', que não é desse tipo."},
+        {3, Variant("2024-05-31"),
+         "A linha 2 tem na coluna 'Quando' (Data) o valor '2024-05-31', que não é desse tipo."},
         {2, Variant(), "A linha 2 tem na coluna 'Nome' (Texto) o valor '', que não é desse tipo."},
     };
     for (const TCaso& C : Casos) {
@@ -247,13 +252,17 @@ TEST(TDataSetMemoria, LinhaComOutroNumeroDeValoresFalha)
                   TDataSetMemoria({{"A", Inteiro}, {"B", Texto}}, {{Variant(1), Variant("x")}, {Variant(2)}});
               }),
               "A linha 2 tem 1 valor(es) para 2 coluna(s).");
-    EXPECT_EQ(MensagemDaFalha([] { TDataSetMemoria({{"A", Inteiro}}, {{Variant(1), Variant(2)}}); }),
+    EXPECT_EQ(MensagemDaFalha([] {
+                  TDataSetMemoria({{"A", Inteiro}}, {{Variant(1), Variant(2)}});
+              }),
               "A linha 1 tem 2 valor(es) para 1 coluna(s).");
 }
 
 TEST(TDataSetMemoria, ColunaRepetidaFalha)
 {
-    EXPECT_EQ(MensagemDaFalha([] { TDataSetMemoria({{"Codigo", Inteiro}, {"CODIGO", Texto}}, {}); }),
+    EXPECT_EQ(MensagemDaFalha([] {
+                  TDataSetMemoria({{"Codigo", Inteiro}, {"CODIGO", Texto}}, {});
+              }),
               "A coluna 'CODIGO' aparece mais de uma vez.");
 }
 
@@ -263,8 +272,10 @@ TEST(TDataSetMemoria, EmprestaOValorDaLinhaAtual)
     EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("um"));
     Dados.Next();
     EXPECT_EQ(*Dados.ValorCampoEmprestado(2), Variant("dois"));
-    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(4); }), "Não há coluna na posição 4.");
-    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(-1); }), "Não há coluna na posição -1.");
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(4); }),
+              "Não há campo na posição 4; o conjunto de dados tem 4 campo(s).");
+    EXPECT_EQ(MensagemDaFalha([&] { Dados.ValorCampoEmprestado(-1); }),
+              "Não há campo na posição -1; o conjunto de dados tem 4 campo(s).");
 
     const TDataSetMemoria Vazio({{"X", Inteiro}}, {});
     EXPECT_TRUE(Vazio.ValorCampoEmprestado(0)->EhNulo());

@@ -18,9 +18,8 @@ struct TCasoData {
 TEST(EncodeDate, DiasDesde30DeDezembroDe1899)
 {
     const std::vector<TCasoData> Casos = {
-        {1899, 12, 30, 0}, {1899, 12, 29, -1}, {1900, 1, 1, 2}, {1900, 3, 1, 61},
-        {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {2024, 5, 31, 45443},
-        {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},    {1899, 12, 29, -1},   {1900, 1, 1, 2},    {1900, 3, 1, 61},        {2000, 1, 1, 36526},
+        {2024, 2, 29, 45351}, {2024, 5, 31, 45443}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
     };
     for (const TCasoData& C : Casos) {
         EXPECT_EQ(EncodeDate(C.Ano, C.Mes, C.Dia), C.Esperado) << C.Ano << '-' << C.Mes << '-' << C.Dia;
@@ -29,18 +28,16 @@ TEST(EncodeDate, DiasDesde30DeDezembroDe1899)
 
 TEST(EncodeDate, DataQueNaoExisteFalha)
 {
-    struct TCaso { int Ano, Mes, Dia; const char* Mensagem; };
+    struct TCaso {
+        int Ano, Mes, Dia;
+        const char* Mensagem;
+    };
     const std::vector<TCaso> Casos = {
-        {2023, 2, 29, "A data 2023-02-29 não existe."},
-        {1900, 2, 29, "A data 1900-02-29 não existe."},
-        {2024, 2, 30, "A data 2024-02-30 não existe."},
-        {2024, 4, 31, "A data 2024-04-31 não existe."},
-        {2024, 13, 1, "A data 2024-13-01 não existe."},
-        {2024, 0, 1, "A data 2024-00-01 não existe."},
-        {2024, 1, 0, "A data 2024-01-00 não existe."},
-        {0, 1, 1, "A data 0000-01-01 não existe."},
-        {10000, 1, 1, "A data 10000-01-01 não existe."},
-        {-1, 1, 1, "A data -001-01-01 não existe."},
+        {2023, 2, 29, "A data 2023-02-29 não existe."},  {1900, 2, 29, "A data 1900-02-29 não existe."},
+        {2024, 2, 30, "A data 2024-02-30 não existe."},  {2024, 4, 31, "A data 2024-04-31 não existe."},
+        {2024, 13, 1, "A data 2024-13-01 não existe."},  {2024, 0, 1, "A data 2024-00-01 não existe."},
+        {2024, 1, 0, "A data 2024-01-00 não existe."},   {0, 1, 1, "A data 0000-01-01 não existe."},
+        {10000, 1, 1, "A data 10000-01-01 não existe."}, {-1, 1, 1, "A data -001-01-01 não existe."},
     };
     for (const TCaso& C : Casos) {
         EXPECT_EQ(MensagemDaFalha([&] { EncodeDate(C.Ano, C.Mes, C.Dia); }), C.Mensagem);
@@ -95,7 +92,10 @@ TEST(DecodeDate, ForaDoIntervaloFalha)
 
 TEST(TextoISOParaData, DataEHoraOpcional)
 {
-    struct TCaso { const char* Texto; double Esperado; };
+    struct TCaso {
+        const char* Texto;
+        double Esperado;
+    };
     const std::vector<TCaso> Casos = {
         {"2024-05-31", 45443},
         {"1899-12-30", 0},

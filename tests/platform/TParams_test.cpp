@@ -75,13 +75,17 @@ TEST(TParam, AtribuiELe)
     };
     const std::vector<TCaso> Casos = {
         {"inteiro", [](TParam& P) { P.AsInteger(1501); }, Variant::TTipo::Inteiro, "1501", 1501},
-        {"inteiro negativo", [](TParam& P) { P.AsInteger(-2147483647 - 1); }, Variant::TTipo::Inteiro,
-         "-2147483648", -2147483647 - 1},
+        {"inteiro negativo", [](TParam& P) { P.AsInteger(-2147483647 - 1); }, Variant::TTipo::Inteiro, "-2147483648",
+         -2147483647 - 1},
         {"inteiro curto", [](TParam& P) { P.AsSmallInt(2); }, Variant::TTipo::Inteiro, "2", 2},
         {"inteiro curto mínimo", [](TParam& P) { P.AsSmallInt(-32768); }, Variant::TTipo::Inteiro, "-32768", -32768},
         {"texto", [](TParam& P) { P.AsString("03"); }, Variant::TTipo::Texto, "03", 3},
-        {"texto trocado por inteiro", [](TParam& P) { P.AsString("abc"); P.AsInteger(9); }, Variant::TTipo::Inteiro,
-         "9", 9},
+        {"texto trocado por inteiro",
+         [](TParam& P) {
+             P.AsString("abc");
+             P.AsInteger(9);
+         },
+         Variant::TTipo::Inteiro, "9", 9},
     };
     for (const TCaso& C : Casos) {
         TParam Param(ftInteger, "pX", ptInput);

@@ -38,14 +38,14 @@ TEST(Variant, PedirOutroTipoFalha)
 
 TEST(Variant, SomarUmRealDaUmReal)
 {
-    struct TCaso { Variant Valor; double Parcela; double Esperado; };
+    struct TCaso {
+        Variant Valor;
+        double Parcela;
+        double Esperado;
+    };
     const std::vector<TCaso> Casos = {
-        {Variant(), 1.5, 1.5},
-        {Variant::Nulo(), 1.5, 1.5},
-        {Variant(5), 4.0, 9.0},
-        {Variant(0), 0.0, 0.0},
-        {Variant(2.5), 0.25, 2.75},
-        {Variant(-1), 0.5, -0.5},
+        {Variant(), 1.5, 1.5},  {Variant::Nulo(), 1.5, 1.5}, {Variant(5), 4.0, 9.0},
+        {Variant(0), 0.0, 0.0}, {Variant(2.5), 0.25, 2.75},  {Variant(-1), 0.5, -0.5},
     };
     for (const TCaso& C : Casos) {
         const Variant Soma = C.Valor + C.Parcela;
@@ -74,7 +74,11 @@ TEST(Variant, ComparaComNumero)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const std::int64_t Grande = (std::int64_t{1} << 53) + 1;  // not representable as a double
-    struct TCaso { Variant Valor; double Numero; std::partial_ordering Esperado; };
+    struct TCaso {
+        Variant Valor;
+        double Numero;
+        std::partial_ordering Esperado;
+    };
     const std::vector<TCaso> Casos = {
         {Variant(0), 0, std::partial_ordering::equivalent},
         {Variant(0.0), 0, std::partial_ordering::equivalent},
@@ -97,16 +101,18 @@ TEST(Variant, ComparaComNumero)
         {Variant("0"), 0, std::partial_ordering::unordered},
     };
     for (const TCaso& C : Casos) {
-        EXPECT_EQ(C.Valor.CompararComNumero(C.Numero), C.Esperado)
-            << C.Valor.TextoSimples() << " com " << C.Numero;
+        EXPECT_EQ(C.Valor.CompararComNumero(C.Numero), C.Esperado) << C.Valor.TextoSimples() << " com " << C.Numero;
     }
 }
 
 TEST(Variant, ParaReal)
 {
-    struct TCaso { Variant Valor; double Esperado; };
+    struct TCaso {
+        Variant Valor;
+        double Esperado;
+    };
     const std::vector<TCaso> Casos = {
-        {Variant(), 0}, {Variant::Nulo(), 0}, {Variant(7), 7}, {Variant(2.5), 2.5},
+        {Variant(), 0},        {Variant::Nulo(), 0},       {Variant(7), 7},      {Variant(2.5), 2.5},
         {Variant("2,5"), 2.5}, {Variant("-1,5E3"), -1500}, {Variant("+30"), 30}, {Variant(",5"), 0.5},
     };
     for (const TCaso& C : Casos) {
@@ -124,18 +130,21 @@ TEST(Variant, ParaRealDeTextoQueNaoENumeroFalha)
 
 TEST(Variant, ParaRealLeComOSeparadorCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(Variant("2.5").ParaReal(), 2.5);
     EXPECT_EQ(MensagemDaFalha([] { Variant("2,5").ParaReal(); }), "O texto '2,5' não é um número válido.");
 }
 
 TEST(Variant, TextoSimples)
 {
-    struct TCaso { Variant Valor; const char* Esperado; };
+    struct TCaso {
+        Variant Valor;
+        const char* Esperado;
+    };
     const std::vector<TCaso> Casos = {
-        {Variant(30), "30"}, {Variant(0), "0"}, {Variant(-2), "-2"},
-        {Variant(9.0), "9"}, {Variant(2.5), "2,5"}, {Variant(5) + 4.0, "9"},
-        {Variant("texto"), "texto"}, {Variant(""), ""}, {Variant(), ""}, {Variant::Nulo(), ""},
+        {Variant(30), "30"},   {Variant(0), "0"},       {Variant(-2), "-2"},         {Variant(9.0), "9"},
+        {Variant(2.5), "2,5"}, {Variant(5) + 4.0, "9"}, {Variant("texto"), "texto"}, {Variant(""), ""},
+        {Variant(), ""},       {Variant::Nulo(), ""},
     };
     for (const TCaso& C : Casos) {
         EXPECT_EQ(C.Valor.TextoSimples(), C.Esperado);
@@ -144,7 +153,7 @@ TEST(Variant, TextoSimples)
 
 TEST(Variant, TextoSimplesUsaOSeparadorCorrente)
 {
-    TFormatoGuardado Guarda(FormatoPonto);
+    TFormatoNumerosTemporario Guarda(FormatoPonto);
     EXPECT_EQ(Variant(2.5).TextoSimples(), "2.5");
 }
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "host/Relatorio.h"
-#include "platform/Formatacao.h"
 #include "tests/suporte/HostRoteirizado.h"
+#include "tests/suporte/TextoEndereco.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ TEST_F(ModuloTest, ImprimirRecusaNuloEObjetoQueNaoERelatorio)
 {
     EXPECT_EQ(MensagemDe(nullptr), "Erro: Endereço: 00000000 nao é de relatório.");
     TWinControl Janela;
-    EXPECT_EQ(MensagemDe(&Janela),
-              "Erro: Endereço: " + IntToHex(reinterpret_cast<std::uintptr_t>(&Janela), 8) + " nao é de relatório.");
+    EXPECT_EQ(MensagemDe(&Janela), "Erro: Endereço: " + TextoEndereco(&Janela) + " nao é de relatório.");
 }
 
 TEST_F(ModuloTest, ImprimirComRelatorioConstroiOReciboELimpaPComLote)

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Formatacao.h"
 #include "recibo/zefoORReciboRescisao.h"
 #include "tests/suporte/HostRoteirizado.h"
+#include "tests/suporte/TextoEndereco.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TContagem Contagem;
 
 class TReciboEspiao : public TnrwBaseDll {
 public:
-    explicit TReciboEspiao(TnrwReport* _ARep) : TnrwBaseDll(_ARep)
+    explicit TReciboEspiao(TnrwReport* ARep) : TnrwBaseDll(ARep)
     {
         if (Contagem.FalharAoConstruir) {
             throw Exception("falha no construtor");
@@ -90,8 +90,7 @@ TEST_F(ImprimirComClasseTest, ClasseNulaNaoConstroiNada)
 TEST_F(ImprimirComClasseTest, ArgumentoQueNaoERelatorioVemAntesDaClasseNula)
 {
     TnpqParamItem NaoRelatorio;
-    const std::string Esperada = "Erro: Endereço: " + IntToHex(reinterpret_cast<std::uintptr_t>(&NaoRelatorio), 8) +
-                                 " nao é de relatório.";
+    const std::string Esperada = "Erro: Endereço: " + TextoEndereco(&NaoRelatorio) + " nao é de relatório.";
     EXPECT_EQ(MensagemDe(&NaoRelatorio, nullptr), Esperada);
     EXPECT_EQ(MensagemDe(&NaoRelatorio, &ClasseEspiao), Esperada);
     EXPECT_EQ(MensagemDe(nullptr, &ClasseEspiao), "Erro: Endereço: 00000000 nao é de relatório.");

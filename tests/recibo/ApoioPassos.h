@@ -12,6 +12,7 @@
 
 #include "platform/Formatacao.h"
 #include "recibo/zefoORReciboRescisao.h"
+#include "tests/suporte/FormatoTemporario.h"
 #include "tests/suporte/HostRoteirizado.h"
 
 namespace apoio {
@@ -70,19 +71,6 @@ inline std::unique_ptr<TDataSetMemoria> SubstituirColuna(const std::vector<TLinh
     return std::make_unique<TDataSetMemoria>(std::move(Colunas), std::move(Novas));
 }
 
-// Number format settings for one test; the process-wide default comes back however the test ends.
-class TFormatoNumerosTemporario {
-public:
-    explicit TFormatoNumerosTemporario(TFormatoNumeros Formato) : FAnterior(FormatoNumeros())
-    {
-        DefinirFormatoNumeros(Formato);
-    }
-    ~TFormatoNumerosTemporario() { DefinirFormatoNumeros(FAnterior); }
-    TFormatoNumerosTemporario(const TFormatoNumerosTemporario&) = delete;
-    TFormatoNumerosTemporario& operator=(const TFormatoNumerosTemporario&) = delete;
-
-private:
-    TFormatoNumeros FAnterior;
-};
+using ::TFormatoNumerosTemporario;
 
 }  // namespace apoio

@@ -20,7 +20,9 @@ TTextos Mensagens(const THostRoteirizado& Host) { return Host.Sequencia({"MsgMen
 // A row that only carries a structure code and a reference: no warning, no slot of the field switch.
 TLinhaEvento ComCodigo(std::string CodigoEstrut, double ReferEvento = 0, std::int32_t CampoRescisao = 46)
 {
-    return {.TipoEvento = 0, .CampoRescisao = CampoRescisao, .CodigoEstrut = std::move(CodigoEstrut),
+    return {.TipoEvento = 0,
+            .CampoRescisao = CampoRescisao,
+            .CodigoEstrut = std::move(CodigoEstrut),
             .ReferEvento = ReferEvento};
 }
 
@@ -60,8 +62,9 @@ TEST(AvisosEventosTest, AvisoPorTipoECampoRescisao)
         SCOPED_TRACE("TipoEvento " + std::to_string(Caso.TipoEvento) + ", CampoRescisao " +
                      std::to_string(Caso.CampoRescisao));
         THostRoteirizado Host;
-        ReciboUnico(Host, {{.TipoEvento = Caso.TipoEvento, .CampoRescisao = Caso.CampoRescisao,
-                            .CodigoEvento = Caso.CodigoEvento}});
+        ReciboUnico(
+            Host,
+            {{.TipoEvento = Caso.TipoEvento, .CampoRescisao = Caso.CampoRescisao, .CodigoEvento = Caso.CodigoEvento}});
         EXPECT_EQ(Mensagens(Host), Caso.Esperado);
     }
 }
@@ -82,10 +85,11 @@ TEST(AvisosEventosTest, UmAvisoPorLinhaEmCadaContrato)
 TEST(AvisosEventosTest, LinhaAvisadaAindaSoma)
 {
     THostRoteirizado Host;
-    const TParametros Recibo = ReciboUnico(Host, {
-        {.TipoEvento = 1, .CampoRescisao = 0, .CodigoEvento = 5021, .ValorEvento = 40},
-        {.TipoEvento = 3, .CampoRescisao = 1, .CodigoEvento = 5020, .ValorEvento = 2},
-    });
+    const TParametros Recibo =
+        ReciboUnico(Host, {
+                              {.TipoEvento = 1, .CampoRescisao = 0, .CodigoEvento = 5021, .ValorEvento = 40},
+                              {.TipoEvento = 3, .CampoRescisao = 1, .CodigoEvento = 5020, .ValorEvento = 2},
+                          });
     EXPECT_EQ(Mensagens(Host), (TTextos{Aviso("5021"), Aviso("5020", true)}));
     EXPECT_EQ(Valor(Recibo, "C27"), "M40");
     EXPECT_EQ(Valor(Recibo, "C41"), "M2");
@@ -129,9 +133,9 @@ TEST(AvisosEventosTest, GrupoDoSlot3)
 TEST(AvisosEventosTest, ReferenciaDoSlot3NaoEhSomadaAoValor)
 {
     THostRoteirizado Host;
-    const TParametros Recibo =
-        ReciboUnico(Host, {{.TipoEvento = 0, .CampoRescisao = 30, .CodigoEstrut = "05.12.01.01", .ValorEvento = 100,
-                            .ReferEvento = 7}});
+    const TParametros Recibo = ReciboUnico(
+        Host,
+        {{.TipoEvento = 0, .CampoRescisao = 30, .CodigoEstrut = "05.12.01.01", .ValorEvento = 100, .ReferEvento = 7}});
     EXPECT_EQ(Valor(Recibo, "C3"), "7");
     EXPECT_EQ(Valor(Recibo, "C2"), "M100");
 }
@@ -147,8 +151,11 @@ TEST(AvisosEventosTest, GrupoDoSlot5SoNoCampo32)
         std::string C3;
     };
     const auto Linha = [](std::int32_t Campo, std::string Codigo, double Referencia) {
-        return TLinhaEvento{.TipoEvento = 0, .CampoRescisao = Campo, .CodigoEstrut = std::move(Codigo),
-                            .ValorEvento = 10, .ReferEvento = Referencia};
+        return TLinhaEvento{.TipoEvento = 0,
+                            .CampoRescisao = Campo,
+                            .CodigoEstrut = std::move(Codigo),
+                            .ValorEvento = 10,
+                            .ReferEvento = Referencia};
     };
     const TCaso Casos[] = {
         {"05.13.01.01 no campo 32", {Linha(32, "05.13.01.01", 4)}, "4", "M10", "0"},
@@ -187,11 +194,19 @@ TEST(AvisosEventosTest, AvosLicMatChamadoAteDarMaisQueZero)
         THostRoteirizado Host;
         Host.DefinirAvosLicMat([&](std::int32_t, std::int32_t, TDateTime) { return Caso.Resultado; });
         const TParametros Recibo = ReciboUnico(Host, {
-            {.CodigoEmpresa = 7, .CodigoFuncContr = 1501, .TipoEvento = 0, .CampoRescisao = 46,
-             .CodigoEstrut = "05.15.01.01", .DATARESC = "2024-05-31"},
-            {.CodigoEmpresa = 7, .CodigoFuncContr = 1501, .TipoEvento = 0, .CampoRescisao = 46,
-             .CodigoEstrut = "04.05.07.01", .DATARESC = "2024-06-15"},
-        });
+                                                         {.CodigoEmpresa = 7,
+                                                          .CodigoFuncContr = 1501,
+                                                          .TipoEvento = 0,
+                                                          .CampoRescisao = 46,
+                                                          .CodigoEstrut = "05.15.01.01",
+                                                          .DATARESC = "2024-05-31"},
+                                                         {.CodigoEmpresa = 7,
+                                                          .CodigoFuncContr = 1501,
+                                                          .TipoEvento = 0,
+                                                          .CampoRescisao = 46,
+                                                          .CodigoEstrut = "04.05.07.01",
+                                                          .DATARESC = "2024-06-15"},
+                                                     });
         EXPECT_EQ(Host.Sequencia({"AvosLicMat"}), Caso.Chamadas);
         EXPECT_EQ(Valor(Recibo, "C3"), Caso.C3);
     }
@@ -200,8 +215,8 @@ TEST(AvisosEventosTest, AvosLicMatChamadoAteDarMaisQueZero)
 TEST(AvisosEventosTest, CodigosDoGrupoDosAvos)
 {
     const std::pair<std::string, int> Casos[] = {
-        {"05.15.01.01", 1},  {"05.15.07.01", 1}, {"04.05.01.01", 1},  {"04.05.07.01", 1},
-        {"05.15.01.01 ", 0}, {"05.15", 0},       {"04.05.07.0", 0},   {"05.12.01.01", 0},
+        {"05.15.01.01", 1},  {"05.15.07.01", 1}, {"04.05.01.01", 1}, {"04.05.07.01", 1},
+        {"05.15.01.01 ", 0}, {"05.15", 0},       {"04.05.07.0", 0},  {"05.12.01.01", 0},
     };
     for (const auto& [Codigo, Chamadas] : Casos) {
         SCOPED_TRACE("[" + Codigo + "]");
@@ -214,17 +229,32 @@ TEST(AvisosEventosTest, CodigosDoGrupoDosAvos)
 TEST(AvisosEventosTest, CadaContratoPedeSeusAvosDeNovo)
 {
     THostRoteirizado Host;
-    Host.DefinirAvosLicMat([](std::int32_t, std::int32_t CodigoFuncContr, TDateTime) {
-        return CodigoFuncContr == 1 ? 3 : 0;
-    });
+    Host.DefinirAvosLicMat(
+        [](std::int32_t, std::int32_t CodigoFuncContr, TDateTime) { return CodigoFuncContr == 1 ? 3 : 0; });
     Host.DefinirLinhas({
-        {.CodigoEmpresa = 2, .CodigoFuncContr = 1, .TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.15.01.01",
+        {.CodigoEmpresa = 2,
+         .CodigoFuncContr = 1,
+         .TipoEvento = 0,
+         .CampoRescisao = 46,
+         .CodigoEstrut = "05.15.01.01",
          .DATARESC = "2024-01-10"},
-        {.CodigoEmpresa = 2, .CodigoFuncContr = 1, .TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.15.07.01",
+        {.CodigoEmpresa = 2,
+         .CodigoFuncContr = 1,
+         .TipoEvento = 0,
+         .CampoRescisao = 46,
+         .CodigoEstrut = "05.15.07.01",
          .DATARESC = "2024-01-10"},
-        {.CodigoEmpresa = 2, .CodigoFuncContr = 2, .TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "04.05.01.01",
+        {.CodigoEmpresa = 2,
+         .CodigoFuncContr = 2,
+         .TipoEvento = 0,
+         .CampoRescisao = 46,
+         .CodigoEstrut = "04.05.01.01",
          .DATARESC = "2024-03-20"},
-        {.CodigoEmpresa = 2, .CodigoFuncContr = 3, .TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.12.01.01",
+        {.CodigoEmpresa = 2,
+         .CodigoFuncContr = 3,
+         .TipoEvento = 0,
+         .CampoRescisao = 46,
+         .CodigoEstrut = "05.12.01.01",
          .ReferEvento = 5},
     });
     Imprimir(Host);

@@ -87,16 +87,18 @@ TEST(CabecalhoContratoTest, NomeDaSegundaColunaDaPrimeiraLinha)
 TEST(CabecalhoContratoTest, ConsultaDeUmaColunaFalhaSoQuandoTemLinha)
 {
     THostRoteirizado ComLinha;
-    ComLinha.DefinirConsultaDependente(
-        [](const TParams&) { return Dependentes({{"NomeDependente", TTipoCampo::Texto}}, {{"Maria"}}); });
+    ComLinha.DefinirConsultaDependente([](const TParams&) {
+        return Dependentes({{"NomeDependente", TTipoCampo::Texto}}, {{"Maria"}});
+    });
     ComLinha.DefinirLinhas({Contrato(1, 10)});
-    EXPECT_THROW(Imprimir(ComLinha), Exception);
+    EXPECT_EQ(FalhaDaImpressao(ComLinha), "Não há campo na posição 1; o conjunto de dados tem 1 campo(s).");
     EXPECT_EQ(ComLinha.Contar("RepPrintSection"), 0);
     EXPECT_EQ(ComLinha.DataSetsAbertos(), 0);
 
     THostRoteirizado SemLinha;
-    SemLinha.DefinirConsultaDependente(
-        [](const TParams&) { return Dependentes({{"NomeDependente", TTipoCampo::Texto}}, {}); });
+    SemLinha.DefinirConsultaDependente([](const TParams&) {
+        return Dependentes({{"NomeDependente", TTipoCampo::Texto}}, {});
+    });
     SemLinha.DefinirLinhas({Contrato(1, 10)});
     Imprimir(SemLinha);
     EXPECT_EQ(PorRecibo(SemLinha, "pNomeMae"), (TTextos{""}));
@@ -116,14 +118,19 @@ TEST(CabecalhoContratoTest, DiasDoSaldoDeSalarioOuDiasTrabalhados)
     };
     const TCaso Casos[] = {
         {"com DiasSaldoSalario", [&] { return DadosPrincipais(Linhas); }, {"10", "11"}},
-        {"sem a coluna DiasSaldoSalario", [&] { return DadosPrincipaisSem(Linhas, {"DiasSaldoSalario"}); },
+        {"sem a coluna DiasSaldoSalario",
+         [&] { return DadosPrincipaisSem(Linhas, {"DiasSaldoSalario"}); },
          {"22", "15"}},
         {"sem DiasTrab, que não faz falta", [&] { return DadosPrincipaisSem(Linhas, {"DiasTrab"}); }, {"10", "11"}},
         {"DiasSaldoSalario ilegível",
-         [&] { return SubstituirColuna(Linhas, "DiasSaldoSalario", TTipoCampo::Texto, {"abc", ""}); },
+         [&] {
+             return SubstituirColuna(Linhas, "DiasSaldoSalario", TTipoCampo::Texto, {"abc", ""});
+         },
          {"22", "15"}},
         {"DiasSaldoSalario em texto legível",
-         [&] { return SubstituirColuna(Linhas, "DiasSaldoSalario", TTipoCampo::Texto, {"12", "abc"}); },
+         [&] {
+             return SubstituirColuna(Linhas, "DiasSaldoSalario", TTipoCampo::Texto, {"12", "abc"});
+         },
          {"12", "15"}},
     };
     for (const TCaso& Caso : Casos) {
@@ -170,7 +177,8 @@ TEST(CabecalhoContratoTest, CodigoDeSaque)
     std::vector<TLinhaEvento> Linhas;
     TTextos Esperado;
     for (const TCaso& Caso : Casos) {
-        Linhas.push_back({.CodigoFuncContr = static_cast<std::int32_t>(Linhas.size() + 1), .CodigoSaque = Caso.CodigoSaque});
+        Linhas.push_back(
+            {.CodigoFuncContr = static_cast<std::int32_t>(Linhas.size() + 1), .CodigoSaque = Caso.CodigoSaque});
         Esperado.push_back(Caso.Texto);
     }
     THostRoteirizado Host;
@@ -200,28 +208,23 @@ TEST(CabecalhoContratoTest, CabecalhoLidoSoNaPrimeiraLinhaDoContrato)
 }
 
 // A host whose "Dependente02" gives back no data set at all; nothing else is asked of it before the run fails.
-class TFuncoesSemDependente : public THostFuncoes {
+class TFuncoesSemDependente : public TFuncoesEncaminhador {
 public:
-    TFuncoesSemDependente() : FAnteriores(InstalarHostFuncoes(this)) {}
-    ~TFuncoesSemDependente() override { InstalarHostFuncoes(FAnteriores); }
-
-    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&,
-                          TnSQLConnection*, bool) override
+    using TFuncoesEncaminhador::TFuncoesEncaminhador;
+    TDataSet* ExecutarSQL(const std::string&, TParams*, bool, bool, std::int32_t, const std::string&, TnSQLConnection*,
+                          bool) override
     {
         return nullptr;
     }
-
-private:
-    THostFuncoes* FAnteriores;
 };
 
 TEST(CabecalhoContratoTest, ExecutarSQLSemDataSetFalhaComMensagemClara)
 {
     THostRoteirizado Host;
     Host.DefinirLinhas({Contrato(1, 10)});
-    const TFuncoesSemDependente SemDependente;
-    const std::string Mensagem = FalhaDaImpressao(Host);
-    EXPECT_NE(Mensagem.find("Dependente02"), std::string::npos) << Mensagem;
+    TFuncoesSemDependente SemDependente(Host.Funcoes());
+    const TInstalacaoHostFuncoes Instalacao(SemDependente);
+    EXPECT_EQ(FalhaDaImpressao(Host), "ExecutarSQL(\"Dependente02\") não devolveu data set.");
     EXPECT_EQ(Host.Contar("RepPrintSection"), 0);
     EXPECT_EQ(Host.Contar("SetValues"), 0);
 }

@@ -83,12 +83,27 @@ TEST(ImprimirInternoTest, DadosVaziosNaoImprimemNemMostramProgresso)
 {
     THostRoteirizado Host;
     Imprimir(Host);
-    EXPECT_EQ(Host.Roteiro(), (TTextos{"GetParams()", "ParamUnCheck(pComLote)", "MsgConfigurar(Mensagem)", "GetQueries(0)", "GetDataQuery()", "GetParams()",
-                                       "GetValues(pCopias)", "GetParams()", "GetValues(pDescricao42)", "GetParams()",
-                                       "GetValues(pDescricao43)", "GetParams()", "GetValues(pDescricao44)",
-                                       "GetParams()", "GetValues(pDescricao45)", "GetParams()",
-                                       "GetValues(pDescricao51)", "GetParams()", "GetValues(pDescricao52)",
-                                       "GetParams()", "GetValues(pDescricao53)"}));
+    EXPECT_EQ(Host.Roteiro(), (TTextos{"GetParams()",
+                                       "ParamUnCheck(pComLote)",
+                                       "MsgConfigurar(Mensagem)",
+                                       "GetQueries(0)",
+                                       "GetDataQuery()",
+                                       "GetParams()",
+                                       "GetValues(pCopias)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao42)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao43)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao44)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao45)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao51)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao52)",
+                                       "GetParams()",
+                                       "GetValues(pDescricao53)"}));
 }
 
 TEST(ImprimirInternoTest, UmaLinhaImprimeUmReciboNaquelaLinha)
@@ -127,9 +142,9 @@ TEST(ImprimirInternoTest, CadaCopiaDefinePPercValorAntesDaSecao11EOsCamposDepois
             Copia.push_back(Passo);
         }
     }
-    const TTextos UmaCopia = {"RepPrintSection(8)",  "RepPrintSection(9)",    "RepPrintSection(10)",
+    const TTextos UmaCopia = {"RepPrintSection(8)",     "RepPrintSection(9)",  "RepPrintSection(10)",
                               "SetValues(pPercValor=)", "RepPrintSection(11)", "SetValues(C*)x55",
-                              "RepPrintSection(12)", "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
+                              "RepPrintSection(12)",    "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
     EXPECT_EQ(Copia, UmaCopia + UmaCopia);
 }
 
@@ -211,8 +226,8 @@ TEST_P(ParadaTest, RespostaVerdadeiraParaNaHoraELimpa)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaTest,
-                         ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1},
-                                           TCasoParada{4, 1}, TCasoParada{5, 2}));
+                         ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1}, TCasoParada{4, 1},
+                                           TCasoParada{5, 2}));
 
 TEST(ImprimirInternoTest, FimNormalDevolveODependenteUmaVez)
 {
@@ -302,19 +317,27 @@ TEST(ImprimirInternoTest, ColunaDaChaveAusenteFalhaMesmoSemLinhas)
 {
     THostRoteirizado Host;
     Host.DefinirDados(DadosPrincipaisSem({}, {"Complementar"}));
-    EXPECT_THROW(Imprimir(Host), Exception);
+    try {
+        Imprimir(Host);
+        FAIL() << "a impressão devia falhar";
+    } catch (const Exception& Falha) {
+        EXPECT_EQ(Falha.Message(), "Campo 'Complementar' não encontrado.");
+    }
     EXPECT_EQ(Host.Contar("DestruirSQL"), 0);
 }
 
 // A host report that forwards to the scripted one but hands out nothing for one of the objects the run relies on:
 // the query list entry, the query's data set or the parameter list.
-class TRelatorioSemObjeto : public TnrwReport {
+class TRelatorioSemObjeto : public TRelatorioEncaminhador {
 public:
-    TRelatorioSemObjeto(TnrwReport& Real, std::string Ausente) : FReal(Real), FAusente(std::move(Ausente)) {}
+    TRelatorioSemObjeto(TnrwReport& Real, std::string Ausente)
+        : TRelatorioEncaminhador(Real), FAusente(std::move(Ausente))
+    {
+    }
 
     TnpqQuery* GetQueries(std::int32_t Indice) override
     {
-        TnpqQuery* Consulta = FReal.GetQueries(Indice);
+        TnpqQuery* Consulta = Destino().GetQueries(Indice);
         if (FAusente == "GetQueries") {
             return nullptr;
         }
@@ -322,18 +345,7 @@ public:
         FConsulta.FSemDados = FAusente == "GetDataQuery";
         return &FConsulta;
     }
-    TnpqPowerParam* GetParams() override { return FAusente == "GetParams" ? nullptr : FReal.GetParams(); }
-    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
-    {
-        FReal.MsgConfigurar(Textos, IndiceMaximo);
-    }
-    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override { FReal.MsgMensagem(Tipo, Texto); }
-    void RepPrintSection(std::int32_t Secao) override { FReal.RepPrintSection(Secao); }
-    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
-    {
-        return FReal.CSLShowProgress(Posicao, Total);
-    }
-    void SetCSLIsPageEnd(bool Valor) override { FReal.SetCSLIsPageEnd(Valor); }
+    TnpqPowerParam* GetParams() override { return FAusente == "GetParams" ? nullptr : Destino().GetParams(); }
 
 private:
     class TConsulta : public TnpqQuery {
@@ -343,7 +355,6 @@ private:
         bool FSemDados = false;
     };
 
-    TnrwReport& FReal;
     std::string FAusente;
     TConsulta FConsulta;
 };

@@ -41,14 +41,37 @@ TEST(PassoEventoTest, CadaCampoRescisaoSomaNoSeuSlot)
         TTextos Esperado;
     };
     const TCaso Casos[] = {
-        {29, {"C0=M12,5"}},  {30, {"C2=M12,5"}},  {31, {"C4=M12,5"}},  {32, {"C6=M12,5"}},
-        {33, {"C7=M12,5"}},  {34, {"C9=M12,5"}},  {35, {"C10=M12,5"}}, {36, {"C12=M12,5"}},
-        {37, {"C13=M12,5"}}, {38, {"C14=M12,5"}}, {39, {"C15=M12,5"}}, {40, {"C16=H3", "C17=M12,5"}},
-        {41, {"C18=M12,5"}}, {42, {"C20=M12,5"}}, {43, {"C22=M12,5"}}, {44, {"C24=M12,5"}},
-        {45, {"C26=M12,5"}}, {46, {}},            {47, {"C28=M12,5"}}, {48, {"C29=M12,5"}},
-        {49, {"C30=M12,5"}}, {50, {"C31=M12,5"}}, {51, {"C33=M12,5"}}, {52, {"C35=M12,5"}},
-        {53, {"C37=M12,5"}}, {28, {}},            {54, {}},            {2, {}},
-        {-1, {}},            {-29, {}},           {1000, {}},
+        {29, {"C0=M12,5"}},
+        {30, {"C2=M12,5"}},
+        {31, {"C4=M12,5"}},
+        {32, {"C6=M12,5"}},
+        {33, {"C7=M12,5"}},
+        {34, {"C9=M12,5"}},
+        {35, {"C10=M12,5"}},
+        {36, {"C12=M12,5"}},
+        {37, {"C13=M12,5"}},
+        {38, {"C14=M12,5"}},
+        {39, {"C15=M12,5"}},
+        {40, {"C16=H3", "C17=M12,5"}},
+        {41, {"C18=M12,5"}},
+        {42, {"C20=M12,5"}},
+        {43, {"C22=M12,5"}},
+        {44, {"C24=M12,5"}},
+        {45, {"C26=M12,5"}},
+        {46, {}},
+        {47, {"C28=M12,5"}},
+        {48, {"C29=M12,5"}},
+        {49, {"C30=M12,5"}},
+        {50, {"C31=M12,5"}},
+        {51, {"C33=M12,5"}},
+        {52, {"C35=M12,5"}},
+        {53, {"C37=M12,5"}},
+        {28, {}},
+        {54, {}},
+        {2, {}},
+        {-1, {}},
+        {-29, {}},
+        {1000, {}},
     };
     for (const TCaso& Caso : Casos) {
         SCOPED_TRACE("CampoRescisao " + std::to_string(Caso.CampoRescisao));
@@ -114,11 +137,10 @@ TEST(PassoEventoTest, SomaEmDoubleNaOrdemDasLinhas)
         std::string C2;
     };
     const TCaso Casos[] = {
-        {{100.50, 20.25}, "M120,75"},
-        {{50, -50}, " "},            // exactly 0: the zero text
-        {{50, -80}, "M-30"},         // a negative amount lowers the sum
-        {{1e16, 1, -1e16}, " "},     // in double the 1 is lost against 1e16 ...
-        {{1e16, -1e16, 1}, "M1"},    // ... but not once the large amounts have cancelled
+        {{100.50, 20.25}, "M120,75"}, {{50, -50}, " "},  // exactly 0: the zero text
+        {{50, -80}, "M-30"},                             // a negative amount lowers the sum
+        {{1e16, 1, -1e16}, " "},                         // in double the 1 is lost against 1e16 ...
+        {{1e16, -1e16, 1}, "M1"},                        // ... but not once the large amounts have cancelled
     };
     for (const TCaso& Caso : Casos) {
         std::vector<TLinhaEvento> Linhas;

@@ -41,7 +41,8 @@ TEST(PensaoJudicialTest, CondicaoComOsCodigosDoContrato)
     for (const TCaso& Caso : Casos) {
         SCOPED_TRACE(Caso.Esperado);
         THostRoteirizado Host;
-        Host.DefinirLinhas({{.CodigoEmpresa = Caso.CodigoEmpresa, .CodigoFuncContr = Caso.CodigoFuncContr,
+        Host.DefinirLinhas({{.CodigoEmpresa = Caso.CodigoEmpresa,
+                             .CodigoFuncContr = Caso.CodigoFuncContr,
                              .Complementar = Caso.Complementar}});
         Imprimir(Host);
         EXPECT_EQ(Host.Sequencia({"PegarValorCampo"}), (TTextos{Caso.Esperado}));
@@ -52,7 +53,8 @@ TEST(PensaoJudicialTest, UmaConsultaPorCopiaComOsCodigosDoContratoImpresso)
 {
     THostRoteirizado Host;
     Host.DefinirParametro("pCopias", "2");
-    Host.DefinirLinhas({{.CodigoEmpresa = 7, .CodigoFuncContr = 1501}, {.CodigoEmpresa = 7, .CodigoFuncContr = 1501},
+    Host.DefinirLinhas({{.CodigoEmpresa = 7, .CodigoFuncContr = 1501},
+                        {.CodigoEmpresa = 7, .CodigoFuncContr = 1501},
                         {.CodigoEmpresa = 8, .CodigoFuncContr = 20}});
     Imprimir(Host);
     EXPECT_EQ(Host.Sequencia({"PegarValorCampo"}),

@@ -25,7 +25,8 @@ TParametros SoCampos(const TParametros& Parametros)
 {
     TParametros Campos;
     for (const auto& [Nome, Texto] : Parametros) {
-        if (Nome.size() > 1 && Nome[0] == 'C' && std::all_of(Nome.begin() + 1, Nome.end(), [](char C) { return C >= '0' && C <= '9'; })) {
+        if (Nome.size() > 1 && Nome[0] == 'C' &&
+            std::all_of(Nome.begin() + 1, Nome.end(), [](char C) { return C >= '0' && C <= '9'; })) {
             Campos[Nome] = Texto;
         }
     }
@@ -70,7 +71,7 @@ TEST(SaidaCamposTest, CadaClasseDeSlotComOTextoDeZeroEscolhido)
         Esperado["C39"] = Caso.Zero;
         Esperado["C1"] = "30";  // salary-balance days
         Esperado["C11"] = "30";
-        Esperado["C8"] = "6";   // vacation twelfths
+        Esperado["C8"] = "6";  // vacation twelfths
         Esperado["C3"] = "0";
         Esperado["C5"] = "0";
         Esperado["C16"] = "H0";  // the hours mask, also for 0
@@ -155,8 +156,8 @@ TEST(SaidaCamposTest, C3SomaSlot3EAvosDeLicenca)
         Host.DefinirAvosLicMat([&](std::int32_t, std::int32_t, TDateTime) { return Caso.Avos; });
         std::vector<TLinhaEvento> Linhas = {LinhaNeutra};
         if (Caso.Referencia != 0) {
-            Linhas.push_back({.TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.12.01.01",
-                              .ReferEvento = Caso.Referencia});
+            Linhas.push_back(
+                {.TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.12.01.01", .ReferEvento = Caso.Referencia});
         }
         if (Caso.Avos != 0) {
             Linhas.push_back({.TipoEvento = 0, .CampoRescisao = 46, .CodigoEstrut = "05.15.01.01"});
@@ -192,8 +193,8 @@ TEST(SaidaCamposTest, DiasEAvosDeFeriasComoInteiros)
         SCOPED_TRACE(Caso.C1EC11 + "/" + Caso.C8);
         THostRoteirizado Host;
         Host.DefinirParametro("pListarZerados", "0");  // plain slots never take the zero text
-        Host.DefinirLinhas({{.DiasSaldoSalario = Caso.Dias, .AvosFeriasProp = Caso.AvosFerias, .TipoEvento = 0,
-                             .CampoRescisao = 46}});
+        Host.DefinirLinhas(
+            {{.DiasSaldoSalario = Caso.Dias, .AvosFeriasProp = Caso.AvosFerias, .TipoEvento = 0, .CampoRescisao = 46}});
         Imprimir(Host);
         ASSERT_EQ(Recibos(Host).size(), 1u);
         EXPECT_EQ(Valor(Recibos(Host)[0], "C1"), Caso.C1EC11);
@@ -210,9 +211,9 @@ TEST(SaidaCamposTest, DescricoesComoEstaoIncluindoVazias)
         std::string Texto;
     };
     const TCaso Casos[] = {
-        {"pDescricao42", "C19", "Multa art. 477"}, {"pDescricao43", "C21", ""},
+        {"pDescricao42", "C19", "Multa art. 477"},  {"pDescricao43", "C21", ""},
         {"pDescricao44", "C23", "  com brancos  "}, {"pDescricao45", "C25", "0"},
-        {"pDescricao51", "C32", "Adiantamento"},   {"pDescricao52", "C34", ""},
+        {"pDescricao51", "C32", "Adiantamento"},    {"pDescricao52", "C34", ""},
         {"pDescricao53", "C36", "Desconto açúcar"},
     };
     THostRoteirizado Host;

@@ -63,8 +63,11 @@ TEST(ReciboClasseTest, NotificacoesNaoFazemNadaEDepoisConfigurarHerda)
     EXPECT_TRUE(Item.Marcado);
     EXPECT_TRUE(Item.Habilitado);
 
+    // The inherited operation runs with the same control, and nothing else happens.
+    TControleRoteirizado Controle;
+    Recibo.DepoisConfigurar(&Controle);
+    EXPECT_EQ(Controle.Configurados(), (std::vector<const TnrwBaseDll*>{&Recibo}));
     Recibo.DepoisConfigurar(nullptr);
-    EXPECT_EQ(Recibo.VezesDepoisConfigurar(), 1);
     EXPECT_EQ(Host.TotalChamadas(), ChamadasAntes);
 }
 

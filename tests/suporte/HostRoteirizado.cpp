@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/Formatacao.h"
+#include "tests/suporte/VigiaLiberacao.h"
 
 const std::string THostRoteirizado::MascaraValor = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
 const std::string THostRoteirizado::MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
@@ -29,53 +30,7 @@ std::string TextoParametros(const TParams* Params)
 
 }  // namespace
 
-// --- The main query's rows ---
-
-std::vector<TColuna> ColunasPrincipais()
-{
-    using enum TTipoCampo;
-    return {{"CodigoEmpresa", Inteiro},  {"CodigoFuncContr", Inteiro}, {"Complementar", Texto},
-            {"DiasSaldoSalario", Inteiro}, {"DiasTrab", Inteiro},      {"CodigoSaque", Inteiro},
-            {"AvosFeriasProp", Inteiro}, {"TipoEvento", Inteiro},      {"CampoRescisao", Inteiro},
-            {"CodigoEvento", Inteiro},   {"CodigoEstrut", Texto},      {"ValorEvento", Real},
-            {"ReferEvento", Real},       {"DATARESC", Data}};
-}
-
-std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
-                                                     const std::vector<std::string>& ColunasAusentes)
-{
-    const std::vector<TColuna> Todas = ColunasPrincipais();
-    std::vector<TColuna> Colunas;
-    std::vector<bool> Manter;
-    for (const TColuna& Coluna : Todas) {
-        const bool Fica = std::find(ColunasAusentes.begin(), ColunasAusentes.end(), Coluna.Nome) ==
-                          ColunasAusentes.end();
-        Manter.push_back(Fica);
-        if (Fica) {
-            Colunas.push_back(Coluna);
-        }
-    }
-    std::vector<TDataSetMemoria::TLinha> Valores;
-    for (const TLinhaEvento& L : Linhas) {
-        const TDataSetMemoria::TLinha Completa = {
-            L.CodigoEmpresa, L.CodigoFuncContr, L.Complementar, L.DiasSaldoSalario, L.DiasTrab,
-            L.CodigoSaque,   L.AvosFeriasProp,  L.TipoEvento,   L.CampoRescisao,    L.CodigoEvento,
-            L.CodigoEstrut,  L.ValorEvento,     L.ReferEvento,  Variant(TextoISOParaData(L.DATARESC))};
-        TDataSetMemoria::TLinha Linha;
-        for (std::size_t I = 0; I < Completa.size(); ++I) {
-            if (Manter[I]) {
-                Linha.push_back(Completa[I]);
-            }
-        }
-        Valores.push_back(std::move(Linha));
-    }
-    return std::make_unique<TDataSetMemoria>(std::move(Colunas), std::move(Valores));
-}
-
-std::unique_ptr<TDataSetMemoria> DadosPrincipais(const std::vector<TLinhaEvento>& Linhas)
-{
-    return DadosPrincipaisSem(Linhas, {});
-}
+TControleRoteirizado::~TControleRoteirizado() = default;
 
 // --- The recording data set ---
 
@@ -87,13 +42,41 @@ TDataSetRoteirizado::TDataSetRoteirizado(THostRoteirizado& Host, std::string Nom
 
 TDataSetRoteirizado::~TDataSetRoteirizado() = default;
 
-void TDataSetRoteirizado::First() { FHost.Registrar(FNome + ".First"); FDados->First(); }
-void TDataSetRoteirizado::Next() { FHost.Registrar(FNome + ".Next"); FDados->Next(); }
-void TDataSetRoteirizado::Prior() { FHost.Registrar(FNome + ".Prior"); FDados->Prior(); }
-bool TDataSetRoteirizado::Eof() const { FHost.Registrar(FNome + ".Eof"); return FDados->Eof(); }
-int TDataSetRoteirizado::RecordCount() const { FHost.Registrar(FNome + ".RecordCount"); return FDados->RecordCount(); }
-int TDataSetRoteirizado::RecNo() const { FHost.Registrar(FNome + ".RecNo"); return FDados->RecNo(); }
-int TDataSetRoteirizado::FieldCount() const { FHost.Registrar(FNome + ".FieldCount"); return FDados->FieldCount(); }
+void TDataSetRoteirizado::First()
+{
+    FHost.Registrar(FNome + ".First");
+    FDados->First();
+}
+void TDataSetRoteirizado::Next()
+{
+    FHost.Registrar(FNome + ".Next");
+    FDados->Next();
+}
+void TDataSetRoteirizado::Prior()
+{
+    FHost.Registrar(FNome + ".Prior");
+    FDados->Prior();
+}
+bool TDataSetRoteirizado::Eof() const
+{
+    FHost.Registrar(FNome + ".Eof");
+    return FDados->Eof();
+}
+int TDataSetRoteirizado::RecordCount() const
+{
+    FHost.Registrar(FNome + ".RecordCount");
+    return FDados->RecordCount();
+}
+int TDataSetRoteirizado::RecNo() const
+{
+    FHost.Registrar(FNome + ".RecNo");
+    return FDados->RecNo();
+}
+int TDataSetRoteirizado::FieldCount() const
+{
+    FHost.Registrar(FNome + ".FieldCount");
+    return FDados->FieldCount();
+}
 
 const std::string& TDataSetRoteirizado::NomeCampo(int Indice) const
 {
@@ -109,21 +92,19 @@ int TDataSetRoteirizado::IndiceCampo(const std::string& Nome) const
 
 Variant TDataSetRoteirizado::ValorCampo(int Indice) const
 {
-    const std::string Coluna = Indice >= 0 && Indice < FDados->FieldCount() ? FDados->NomeCampo(Indice) : IntToStr(Indice);
+    const std::string Coluna = FDados->TemCampo(Indice) ? FDados->NomeCampo(Indice) : IntToStr(Indice);
     FHost.Registrar(FNome + ".ValorCampo", Coluna);
     return FDados->ValorCampo(Indice);
 }
 
-// --- The host's objects ---
+// --- What the host answers ---
+// These objects only answer; the recorders below note every call and pass it on to them, so the plug-in never
+// reaches an answer without the call being recorded (and failed, when it is the one chosen to fail).
 
 class THostRoteirizado::TConsulta : public TnpqQuery {
 public:
     explicit TConsulta(THostRoteirizado& Host) : FHost(Host) {}
-    TDataSet* GetDataQuery() override
-    {
-        FHost.Registrar("GetDataQuery");
-        return FHost.FDadosPrincipais.get();
-    }
+    TDataSet* GetDataQuery() override { return FHost.FDadosPrincipais.get(); }
 
 private:
     THostRoteirizado& FHost;
@@ -132,19 +113,10 @@ private:
 class THostRoteirizado::TParametros : public TnpqPowerParam {
 public:
     explicit TParametros(THostRoteirizado& Host) : FHost(Host) {}
-    std::string GetValues(const std::string& Nome) override
-    {
-        FHost.Registrar("GetValues", Nome);
-        return FHost.Parametro(Nome);
-    }
-    void SetValues(const std::string& Nome, const std::string& Valor) override
-    {
-        FHost.Registrar("SetValues", Nome + "=" + Valor);
-        FHost.FValores[Nome] = Valor;
-    }
+    std::string GetValues(const std::string& Nome) override { return FHost.Parametro(Nome); }
+    void SetValues(const std::string& Nome, const std::string& Valor) override { FHost.FValores[Nome] = Valor; }
     TnpqParamItem* ParamUnCheck(const std::string& Nome) override
     {
-        FHost.Registrar("ParamUnCheck", Nome);
         const auto Item = FHost.FItens.find(Nome);
         return Item == FHost.FItens.end() ? nullptr : Item->second.get();
     }
@@ -157,43 +129,23 @@ class THostRoteirizado::TRelatorio : public TnrwReport {
 public:
     explicit TRelatorio(THostRoteirizado& Host) : FHost(Host) {}
 
-    TnpqQuery* GetQueries(std::int32_t Indice) override
-    {
-        FHost.Registrar("GetQueries", IntToStr(Indice));
-        return Indice == 0 ? FHost.FConsulta.get() : nullptr;
-    }
-    TnpqPowerParam* GetParams() override
-    {
-        FHost.Registrar("GetParams");
-        return FHost.FParametros.get();
-    }
-    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
-    {
-        std::string Lista;
-        for (std::int32_t I = 0; I <= IndiceMaximo; ++I) {
-            Lista += (I > 0 ? "," : "") + Textos[I];
-        }
-        FHost.Registrar("MsgConfigurar", Lista);
-    }
-    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
-    {
-        FHost.Registrar("MsgMensagem", IntToStr(static_cast<int>(Tipo)) + "," + Texto);
-    }
+    TnpqQuery* GetQueries(std::int32_t Indice) override { return Indice == 0 ? FHost.FConsulta.get() : nullptr; }
+    TnpqPowerParam* GetParams() override { return FHost.FParametros.get(); }
+    void MsgConfigurar(const std::string* /*Textos*/, std::int32_t /*IndiceMaximo*/) override {}
+    void MsgMensagem(TnTipoMensagem /*Tipo*/, const std::string& /*Texto*/) override {}
     void RepPrintSection(std::int32_t Secao) override
     {
-        FHost.Registrar("RepPrintSection", IntToStr(Secao));
         TSecaoImpressa Impressa{Secao, FHost.LinhaAtual(), {}};
         if (FHost.FGuardarParametros) {
             Impressa.Parametros = FHost.FValores;
         }
         FHost.FSecoes.push_back(std::move(Impressa));
     }
-    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    bool CSLShowProgress(std::int32_t /*Posicao*/, std::int32_t /*Total*/) override
     {
-        FHost.Registrar("CSLShowProgress", IntToStr(Posicao) + "," + IntToStr(Total));
         return ++FHost.FChamadasProgresso == FHost.FPararNoProgresso;
     }
-    void SetCSLIsPageEnd(bool Valor) override { FHost.Registrar("SetCSLIsPageEnd", TextoLogico(Valor)); }
+    void SetCSLIsPageEnd(bool /*Valor*/) override {}
 
 private:
     THostRoteirizado& FHost;
@@ -203,14 +155,10 @@ class THostRoteirizado::TFuncoes : public THostFuncoes {
 public:
     explicit TFuncoes(THostRoteirizado& Host) : FHost(Host) {}
 
-    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
-                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
-                          bool Cache) override
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool /*Abrir*/, bool /*Preparar*/,
+                          std::int32_t /*MaxLinhas*/, const std::string& /*Complemento*/, TnSQLConnection* /*Conexao*/,
+                          bool /*Cache*/) override
     {
-        FHost.Registrar("ExecutarSQL", NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) +
-                                           "," + TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," +
-                                           Complemento + "," + (Conexao == nullptr ? "nil" : "conexao") + "," +
-                                           TextoLogico(Cache));
         if (NomeConsulta != "Dependente02" || Params == nullptr) {
             throw Exception("Consulta desconhecida do host de teste: " + NomeConsulta);
         }
@@ -220,9 +168,8 @@ public:
         return Emprestado;
     }
 
-    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool /*Preparar*/) override
     {
-        FHost.Registrar("RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar));
         const auto Aberto = FHost.FDataSetsAbertos.find(DataSet);
         if (Aberto == FHost.FDataSetsAbertos.end() || Params == nullptr) {
             throw Exception("RefreshSQL de um data set que o host de teste não abriu.");
@@ -232,7 +179,6 @@ public:
 
     void DestruirSQL(TDataSet* DataSet) override
     {
-        FHost.Registrar("DestruirSQL");
         if (FHost.FDataSetsAbertos.erase(DataSet) == 0) {
             throw Exception("DestruirSQL de um data set que o host de teste não abriu.");
         }
@@ -241,7 +187,6 @@ public:
     Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
                             const std::string& Condicao) override
     {
-        FHost.Registrar("PegarValorCampo", Tabela + "|" + Expressao + "|" + Condicao);
         // Answers only the pension condition of one contract, written exactly as the receipt writes it.
         static const std::regex Pensao(
             R"(^ CodigoEmpresa = (-?[0-9]+) and CodigoFuncContr = (-?[0-9]+) and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'$)");
@@ -257,15 +202,161 @@ public:
 
     std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
     {
-        FHost.Registrar("nFormatStr", Mascara + "|" + Valor.TextoSimples());
         return FHost.FFormatador(Mascara, Valor);
     }
 
     std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
     {
-        FHost.Registrar("AvosLicMat", IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," +
-                                          DataParaTextoISO(Data));
         return FHost.FAvos(CodigoEmpresa, CodigoFuncContr, Data);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+// --- The recorders: forwarding wrappers that note each call first ---
+
+class THostRoteirizado::TConsultaGravada : public TConsultaEncaminhadora {
+public:
+    TConsultaGravada(THostRoteirizado& Host, TnpqQuery& Destino) : TConsultaEncaminhadora(Destino), FHost(Host) {}
+    TDataSet* GetDataQuery() override
+    {
+        FHost.Registrar("GetDataQuery");
+        return TConsultaEncaminhadora::GetDataQuery();
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TParametrosGravados : public TParametrosEncaminhador {
+public:
+    TParametrosGravados(THostRoteirizado& Host, TnpqPowerParam& Destino) : TParametrosEncaminhador(Destino), FHost(Host)
+    {
+    }
+    std::string GetValues(const std::string& Nome) override
+    {
+        FHost.Registrar("GetValues", Nome);
+        return TParametrosEncaminhador::GetValues(Nome);
+    }
+    void SetValues(const std::string& Nome, const std::string& Valor) override
+    {
+        FHost.Registrar("SetValues", Nome + "=" + Valor);
+        TParametrosEncaminhador::SetValues(Nome, Valor);
+    }
+    TnpqParamItem* ParamUnCheck(const std::string& Nome) override
+    {
+        FHost.Registrar("ParamUnCheck", Nome);
+        return TParametrosEncaminhador::ParamUnCheck(Nome);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+// Hands out the recorders of the query and the parameter list in place of what the answering report gives.
+class THostRoteirizado::TRelatorioGravado : public TRelatorioEncaminhador {
+public:
+    TRelatorioGravado(THostRoteirizado& Host, TnrwReport& Destino) : TRelatorioEncaminhador(Destino), FHost(Host) {}
+
+    TnpqQuery* GetQueries(std::int32_t Indice) override
+    {
+        FHost.Registrar("GetQueries", IntToStr(Indice));
+        TnpqQuery* Consulta = TRelatorioEncaminhador::GetQueries(Indice);
+        return Consulta == nullptr ? nullptr : FHost.FConsultaGravada.get();
+    }
+    TnpqPowerParam* GetParams() override
+    {
+        FHost.Registrar("GetParams");
+        TnpqPowerParam* Parametros = TRelatorioEncaminhador::GetParams();
+        return Parametros == nullptr ? nullptr : FHost.FParametrosGravados.get();
+    }
+    void MsgConfigurar(const std::string* Textos, std::int32_t IndiceMaximo) override
+    {
+        std::string Lista;
+        for (std::int32_t I = 0; I <= IndiceMaximo; ++I) {
+            Lista += (I > 0 ? "," : "") + Textos[I];
+        }
+        FHost.Registrar("MsgConfigurar", Lista);
+        TRelatorioEncaminhador::MsgConfigurar(Textos, IndiceMaximo);
+    }
+    void MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto) override
+    {
+        FHost.Registrar("MsgMensagem", IntToStr(static_cast<int>(Tipo)) + "," + Texto);
+        TRelatorioEncaminhador::MsgMensagem(Tipo, Texto);
+    }
+    void RepPrintSection(std::int32_t Secao) override
+    {
+        FHost.Registrar("RepPrintSection", IntToStr(Secao));
+        TRelatorioEncaminhador::RepPrintSection(Secao);
+    }
+    bool CSLShowProgress(std::int32_t Posicao, std::int32_t Total) override
+    {
+        FHost.Registrar("CSLShowProgress", IntToStr(Posicao) + "," + IntToStr(Total));
+        return TRelatorioEncaminhador::CSLShowProgress(Posicao, Total);
+    }
+    void SetCSLIsPageEnd(bool Valor) override
+    {
+        FHost.Registrar("SetCSLIsPageEnd", TextoLogico(Valor));
+        TRelatorioEncaminhador::SetCSLIsPageEnd(Valor);
+    }
+
+private:
+    THostRoteirizado& FHost;
+};
+
+class THostRoteirizado::TFuncoesGravadas : public TFuncoesEncaminhador {
+public:
+    TFuncoesGravadas(THostRoteirizado& Host, THostFuncoes& Destino) : TFuncoesEncaminhador(Destino), FHost(Host) {}
+
+    TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
+                          std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,
+                          bool Cache) override
+    {
+        FHost.Registrar({"ExecutarSQL",
+                         NomeConsulta + "," + TextoParametros(Params) + "," + TextoLogico(Abrir) + "," +
+                             TextoLogico(Preparar) + "," + IntToStr(MaxLinhas) + "," + Complemento + "," +
+                             (Conexao == nullptr ? "nil" : "conexao") + "," + TextoLogico(Cache),
+                         0, FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
+        return TFuncoesEncaminhador::ExecutarSQL(NomeConsulta, Params, Abrir, Preparar, MaxLinhas, Complemento, Conexao,
+                                                 Cache);
+    }
+
+    void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar) override
+    {
+        FHost.Registrar(
+            {"RefreshSQL", TextoParametros(Params) + "," + TextoLogico(Preparar), 0, FHost.NumeroDaLista(Params)});
+        FHost.FListaDependente = Params;
+        TFuncoesEncaminhador::RefreshSQL(DataSet, Params, Preparar);
+    }
+
+    void DestruirSQL(TDataSet* DataSet) override
+    {
+        TChamada Chamada{"DestruirSQL", {}};
+        Chamada.ListaViva = FHost.FListaDependente != nullptr && !Liberado(FHost.FListaDependente);
+        FHost.Registrar(std::move(Chamada));
+        TFuncoesEncaminhador::DestruirSQL(DataSet);
+    }
+
+    Variant PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+                            const std::string& Condicao) override
+    {
+        FHost.Registrar("PegarValorCampo", Tabela + "|" + Expressao + "|" + Condicao);
+        return TFuncoesEncaminhador::PegarValorCampo(Tabela, Expressao, Condicao);
+    }
+
+    std::string nFormatStr(const std::string& Mascara, const Variant& Valor) override
+    {
+        FHost.Registrar("nFormatStr", Mascara + "|" + Valor.TextoSimples());
+        return TFuncoesEncaminhador::nFormatStr(Mascara, Valor);
+    }
+
+    std::int32_t AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data) override
+    {
+        FHost.Registrar("AvosLicMat",
+                        IntToStr(CodigoEmpresa) + "," + IntToStr(CodigoFuncContr) + "," + DataParaTextoISO(Data));
+        return TFuncoesEncaminhador::AvosLicMat(CodigoEmpresa, CodigoFuncContr, Data);
     }
 
 private:
@@ -279,6 +370,10 @@ THostRoteirizado::THostRoteirizado()
       FParametros(std::make_unique<TParametros>(*this)),
       FConsulta(std::make_unique<TConsulta>(*this)),
       FFuncoes(std::make_unique<TFuncoes>(*this)),
+      FRelatorioGravado(std::make_unique<TRelatorioGravado>(*this, *FRelatorio)),
+      FParametrosGravados(std::make_unique<TParametrosGravados>(*this, *FParametros)),
+      FConsultaGravada(std::make_unique<TConsultaGravada>(*this, *FConsulta)),
+      FFuncoesGravadas(std::make_unique<TFuncoesGravadas>(*this, *FFuncoes)),
       FAvos([](std::int32_t, std::int32_t, TDateTime) { return 0; }),
       FFormatador([](const std::string& Mascara, const Variant& Valor) {
           const std::string Prefixo = Mascara == MascaraValor ? "M" : Mascara == MascaraHoras ? "H" : "?" + Mascara;
@@ -286,15 +381,29 @@ THostRoteirizado::THostRoteirizado()
       })
 {
     DefinirLinhas({});
-    FFuncoesAnteriores = InstalarHostFuncoes(FFuncoes.get());
+    FInstalacao = std::make_unique<TInstalacaoHostFuncoes>(*FFuncoesGravadas);
 }
 
-THostRoteirizado::~THostRoteirizado()
+THostRoteirizado::~THostRoteirizado() = default;
+
+TnrwReport* THostRoteirizado::Relatorio() { return FRelatorioGravado.get(); }
+
+THostFuncoes& THostRoteirizado::Funcoes() { return *FFuncoesGravadas; }
+
+int THostRoteirizado::NumeroDaLista(const TParams* Params)
 {
-    InstalarHostFuncoes(FFuncoesAnteriores);
+    if (Params == nullptr) {
+        return 0;
+    }
+    for (std::size_t I = FListas.size(); I-- > 0;) {
+        if (FListas[I] == Params && !Liberado(Params)) {
+            return static_cast<int>(I) + 1;
+        }
+    }
+    FListas.push_back(Params);
+    VigiarLiberacao(Params);
+    return static_cast<int>(FListas.size());
 }
-
-TnrwReport* THostRoteirizado::Relatorio() { return FRelatorio.get(); }
 
 void THostRoteirizado::DefinirDados(std::unique_ptr<TDataSetMemoria> Dados)
 {
@@ -321,7 +430,8 @@ void THostRoteirizado::DefinirNomeMae(std::int32_t CodigoEmpresa, std::int32_t C
     FNomesMae[{CodigoEmpresa, CodigoFuncContr}] = Nome;
 }
 
-void THostRoteirizado::DefinirConsultaDependente(std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta)
+void THostRoteirizado::DefinirConsultaDependente(
+    std::function<std::unique_ptr<TDataSetMemoria>(const TParams&)> Consulta)
 {
     FConsultaDependente = std::move(Consulta);
 }
@@ -369,8 +479,15 @@ std::string THostRoteirizado::MensagemFalha(int Chamada, const std::string& Oper
 
 void THostRoteirizado::Registrar(const std::string& Operacao, const std::string& Argumentos)
 {
+    Registrar(TChamada{Operacao, Argumentos});
+}
+
+void THostRoteirizado::Registrar(TChamada Chamada)
+{
     ++FTotalChamadas;
-    FChamadas.push_back({Operacao, Argumentos, LinhaAtual()});
+    Chamada.Linha = LinhaAtual();
+    const std::string Operacao = Chamada.Operacao;
+    FChamadas.push_back(std::move(Chamada));
     if (FTotalChamadas == FFalharNaChamada || (!FFalharSempreEm.empty() && Operacao == FFalharSempreEm)) {
         throw Exception(MensagemFalha(FTotalChamadas, Operacao));
     }
@@ -405,7 +522,8 @@ std::vector<std::string> THostRoteirizado::Roteiro() const
         const TChamada& Chamada = *DoRelatorio[I];
         const bool AntesDeCampo = I + 1 < DoRelatorio.size() && DefineCampo(*DoRelatorio[I + 1]);
         // The parameter list asked for a setting, and the masks among the settings, belong to the field output.
-        const bool DaSaida = DefineCampo(Chamada) || (Chamada.Operacao == "GetParams" && (AntesDeCampo || SequenciaCampos > 0)) ||
+        const bool DaSaida = DefineCampo(Chamada) ||
+                             (Chamada.Operacao == "GetParams" && (AntesDeCampo || SequenciaCampos > 0)) ||
                              (Chamada.Operacao == "nFormatStr" && SequenciaCampos > 0);
         if (DaSaida) {
             SequenciaCampos += DefineCampo(Chamada) ? 1 : 0;
@@ -426,7 +544,7 @@ std::vector<std::string> THostRoteirizado::Roteiro() const
 int THostRoteirizado::Contar(const std::string& Operacao) const
 {
     return static_cast<int>(std::count_if(FChamadas.begin(), FChamadas.end(),
-                                           [&](const TChamada& Chamada) { return Chamada.Operacao == Operacao; }));
+                                          [&](const TChamada& Chamada) { return Chamada.Operacao == Operacao; }));
 }
 
 std::vector<std::map<std::string, std::string>> THostRoteirizado::ParametrosNaSecao(std::int32_t Secao) const

@@ -1,6 +1,7 @@
-// The scripted test host: a host report, its parameters, queries and data functions that record every call they
-// receive, in order and with its arguments, answer as a test scripts them, and can make the k-th call raise.
-// Every test of the plug-in speaks through it.
+// The scripted test host: a host report, its parameters, queries and data functions that answer as a test scripts
+// them. What the plug-in is handed are forwarding wrappers around those answers that record every call, in order and
+// with its arguments, before passing it on, and that can make the k-th call raise. Every test of the plug-in speaks
+// through it.
 #pragma once
 
 #include <cstdint>
@@ -12,38 +13,20 @@
 
 #include "host/FuncoesHost.h"
 #include "host/Relatorio.h"
-#include "platform/TDataSetMemoria.h"
-
-// One row of the receipt's main query, with defaults for every column, so that a test names only what matters.
-struct TLinhaEvento {
-    std::int32_t CodigoEmpresa = 1;
-    std::int32_t CodigoFuncContr = 1;
-    std::string Complementar = "";  // initialised, so that rows can be written with designated initialisers
-    Variant DiasSaldoSalario = 30;
-    std::int32_t DiasTrab = 30;
-    std::int32_t CodigoSaque = 1;
-    std::int32_t AvosFeriasProp = 6;
-    std::int32_t TipoEvento = 1;
-    std::int32_t CampoRescisao = 29;
-    std::int32_t CodigoEvento = 100;
-    std::string CodigoEstrut = "01.01.01.01";
-    double ValorEvento = 0;
-    double ReferEvento = 0;
-    std::string DATARESC = "2024-05-31";
-};
-
-// The main query's columns in their usual order, and a data set of those rows.
-std::vector<TColuna> ColunasPrincipais();
-std::unique_ptr<TDataSetMemoria> DadosPrincipais(const std::vector<TLinhaEvento>& Linhas);
-// The same without the named columns (to show what a missing column does).
-std::unique_ptr<TDataSetMemoria> DadosPrincipaisSem(const std::vector<TLinhaEvento>& Linhas,
-                                                     const std::vector<std::string>& ColunasAusentes);
+#include "tests/suporte/Encaminhadores.h"
+#include "tests/suporte/LinhasPrincipais.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 // One recorded call. Linha is the main data set's current row (RecNo) when the call arrived.
 struct TChamada {
     std::string Operacao;
     std::string Argumentos;
     int Linha = 0;
+    // ExecutarSQL and RefreshSQL: which parameter list they were given, numbered from 1 in the order the host first
+    // saw each (a list freed and another made at the same address counts as a new one); 0 for none.
+    int Lista = 0;
+    // DestruirSQL: whether the list "Dependente02" was last run with had not been freed yet.
+    bool ListaViva = false;
     std::string Texto() const { return Operacao + "(" + Argumentos + ")"; }
 };
 
@@ -55,6 +38,17 @@ struct TSecaoImpressa {
 };
 
 class THostRoteirizado;
+
+// A host control that notes each report that told it it had configured itself (TnrwBaseDll::DepoisConfigurar).
+class TControleRoteirizado : public TWinControl {
+public:
+    ~TControleRoteirizado() override;
+    void RelatorioConfigurado(TnrwBaseDll& Relatorio) override { FConfigurados.push_back(&Relatorio); }
+    const std::vector<const TnrwBaseDll*>& Configurados() const { return FConfigurados; }
+
+private:
+    std::vector<const TnrwBaseDll*> FConfigurados;
+};
 
 // A data set lent by the host: forwards to an in-memory data set, which a refresh may replace, and reports every
 // operation to the host, so that it is recorded and can be made to fail.
@@ -90,7 +84,7 @@ public:
     static const std::string MascaraValor;
     static const std::string MascaraHoras;
 
-    // Installs its data and payroll functions; the destructor uninstalls them.
+    // Installs its data and payroll functions; the destructor puts back what was installed before.
     THostRoteirizado();
     ~THostRoteirizado();
     THostRoteirizado(const THostRoteirizado&) = delete;
@@ -98,6 +92,8 @@ public:
 
     // The report object to hand to Imprimir.
     TnrwReport* Relatorio();
+    // The installed data and payroll functions (the recorder), for a forwarding wrapper that changes one of them.
+    THostFuncoes& Funcoes();
 
     // --- What the host answers ---
     void DefinirLinhas(const std::vector<TLinhaEvento>& Linhas) { DefinirDados(DadosPrincipais(Linhas)); }
@@ -143,24 +139,34 @@ public:
 
     // Records one call and raises when it is the one chosen to fail. Used by every scripted object.
     void Registrar(const std::string& Operacao, const std::string& Argumentos = {});
+    // The same, with what the call says of a parameter list.
+    void Registrar(TChamada Chamada);
 
 private:
+    // The answers, and the recorders the plug-in is handed, which note each call and pass it on to them.
     class TRelatorio;
     class TParametros;
     class TConsulta;
     class TFuncoes;
-    friend class TRelatorio;
-    friend class TParametros;
-    friend class TFuncoes;
+    class TRelatorioGravado;
+    class TParametrosGravados;
+    class TConsultaGravada;
+    class TFuncoesGravadas;
 
     std::unique_ptr<TDataSetMemoria> ConsultaDependente(const TParams& Params) const;
     int LinhaAtual() const;
+    // The number of that parameter list (see TChamada::Lista).
+    int NumeroDaLista(const TParams* Params);
 
     std::unique_ptr<TRelatorio> FRelatorio;
     std::unique_ptr<TParametros> FParametros;
     std::unique_ptr<TConsulta> FConsulta;
     std::unique_ptr<TFuncoes> FFuncoes;
-    THostFuncoes* FFuncoesAnteriores = nullptr;
+    std::unique_ptr<TRelatorioGravado> FRelatorioGravado;
+    std::unique_ptr<TParametrosGravados> FParametrosGravados;
+    std::unique_ptr<TConsultaGravada> FConsultaGravada;
+    std::unique_ptr<TFuncoesGravadas> FFuncoesGravadas;
+    std::unique_ptr<TInstalacaoHostFuncoes> FInstalacao;
 
     std::unique_ptr<TDataSetRoteirizado> FDadosPrincipais;
     std::map<std::string, std::string> FValores;
@@ -171,6 +177,8 @@ private:
     std::function<std::int32_t(std::int32_t, std::int32_t, TDateTime)> FAvos;
     std::function<std::string(const std::string&, const Variant&)> FFormatador;
     std::map<TDataSet*, std::unique_ptr<TDataSetRoteirizado>> FDataSetsAbertos;
+    std::vector<const TParams*> FListas;        // every parameter list seen, in the order of their numbers
+    const TParams* FListaDependente = nullptr;  // the one "Dependente02" was last run with
 
     std::vector<TChamada> FChamadas;
     std::vector<TSecaoImpressa> FSecoes;

@@ -145,9 +145,9 @@ TEST_F(ModuloWindowsTest, DoisContratosImprimemDoisRecibosNaOrdemDoHost)
     PrepararDoisContratos(Host);
     ASSERT_EQ(MensagemDe(Host.Relatorio()), "(nenhuma falha)");
 
-    const std::vector<std::string> Recibo = {
-        "RepPrintSection(8)",  "RepPrintSection(9)",  "RepPrintSection(10)",   "RepPrintSection(11)",
-        "RepPrintSection(12)", "RepPrintSection(13)", "SetCSLIsPageEnd(true)"};
+    const std::vector<std::string> Recibo = {"RepPrintSection(8)",   "RepPrintSection(9)",  "RepPrintSection(10)",
+                                             "RepPrintSection(11)",  "RepPrintSection(12)", "RepPrintSection(13)",
+                                             "SetCSLIsPageEnd(true)"};
     std::vector<std::string> Esperada = {"CSLShowProgress(1,3)", "CSLShowProgress(2,3)"};
     Esperada.insert(Esperada.end(), Recibo.begin(), Recibo.end());
     Esperada.push_back("CSLShowProgress(3,3)");

@@ -223,3 +223,46 @@ TEST(ValorCampo, ErroDoSQLiteNomeiaOComando)
 }
 
 }  // namespace
+
+namespace {
+
+// A stored query is described from its preparation alone: a query that would fail as it runs still tells its
+// columns and parameters.
+TEST(DescreverConsulta, ColunasEParametrosSemExecutar)
+{
+    TBancoTemporario Banco(R"(
+        CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);
+        CREATE TABLE T (a INTEGER, b TEXT);
+        INSERT INTO ConsultaSQL VALUES ('Q',
+            'SELECT a AS Codigo, b, abs(-9223372036854775807 - 1) AS Estoura FROM T
+              WHERE a = :pA OR a = :pA OR b = @pB OR b = $pC OR a = ?');
+    )");
+    const TDescricaoConsulta Descricao = Banco->DescreverConsulta("Q");
+    EXPECT_EQ(Descricao.Colunas, (std::vector<std::string>{"Codigo", "b", "Estoura"}));
+    EXPECT_EQ(Descricao.Parametros, (std::vector<std::string>{"pA", "pB", "pC"}));
+    EXPECT_EQ(Descricao.ParametrosSemNome, (std::vector<std::string>{"?4"}));
+}
+
+TEST(DescreverConsulta, FalhasNomeiamAConsulta)
+{
+    TBancoTemporario Banco(ScriptPensoes);
+    EXPECT_THAT(MensagemDe([&] { Banco->DescreverConsulta("Quebrada"); }),
+                AllOf(HasSubstr("'Quebrada'"), HasSubstr("no such table: TabelaQueNaoHa")));
+    EXPECT_THAT(MensagemDe([&] { Banco->DescreverConsulta("Apaga"); }), HasSubstr("só se lê"));
+    EXPECT_THAT(MensagemDe([&] { Banco->DescreverConsulta("Nenhuma"); }), HasSubstr("'Nenhuma' não encontrada"));
+}
+
+TEST(ColunasDaTabela, DeTabelaEVisaoEmQualquerCaixaOuNenhuma)
+{
+    TBancoTemporario Banco(R"(
+        CREATE TABLE PensaoJud (CodigoEmpresa INTEGER, PercValor REAL);
+        CREATE VIEW Licencas AS SELECT 1 AS CodigoEmpresa, '2024-01-01' AS DataInicio;
+    )");
+    EXPECT_EQ(Banco->ColunasDaTabela("pensaojud"), (std::vector<std::string>{"CodigoEmpresa", "PercValor"}));
+    EXPECT_EQ(Banco->ColunasDaTabela("Licencas"), (std::vector<std::string>{"CodigoEmpresa", "DataInicio"}));
+    EXPECT_TRUE(Banco->ColunasDaTabela("LicencaMaternidade").empty());
+    // The name is a value bound into the catalogue's query, never SQL.
+    EXPECT_TRUE(Banco->ColunasDaTabela("PensaoJud') UNION SELECT name FROM sqlite_master --").empty());
+}
+
+}  // namespace

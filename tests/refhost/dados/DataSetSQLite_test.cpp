@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "BancoTemporario.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
 

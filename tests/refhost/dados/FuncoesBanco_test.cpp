@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BancoTemporario.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
 

@@ -149,6 +149,37 @@ TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos)
     return Resultado;
 }
 
+TResultado ExecutarNrwhostNoTerminal(const std::vector<std::string>& Argumentos)
+{
+    const int Mestre = posix_openpt(O_RDWR | O_NOCTTY);
+    if (Mestre < 0 || grantpt(Mestre) != 0 || unlockpt(Mestre) != 0) {
+        throw std::runtime_error("posix_openpt: " + std::string(std::strerror(errno)));
+    }
+    const std::string Escravo = ptsname(Mestre);
+    TAcoes Acoes;
+    posix_spawn_file_actions_addopen(&Acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&Acoes, STDOUT_FILENO, Escravo.c_str(), O_WRONLY | O_NOCTTY, 0);
+    posix_spawn_file_actions_adddup2(&Acoes, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&Acoes, Mestre);
+    TResultado Resultado;
+    const pid_t Pid = Lancar(Argumentos, &Acoes);
+    // Read until the program's side is closed (EIO), so a full terminal never holds it up.
+    for (;;) {
+        char Bloco[4096];
+        const ssize_t Lidos = read(Mestre, Bloco, sizeof Bloco);
+        if (Lidos < 0 && errno == EINTR) {
+            continue;
+        }
+        if (Lidos <= 0) {
+            break;
+        }
+        Resultado.Stdout.append(Bloco, static_cast<std::size_t>(Lidos));
+    }
+    Resultado.Saida = AguardarFim(Pid);
+    close(Mestre);
+    return Resultado;
+}
+
 TNrwhostEmExecucao::TNrwhostEmExecucao(const TPastaTemporaria& Pasta, const std::vector<std::string>& Argumentos,
                                        bool StderrNoTerminal)
     : FArquivoStderr(Pasta.Caminho("stderr_em_execucao"))
@@ -420,4 +451,14 @@ std::vector<TEventoTrace> Secoes(const std::vector<TEventoTrace>& Trace, int Sec
         }
     }
     return Achadas;
+}
+
+std::vector<std::string> Linhas(const std::string& Texto)
+{
+    std::vector<std::string> Resultado;
+    std::istringstream Entrada(Texto);
+    for (std::string Linha; std::getline(Entrada, Linha);) {
+        Resultado.push_back(Linha);
+    }
+    return Resultado;
 }

@@ -50,6 +50,10 @@ struct TResultado {
 // Runs the built nrwhost with these arguments and waits for it.
 TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos);
 
+// The same with standard output and stderr on one pseudo-terminal, as a person at a terminal runs it: what the
+// terminal received is in Stdout (its line discipline writes "\r\n" for each newline), Stderr stays empty.
+TResultado ExecutarNrwhostNoTerminal(const std::vector<std::string>& Argumentos);
+
 // A running nrwhost whose standard output is read line by line while it runs (its stderr goes to a file).
 class TNrwhostEmExecucao {
 public:
@@ -86,6 +90,9 @@ struct TEventoTrace {
     std::string Campo(const std::string& Nome) const;
 };
 std::vector<TEventoTrace> LerTrace(const std::string& Texto);
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> Linhas(const std::string& Texto);
 TEventoTrace LerLinhaTrace(const std::string& Linha);
 
 // The events of that kind, in order.

@@ -58,24 +58,6 @@ TEST_P(Execucao, FalhaNoMeioMantemOArquivoDeTextoEDizQueFalhou)
     EXPECT_NE(Texto.find("sem data"), std::string::npos) << Texto;
 }
 
-TEST_P(Execucao, ColunaQueOReciboPedeFaltandoNaConsultaSai1)
-{
-    const TPastaTemporaria Pasta;
-    const TResultado Resultado = ExecutarNrwhost({"--banco", CriarBanco(Pasta, R"(
-        INSERT INTO ConsultaSQL VALUES ('SemSaque', 'SELECT CodigoEmpresa, CodigoFuncContr, Complementar,
-            DiasSaldoSalario, AvosFeriasProp FROM Linha');
-        INSERT INTO Linha (ValorEvento) VALUES (1);
-    )", GetParam()), "--consulta", "SemSaque", "--formato", "jsonl"});
-
-    EXPECT_EQ(Resultado.Saida, 1);
-    const auto Trace = LerTrace(Resultado.Stdout);
-    ASSERT_FALSE(Trace.empty());
-    EXPECT_EQ(Trace.back().Evento, "erro");
-    EXPECT_NE(Trace.back().Campo("mensagem").find("CodigoSaque"), std::string::npos);
-    EXPECT_EQ(Resultado.Stderr, "erro: " + Trace.back().Campo("mensagem") + "\n");
-    EXPECT_TRUE(Eventos(Trace, "secao").empty());
-}
-
 // Contracts of one row each, as many as asked.
 std::string MuitosContratos(int Quantos)
 {

@@ -17,17 +17,7 @@ namespace {
 
 const char* const AvisoDoExemplo =
     "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
-    "cadastro de Eventos.\n";
-
-std::vector<std::string> Linhas(const std::string& Texto)
-{
-    std::vector<std::string> Resultado;
-    std::istringstream Entrada(Texto);
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        Resultado.push_back(Linha);
-    }
-    return Resultado;
-}
+    "cadastro de Eventos. (empresa 7, contrato 2001)\n";
 
 void CompararComOEsperado(const std::string& Trace)
 {

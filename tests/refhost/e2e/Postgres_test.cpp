@@ -155,6 +155,24 @@ TEST(SomenteLeitura, ConsultaQueEscreveNaoMudaNadaESaiComErro)
     EXPECT_EQ(ValorNoServidor(Banco, "SELECT last_value || '/' || is_called FROM s"), "1/false");
 }
 
+// A statement that fails on the server ends its transaction; the checks before printing still tell every problem.
+TEST(Verificacao, ProblemasDoBancoNoServidorVemTodosDeUmaVez)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        UPDATE ConsultaSQL SET Texto = 'SELECT x FROM nao_ha' WHERE Nome = 'ReciboRescisao';
+        UPDATE ConsultaSQL SET Texto = 'SELEC 1' WHERE Nome = 'Dependente02';
+        DROP TABLE PensaoJud;
+    )", TMotor::PostgreSQL);
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_EQ(Resultado.Stdout, "");
+    for (const char* Parte : {"'ReciboRescisao'", "nao_ha", "'Dependente02'", "PensaoJud"}) {
+        EXPECT_NE(Resultado.Stderr.find(Parte), std::string::npos) << Parte << ": " << Resultado.Stderr;
+    }
+    EXPECT_EQ(Resultado.Stderr.find("aborted"), std::string::npos) << Resultado.Stderr;
+}
+
 // Contracts of one row each, as many as asked.
 std::string MuitosContratos(int Quantos)
 {

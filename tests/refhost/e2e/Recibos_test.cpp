@@ -257,7 +257,8 @@ TEST_P(Recibos, EventoSemCampoDeRescisaoAvisaNoStderrENoTrace)
         EXPECT_EQ(Mensagens[I].Campo("tipo"), "1");
         EXPECT_EQ(Mensagens[I].Campo("texto"), Esperados[I]);
     }
-    EXPECT_EQ(Ultimo.Stderr, "aviso: " + Esperados[0] + "\naviso: " + Esperados[1] + "\n");
+    EXPECT_EQ(Ultimo.Stderr, "aviso: " + Esperados[0] + " (empresa 1, contrato 1)\naviso: " + Esperados[1] +
+                                 " (empresa 1, contrato 1)\n");
     // A warned row still counts towards its event code's total.
     EXPECT_EQ(Secoes(Trace, 12).at(0).Parametros.at("C27"), "             1,00");
 }

@@ -7,8 +7,9 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/Escritor.h"
+#include "refhost/ResumoImpressao.h"
 
 using TParametros = std::map<std::string, std::string>;
 
@@ -19,8 +20,8 @@ inline TDataSetMemoria DataSetDoisEmpregados()
                            {{Variant(101), Variant("José & <Filhos>")}, {Variant(102), Variant("Ana \"Nena\"")}});
 }
 
-// Plays a host's side of a run into a writer: parameters set are kept and handed to every later section, as the
-// host's report does.
+// Plays a host's side of a run into a writer: parameters set are kept and handed to every later section, and
+// messages and page ends are kept in the run's summary, as the host's report does.
 class TRoteiro {
 public:
     TRoteiro(TEscritor& Escritor, const TDataSet& DataSet) : FEscritor(Escritor), FDataSet(DataSet) {}
@@ -31,6 +32,11 @@ public:
         FEscritor.Parametro(Nome, Valor);
     }
     void Secao(int Indice) { FEscritor.Secao(Indice, FDataSet.RecNo(), FDataSet, FParametros); }
+    void Mensagem(int Tipo, const std::string& Texto)
+    {
+        Resumo.Mensagem(Tipo, Texto, std::nullopt);
+        FEscritor.Mensagem(Tipo, Texto);
+    }
 
     // One copy in the plug-in's order: 8, 9, 10, pPercValor, 11, C0, 12, 13, page end.
     void Copia(const std::string& PercValor, const std::string& C0)
@@ -43,8 +49,11 @@ public:
         Parametro("C0", C0);
         Secao(12);
         Secao(13);
+        Resumo.FimPagina(FDataSet.RecNo());
         FEscritor.FimPagina();
     }
+
+    TResumoImpressao Resumo;
 
 private:
     TEscritor& FEscritor;

@@ -71,7 +71,7 @@ TEST_F(EscritorHtml, UmaFolhaPorCopiaComValoresEscapados)
     Roteiro.Copia("", "1,00");
     DataSet.Next();
     Roteiro.Copia("", "2,00");
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     const std::string Pagina = Saida.str();
     EXPECT_THAT(Pagina, StartsWith("<!DOCTYPE html>\n"));
     EXPECT_THAT(Pagina, EndsWith("</body>\n</html>\n"));
@@ -89,7 +89,7 @@ TEST_F(EscritorHtml, UmaFolhaPorCopiaComValoresEscapados)
 TEST_F(EscritorHtml, FolhasImprimemUmaPorPagina)
 {
     Roteiro.Copia("", "1,00");
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     const std::string Pagina = Saida.str();
     EXPECT_THAT(Pagina, HasSubstr("<meta charset=\"utf-8\">"));
     EXPECT_THAT(Pagina, HasSubstr("@page { size: A4; margin: 0; }"));
@@ -106,11 +106,11 @@ TEST_F(EscritorHtml, FolhasImprimemUmaPorPagina)
 
 TEST_F(EscritorHtml, FalhaNoMeioDaCopiaFechaAFolhaEAPagina)
 {
-    Escritor->Mensagem(1, "O Evento <150> não é demonstrado");
+    Roteiro.Mensagem(1, "O Evento <150> não é demonstrado");
     Roteiro.Copia("", "1,00");
     DataSet.Next();
     Roteiro.Secao(8);
-    Escritor->Falhou("Coluna \"X\" <ausente>");
+    Escritor->Falhou("Coluna \"X\" <ausente>", Roteiro.Resumo);
     const std::string Pagina = Saida.str();
     EXPECT_EQ(Folhas(Pagina).size(), 2u);
     EXPECT_EQ(Folhas(Pagina)[1], "02 Nome|29 Aviso prévio|20 Nome da mãe|&lt;Ana &quot;Nena&quot;&gt;|1ª via");
@@ -124,7 +124,7 @@ TEST_F(EscritorHtml, FalhaNoMeioDaCopiaFechaAFolhaEAPagina)
 TEST_F(EscritorHtml, CanceladaDizQueFoiCancelada)
 {
     Roteiro.Copia("", "1,00");
-    Escritor->Cancelado();
+    Escritor->Cancelado(Roteiro.Resumo);
     const std::string Pagina = Saida.str();
     EXPECT_EQ(Folhas(Pagina).size(), 1u);
     EXPECT_THAT(Pagina, HasSubstr("A impressão foi cancelada pelo usuário."));
@@ -133,7 +133,7 @@ TEST_F(EscritorHtml, CanceladaDizQueFoiCancelada)
 
 TEST_F(EscritorHtml, SemRecibosAPaginaDizQueNadaFoiImpresso)
 {
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     const std::string Pagina = Saida.str();
     EXPECT_TRUE(Folhas(Pagina).empty());
     EXPECT_THAT(Pagina, StartsWith("<!DOCTYPE html>"));

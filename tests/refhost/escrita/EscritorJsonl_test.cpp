@@ -26,6 +26,7 @@ protected:
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
     std::unique_ptr<TEscritor> Escritor = CriarEscritor("jsonl", Modelo, Saida);
+    TResumoImpressao Resumo;
 };
 
 TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
@@ -39,7 +40,7 @@ TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
     Escritor->Secao(12, DataSet.RecNo(), DataSet, {});
     Escritor->FimPagina();
     Escritor->Progresso(2, 2);
-    Escritor->Falhou("Campo 'X'\\não existe");
+    Escritor->Falhou("Campo 'X'\\não existe", Resumo);
     EXPECT_EQ(Linhas(Saida.str()),
               (std::vector<std::string>{
                   R"({"evento":"mensagem","tipo":1,"texto":"O Evento 150 não é demonstrado na rescisão."})",
@@ -57,15 +58,31 @@ TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
 TEST_F(EscritorJsonl, CanceladoEALinhaFinal)
 {
     Escritor->Progresso(1, 3);
-    Escritor->Cancelado();
+    Escritor->Cancelado(Resumo);
     EXPECT_EQ(Saida.str(), "{\"evento\":\"progresso\",\"posicao\":1,\"total\":3}\n{\"evento\":\"cancelado\"}\n");
 }
 
-TEST_F(EscritorJsonl, ExecucaoConcluidaNaoAcrescentaLinha)
+// The counts come from the summary: two copies of the receipt ending on row 2, one of the one ending on row 3, and
+// the warnings, not the other messages.
+TEST_F(EscritorJsonl, ExecucaoConcluidaFechaComAsContagens)
 {
-    Escritor->FimPagina();
-    Escritor->Concluido();
-    EXPECT_EQ(Saida.str(), "{\"evento\":\"fim_pagina\"}\n");
+    Resumo.FimPagina(2);
+    Resumo.FimPagina(2);
+    Resumo.FimPagina(3);
+    Resumo.Mensagem(1, "a", std::nullopt);
+    Resumo.Mensagem(1, "a", std::nullopt);
+    Resumo.Mensagem(0, "nota", std::nullopt);
+    Escritor->Concluido(Resumo);
+    EXPECT_EQ(Saida.str(), "{\"evento\":\"concluido\",\"recibos\":2,\"copias\":3,\"avisos\":2}\n");
+}
+
+TEST_F(EscritorJsonl, SemRecibosDizPorQueAntesDaLinhaFinal)
+{
+    Resumo.DefinirSemRecibos("Nenhum recibo a imprimir: nada.");
+    Escritor->Concluido(Resumo);
+    EXPECT_EQ(Linhas(Saida.str()),
+              (std::vector<std::string>{R"({"evento":"mensagem","tipo":0,"texto":"Nenhum recibo a imprimir: nada."})",
+                                        R"({"evento":"concluido","recibos":0,"copias":0,"avisos":0})"}));
 }
 
 TEST(EscritorJsonlSaida, CadaLinhaChegaAoArquivoAssimQueEscrita)

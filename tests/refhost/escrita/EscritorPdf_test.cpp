@@ -44,7 +44,7 @@ TEST_F(EscritorPdf, UmaPaginaPorCopiaComOFormularioDesenhadoUmaVez)
     for (int Copia = 0; Copia < 5; ++Copia) {
         Roteiro.Copia("", "1,00");
     }
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     const std::string Pdf = Saida.str();
     EXPECT_THAT(Pdf, StartsWith("%PDF-"));
     EXPECT_THAT(Pdf, EndsWith("%%EOF\n"));
@@ -56,7 +56,7 @@ TEST_F(EscritorPdf, UmaPaginaPorCopiaComOFormularioDesenhadoUmaVez)
 
 TEST_F(EscritorPdf, SemRecibosUmaPaginaDizQueNadaFoiImpresso)
 {
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     const std::string Pdf = Saida.str();
     EXPECT_THAT(Pdf, EndsWith("%%EOF\n"));
     EXPECT_EQ(Contar(Pdf, "/Type /Page\n") + Contar(Pdf, "/Type /Page "), 1u);
@@ -66,7 +66,7 @@ TEST_F(EscritorPdf, FalhaNoMeioDaCopiaFechaODocumento)
 {
     Roteiro.Copia("", "1,00");
     Roteiro.Secao(8);
-    Escritor->Falhou("coluna ausente");
+    Escritor->Falhou("coluna ausente", Roteiro.Resumo);
     const std::string Pdf = Saida.str();
     // The finished copy, the one cut short, and the page that says why.
     EXPECT_EQ(Contar(Pdf, "/Type /Page\n") + Contar(Pdf, "/Type /Page "), 3u);
@@ -93,7 +93,7 @@ TEST(EscritorPdfFormulario, ColunaAusenteNomeiaFormularioELinha)
         EXPECT_EQ(Falha.Message(),
                   "formulário 'recibo.formulario', linha 5: a coluna 'CNPJ' não existe na consulta principal");
     }
-    Escritor->Falhou("a coluna 'CNPJ' não existe");
+    Escritor->Falhou("a coluna 'CNPJ' não existe", Roteiro.Resumo);
     EXPECT_EQ(Contar(Saida.str(), "/Type /Page\n") + Contar(Saida.str(), "/Type /Page "), 2u);
 }
 

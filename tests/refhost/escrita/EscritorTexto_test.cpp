@@ -36,16 +36,16 @@ TEST_F(EscritorTexto, QuebraDePaginaEntreCopiasENenhumaNoFim)
     Roteiro.Copia("30,0000", "1,00");
     DataSet.Next();
     Roteiro.Copia("", "2,00");
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), PrimeiraCopia + "\f" + SegundaCopia);
 }
 
 TEST_F(EscritorTexto, MensagensNoFimNumaPaginaPropria)
 {
-    Escritor->Mensagem(1, "O Evento 150 não é demonstrado na rescisão.");
+    Roteiro.Mensagem(1, "O Evento 150 não é demonstrado na rescisão.");
     Roteiro.Copia("30,0000", "1,00");
-    Escritor->Mensagem(0, "nota");
-    Escritor->Concluido();
+    Roteiro.Mensagem(0, "nota");
+    Escritor->Concluido(Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), PrimeiraCopia +
                                "\fMensagens da impressão\n"
                                "----------------------\n"
@@ -53,26 +53,41 @@ TEST_F(EscritorTexto, MensagensNoFimNumaPaginaPropria)
                                "informação: nota\n");
 }
 
+// The page is 80 columns wide for messages too: a long one goes on over indented lines, broken between words.
+TEST_F(EscritorTexto, MensagemLongaQuebradaEm80Colunas)
+{
+    const std::string Longa = "O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo "
+                              "Rescisão no cadastro de Eventos. (3 vezes em 2 contratos: empresa 7, contrato 2001; "
+                              "empresa 7, contrato 2002)";
+    Roteiro.Mensagem(1, Longa);
+    Escritor->Concluido(Roteiro.Resumo);
+    EXPECT_EQ(Saida.str(), "Mensagens da impressão\n"
+                           "----------------------\n"
+                           "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento,\n"
+                           "  configure o Campo Rescisão no cadastro de Eventos. (3 vezes em 2 contratos:\n"
+                           "  empresa 7, contrato 2001; empresa 7, contrato 2002)\n");
+}
+
 TEST_F(EscritorTexto, FalhaNoMeioDaCopiaDeixaNotaDepoisDoQueSaiu)
 {
     Roteiro.Copia("30,0000", "1,00");
     DataSet.Next();
     Roteiro.Secao(8);
-    Escritor->Falhou("Coluna 'X' não encontrada.");
+    Escritor->Falhou("Coluna 'X' não encontrada.", Roteiro.Resumo);
     EXPECT_EQ(Saida.str(),
               PrimeiraCopia + "\fRECIBO Ana \"Nena\"\n\n*** A impressão falhou: Coluna 'X' não encontrada. ***\n");
 }
 
 TEST_F(EscritorTexto, CanceladaAntesDeImprimirEscreveSoANota)
 {
-    Escritor->Cancelado();
+    Escritor->Cancelado(Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), "*** A impressão foi cancelada pelo usuário. ***\n");
 }
 
 TEST_F(EscritorTexto, SemRecibosNemMensagensNadaEscreve)
 {
     Escritor->Progresso(1, 1);
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), "");
 }
 
@@ -87,7 +102,7 @@ TEST(EscritorTextoSaida, CadaSecaoChegaAoArquivoAssimQueImpressa)
     Roteiro.Secao(8);
     EXPECT_EQ(Buffer.Gravado(), "RECIBO José & <Filhos>\n");
     Roteiro.Copia("30,0000", "1,00");
-    Escritor->Falhou("x");
+    Escritor->Falhou("x", Roteiro.Resumo);
     EXPECT_EQ(Buffer.Gravado(), "RECIBO José & <Filhos>\n" + PrimeiraCopia + "\f*** A impressão falhou: x ***\n");
 }
 
@@ -118,9 +133,9 @@ TEST(Escritores, NenhumNaoEscreveNada)
     const auto Escritor = CriarEscritor("nenhum", Modelo, Saida);
     ASSERT_NE(Escritor, nullptr);
     TRoteiro Roteiro(*Escritor, DataSet);
-    Escritor->Mensagem(1, "aviso");
+    Roteiro.Mensagem(1, "aviso");
     Roteiro.Copia("30,0000", "1,00");
-    Escritor->Falhou("erro");
+    Escritor->Falhou("erro", Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), "");
 }
 

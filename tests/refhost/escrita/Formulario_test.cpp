@@ -173,19 +173,27 @@ TEST_F(FormularioExemplo, TextosNaoSeSobrepoem)
 // Each payment and deduction box shows the slot its field number is summed into, from the sections that know it.
 TEST_F(FormularioExemplo, VerbasMostramOSlotDeCadaCampo)
 {
-    for (const TCasoCampo& Caso : CasosCampo) {
-        const auto* Conteudo = Caixa(Caso.CampoRescisao, false);
-        ASSERT_NE(Conteudo, nullptr) << Caso.CampoRescisao;
-        EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(Caso.SlotValor) + "}") << Caso.CampoRescisao;
-        EXPECT_GE(Conteudo->Secao, 12) << Caso.CampoRescisao;
+    for (int Campo = 0; Campo <= MaiorCampo; ++Campo) {
+        const std::optional<TCasoCampo> Caso = ProcurarCasoCampo(Campo);
+        if (!Caso) {
+            continue;
+        }
+        const auto* Conteudo = Caixa(Campo, false);
+        ASSERT_NE(Conteudo, nullptr) << Campo;
+        EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(Caso->SlotValor) + "}") << Campo;
+        EXPECT_GE(Conteudo->Secao, 12) << Campo;
     }
     for (const TSomaCodigoEvento& Soma : SomasCodigoEvento) {
         const int Campo = Soma.Slot == 27 ? 46 : Soma.Slot == 40 ? 54 : 55;
         EXPECT_EQ(Fonte(Caixa(Campo, false)->Texto), "{p:C" + std::to_string(Soma.Slot) + "}") << Campo;
     }
-    for (const TSlotDescricao& Descricao : SlotsDescricao) {
+    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
+        const TSlot& Descricao = Slot(Indice);
+        if (Descricao.Conteudo != TConteudoSlot::Descricao) {
+            continue;
+        }
         const int Campo = std::stoi(std::string(Descricao.Parametro.substr(10)));
-        EXPECT_EQ(Fonte(Caixa(Campo, true)->Texto), "{p:C" + std::to_string(Descricao.Slot) + "}") << Campo;
+        EXPECT_EQ(Fonte(Caixa(Campo, true)->Texto), "{p:C" + std::to_string(Indice) + "}") << Campo;
     }
 }
 

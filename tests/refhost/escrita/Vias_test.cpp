@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/EscritorTexto.h"
 #include "refhost/Modelo.h"
 
@@ -101,7 +101,7 @@ TEST(Vias, ModeloDeTextoMostraViaEComplementar)
     Roteiro.Copia("", "1,00");
     DataSet.Next();
     Roteiro.Copia("", "1,00");
-    Escritor->Concluido();
+    Escritor->Concluido(Roteiro.Resumo);
     EXPECT_EQ(Saida.str(), "TERMO                        1ª via\n\f"
                            "TERMO                        2ª via\n\f"
                            "TERMO  RESCISÃO COMPLEMENTAR 1ª via\n");

@@ -1,6 +1,8 @@
 // An output that stops taking what is written (a full disk, a file at its size limit): the run stops at the first
 // write that fails, with exit 1 and a message naming the output and the reason, and whatever reached the file
 // before stays in it.
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "tests/refhost/falhas/Lancador.h"
@@ -19,11 +21,20 @@ const char* const ContratosComAviso = R"(
 )";
 constexpr int ContratosComAvisoTotal = 40;
 
+// The warnings stderr tells of: a line each, or as many as a grouped line says ("aviso: TEXTO (40 vezes ...").
 std::size_t Avisos(const std::string& Stderr)
 {
     std::size_t Total = 0;
-    for (auto Pos = Stderr.find("aviso: "); Pos != std::string::npos; Pos = Stderr.find("aviso: ", Pos + 1)) {
-        ++Total;
+    std::istringstream Linhas(Stderr);
+    for (std::string Linha; std::getline(Linhas, Linha);) {
+        if (Linha.rfind("aviso: ", 0) != 0) {
+            continue;
+        }
+        const auto Vezes = Linha.find(" vezes");
+        const auto Abre = Linha.rfind(" (", Vezes);
+        Total += Vezes == std::string::npos || Abre == std::string::npos
+                     ? 1
+                     : std::stoul(Linha.substr(Abre + 2, Vezes - Abre - 2));
     }
     return Total;
 }

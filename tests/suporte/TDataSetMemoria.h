@@ -1,4 +1,4 @@
-// An in-memory data set built from typed columns and literal rows: the data of tests and of small hosts.
+// An in-memory data set built from typed columns and literal rows: the data of tests, benchmarks and fuzzing.
 #pragma once
 
 #include <initializer_list>
@@ -14,14 +14,14 @@ struct TColuna {
     TTipoCampo Tipo = TTipoCampo::Texto;
 };
 
-class NHOST_API TDataSetMemoria : public TDataSet {
+class TDataSetMemoria : public TDataSet {
 public:
     using TLinha = std::vector<Variant>;
 
     // Every row has one value per column, null or of the column's kind (an integer serves a Real or Data column);
-    // anything else (an empty Variant included) raises Exception naming the row and the column, as does a column name
-// given twice. Integers in Real and Data columns are kept as doubles. Names are found without regard to ASCII case,
-// as database column names are. The cursor starts on the first row.
+    // anything else (an empty Variant included) raises Exception naming the row and the column, as does a column
+    // name given twice. Integers in Real and Data columns are kept as doubles. Names are found without regard to
+    // ASCII case, as database column names are. The cursor starts on the first row.
     TDataSetMemoria(std::vector<TColuna> Colunas, std::vector<TLinha> Linhas);
     ~TDataSetMemoria() override;
 

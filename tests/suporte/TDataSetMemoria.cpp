@@ -1,7 +1,7 @@
-#include "platform/TDataSetMemoria.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
-#include "platform/Conversoes.h"
 #include "platform/Formatacao.h"
+#include "platform/Texto.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ bool AjustarAoTipo(Variant& Valor, TTipoCampo Tipo)
     return false;
 }
 
-void ExigirColuna(int Indice, int Total)
-{
-    if (Indice < 0 || Indice >= Total) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
-}
-
 }  // namespace
 
 TDataSetMemoria::TDataSetMemoria(std::vector<TColuna> Colunas, std::vector<TLinha> Linhas)
@@ -51,7 +44,7 @@ TDataSetMemoria::TDataSetMemoria(std::vector<TColuna> Colunas, std::vector<TLinh
 {
     for (std::size_t I = 0; I < FColunas.size(); ++I) {
         for (std::size_t J = 0; J < I; ++J) {
-            if (MesmoNome(FColunas[I].Nome, FColunas[J].Nome)) {
+            if (IgualIgnorandoCaixa(FColunas[I].Nome, FColunas[J].Nome)) {
                 throw Exception("A coluna '" + FColunas[I].Nome + "' aparece mais de uma vez.");
             }
         }
@@ -61,8 +54,7 @@ TDataSetMemoria::TDataSetMemoria(std::vector<TColuna> Colunas, std::vector<TLinh
         const std::string NomeLinha = "A linha " + IntToStr(static_cast<std::int64_t>(L) + 1);
         if (Linha.size() != FColunas.size()) {
             throw Exception(NomeLinha + " tem " + IntToStr(static_cast<std::int64_t>(Linha.size())) +
-                            " valor(es) para " + IntToStr(static_cast<std::int64_t>(FColunas.size())) +
-                            " coluna(s).");
+                            " valor(es) para " + IntToStr(static_cast<std::int64_t>(FColunas.size())) + " coluna(s).");
         }
         for (std::size_t C = 0; C < FColunas.size(); ++C) {
             if (!AjustarAoTipo(Linha[C], FColunas[C].Tipo)) {
@@ -102,14 +94,14 @@ void TDataSetMemoria::Prior()
 
 const std::string& TDataSetMemoria::NomeCampo(int Indice) const
 {
-    ExigirColuna(Indice, FieldCount());
+    ExigirCampo(Indice);
     return FColunas[static_cast<std::size_t>(Indice)].Nome;
 }
 
 int TDataSetMemoria::IndiceCampo(const std::string& Nome) const
 {
     for (std::size_t I = 0; I < FColunas.size(); ++I) {
-        if (MesmoNome(FColunas[I].Nome, Nome)) {
+        if (IgualIgnorandoCaixa(FColunas[I].Nome, Nome)) {
             return static_cast<int>(I);
         }
     }
@@ -121,7 +113,7 @@ Variant TDataSetMemoria::ValorCampo(int Indice) const { return *ValorCampoEmpres
 const Variant* TDataSetMemoria::ValorCampoEmprestado(int Indice) const
 {
     static const Variant Nulo = Variant::Nulo();
-    ExigirColuna(Indice, FieldCount());
+    ExigirCampo(Indice);
     if (FLinhas.empty()) {
         return &Nulo;
     }

@@ -1,0 +1,16 @@
+// Texts from the database shown to a person: on a terminal, a control character is a command (an escape sequence
+// can retitle the window, move the cursor or rewrite what was printed), so it is shown as what it is instead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The text with every control character but tab and newline written as "\xHH" (C0 controls and DEL) or "\uHHHH"
+// (C1 controls, U+0080 to U+009F), and every byte that is not part of valid UTF-8 as "\xHH". Everything else,
+// accented letters included, is kept as it is.
+std::string EscaparControles(std::string_view Texto);
+
+// The length of the valid UTF-8 sequence that starts at Texto[I], or 0 when none does (stray continuation bytes,
+// overlong forms, surrogates, values beyond U+10FFFF, truncated sequences).
+std::size_t SequenciaUtf8(std::string_view Texto, std::size_t I);
