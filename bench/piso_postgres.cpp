@@ -23,9 +23,8 @@ using TResultado = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
 TResultado Executar(PGconn* Conexao, const std::string& Sql, const char* Valor = nullptr)
 {
-    TResultado Resultado(PQexecParams(Conexao, Sql.c_str(), Valor != nullptr ? 1 : 0, nullptr, &Valor, nullptr,
-                                      nullptr, 0),
-                         PQclear);
+    TResultado Resultado(
+        PQexecParams(Conexao, Sql.c_str(), Valor != nullptr ? 1 : 0, nullptr, &Valor, nullptr, nullptr, 0), PQclear);
     const ExecStatusType Estado = PQresultStatus(Resultado.get());
     if (Estado != PGRES_COMMAND_OK && Estado != PGRES_TUPLES_OK) {
         std::cerr << "piso_postgres: " << PQerrorMessage(Conexao);
@@ -49,8 +48,8 @@ int main(int argc, char** argv)
     }
     PGconn* C = Conexao.get();
     Executar(C, "BEGIN TRANSACTION READ ONLY ISOLATION LEVEL REPEATABLE READ");
-    const TResultado Texto = Executar(C, "SELECT Texto FROM ConsultaSQL WHERE Nome = $1",
-                                      argc == 3 ? argv[2] : "ReciboRescisao");
+    const TResultado Texto =
+        Executar(C, "SELECT Texto FROM ConsultaSQL WHERE Nome = $1", argc == 3 ? argv[2] : "ReciboRescisao");
     if (PQntuples(Texto.get()) != 1) {
         std::cerr << "piso_postgres: consulta não encontrada\n";
         return 1;
@@ -69,7 +68,9 @@ int main(int argc, char** argv)
         std::vector<int> Tipo(static_cast<std::size_t>(Colunas));
         for (int K = 0; K < Colunas; ++K) {
             const Oid T = PQftype(Resultado.get(), K);
-            Tipo[static_cast<std::size_t>(K)] = T == 20 || T == 21 || T == 23 ? 1 : T == 700 || T == 701 || T == 1700 ? 2 : 0;
+            Tipo[static_cast<std::size_t>(K)] = T == 20 || T == 21 || T == 23       ? 1
+                                                : T == 700 || T == 701 || T == 1700 ? 2
+                                                                                    : 0;
         }
         const int N = PQntuples(Resultado.get());
         for (int L = 0; L < N; ++L) {
@@ -99,7 +100,6 @@ int main(int argc, char** argv)
         }
     }
     const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
-    std::cout << "linhas " << Linhas << " colunas " << Colunas << " soma " << Soma << " segundos " << Segundos
-              << '\n';
+    std::cout << "linhas " << Linhas << " colunas " << Colunas << " soma " << Soma << " segundos " << Segundos << '\n';
     return 0;
 }

@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Dados, std::size_t Tam
         Exigir(!Literais->Valores.empty());
         for (std::size_t I = 0; I < Literais->Valores.size(); ++I) {
             const std::string& Valor = Literais->Valores[I];
-            Exigir(!Valor.empty() && Valor.size() <= 10 &&
-                   Valor.find_first_not_of("0123456789") == std::string::npos && std::stoll(Valor) <= INT32_MAX);
+            Exigir(!Valor.empty() && Valor.size() <= 10 && Valor.find_first_not_of("0123456789") == std::string::npos &&
+                   std::stoll(Valor) <= INT32_MAX);
             Exigir(Literais->Texto.find("$" + std::to_string(I + 1) + "::integer") != std::string::npos);
         }
     }
