@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost on a PostgreSQL server: builds optimised (the release preset's settings) in
-# build/h-pgbench, starts a throwaway server of its own (tests/refhost/postgres/servidor.sh: a Unix socket in a
-# temporary folder, stopped however the script ends), copies into it the databases of 10 000 and 100 000
-# terminations (100 000 and 1 000 000 event rows) that bench/gerar_banco writes, and times nrwhost --formato nenhum
-# against the floor of reading the same main query through libpq alone (bench/piso_postgres: a cursor in batches,
-# every column read once). Wall time and peak memory come from /usr/bin/time; each figure is the lowest of the
-# repetitions. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes, NRW_BENCH_REPETICOES=3 the repetitions.
+# End-to-end benchmark of nrwhost on a PostgreSQL server: builds optimised with the bench preset in build/bench,
+# starts a throwaway server of its own (tests/refhost/postgres/servidor.sh: a Unix socket in a temporary folder,
+# stopped however the script ends), copies into it the databases of 10 000 and 100 000 terminations (100 000 and
+# 1 000 000 event rows) that bench/gerar_banco writes in its relacional profile (the sample's joined, ordered main
+# query), and times nrwhost --formato nenhum against the floor of reading the same main query through libpq alone
+# (bench/piso_postgres: a cursor in batches, every column read once). Wall time and peak memory come from
+# /usr/bin/time; each figure is the lowest of the repetitions. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
+# NRW_BENCH_REPETICOES=3 the repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/h-pgbench
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNRW_WERROR=ON \
-  -DNRW_BENCH=ON -DNRW_TESTES=OFF >/dev/null
-cmake --build "$pasta" --target nrwhost gerar_banco piso_postgres copiar_para_postgres >/dev/null
+pasta=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target nrwhost gerar_banco piso_postgres copiar_para_postgres >/dev/null
 
 contratos=${NRW_BENCH_CONTRATOS:-10000 100000}
 repeticoes=${NRW_BENCH_REPETICOES:-3}
@@ -45,10 +45,10 @@ medir() {
 
 declare -A resultado
 for n in $contratos; do
-  arquivo=$pasta/bancos/contratos-$n.db
+  arquivo=$pasta/bancos/postgres-relacional-$n.db
   if [[ ! -f $arquivo || $pasta/bench/gerar_banco -nt $arquivo || exemplo/exemplo.sql -nt $arquivo ]]; then
     rm -f "$arquivo"
-    "$pasta/bench/gerar_banco" "$arquivo" "$n"
+    "$pasta/bench/gerar_banco" --perfil relacional "$arquivo" "$n"
   fi
   psql -X -q -h "$servidor" -U nrwteste -d postgres -c "CREATE DATABASE contratos_$n"
   banco="postgresql:///contratos_$n?host=$servidor&user=nrwteste"
