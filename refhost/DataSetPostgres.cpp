@@ -1,6 +1,5 @@
 #include "refhost/DataSetPostgres.h"
 
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <utility>
@@ -10,56 +9,13 @@
 #include "refhost/ComandoSQLite.h"
 #include "refhost/TextoSQL.h"
 
-namespace {
-
-std::string SemTerminador(std::string Texto)
-{
-    while (!Texto.empty() && (Texto.back() == ';' || std::isspace(static_cast<unsigned char>(Texto.back())) != 0)) {
-        Texto.pop_back();
-    }
-    return Texto;
-}
-
-bool TemPalavra(const std::string& Texto, const std::string& Palavra)
-{
-    const auto Letra = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_'; };
-    std::string Maiusculas = Texto;
-    for (char& C : Maiusculas) {
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    }
-    for (auto Pos = Maiusculas.find(Palavra); Pos != std::string::npos; Pos = Maiusculas.find(Palavra, Pos + 1)) {
-        const bool Antes = Pos == 0 || !Letra(Maiusculas[Pos - 1]);
-        const bool Depois = Pos + Palavra.size() >= Maiusculas.size() || !Letra(Maiusculas[Pos + Palavra.size()]);
-        if (Antes && Depois) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The count's text: the query as a subquery, without a final ORDER BY when dropping it cannot change which rows
-// there are (no OFFSET, FETCH or LIMIT after it, no dollar quotes the split could misread), so that the server
-// counts without sorting.
-std::string TextoContagem(const std::string& Texto)
-{
-    std::string Contado = Texto;
-    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
-        const std::string Final = Texto.substr(SemOrdem->size());
-        if (!TemPalavra(Final, "LIMIT") && !TemPalavra(Final, "OFFSET") && !TemPalavra(Final, "FETCH") &&
-            !TemPalavra(Final, "FOR") && Texto.find("$$") == std::string::npos) {
-            Contado = *SemOrdem;
-        }
-    }
-    // Line breaks keep a trailing "--" comment from swallowing the closing parenthesis.
-    return "SELECT count(*) FROM (\n" + SemTerminador(std::move(Contado)) + "\n) AS nrw_contagem";
-}
-
-}  // namespace
-
 TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto,
                                    std::string Descricao, const TParams* Params, TLeitura Leitura)
-    : FSessao(Sessao), FTexto(std::move(Texto)), FTextoContagem(TextoContagem(FTexto.Texto)),
-      FDescricao(std::move(Descricao)), FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
+    : FSessao(Sessao),
+      FTexto(std::move(Texto)),
+      FTextoContagem(TextoContagemPostgres(FTexto.Texto)),
+      FDescricao(std::move(Descricao)),
+      FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
       FLeitura(Leitura)
 {
     Executar(Params);
@@ -134,8 +90,7 @@ void TDataSetPostgres::Reposicionar(int Linha, bool Consultar)
 
 void TDataSetPostgres::Buscar()
 {
-    FLote = ExecutarPG(Sessao(), "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor, {},
-                       FDescricao);
+    FLote = ExecutarPG(Sessao(), "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor, {}, FDescricao);
     FNoLote = 0;
     LerColunas();
 }

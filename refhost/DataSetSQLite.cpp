@@ -11,24 +11,8 @@
 #include "platform/TObject.h"
 #include "refhost/TextoSQL.h"
 
-namespace {
-
-// The text of the statement alone, without the ';' and blanks that may end it, so that it can stand inside
-// parentheses.
-std::string SemTerminador(std::string Texto)
-{
-    while (!Texto.empty() && (Texto.back() == ';' || Texto.back() == ' ' || Texto.back() == '\t' ||
-                              Texto.back() == '\n' || Texto.back() == '\r' || Texto.back() == '\f' ||
-                              Texto.back() == '\v')) {
-        Texto.pop_back();
-    }
-    return Texto;
-}
-
-}  // namespace
-
-TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto,
-                               std::string Descricao, const TParams* Params)
+TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto, std::string Descricao,
+                               const TParams* Params)
     : FCache(Cache), FDescricao(std::move(Descricao))
 {
     FComando = Cache->Emprestar(Texto, FDescricao);
@@ -36,13 +20,9 @@ TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std
     if (const char* Proprio = sqlite3_sql(FComando.get())) {
         Texto = Proprio;
     }
-    // Line breaks keep a trailing "--" comment of the query from swallowing the closing parenthesis.
     // Without a final ORDER BY where the query has one: the count is the same, and SQLite then counts the joined
     // rows without reading their columns. The full text stays as the next try.
-    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
-        FTextosContagem.push_back("SELECT count(*) FROM (\n" + SemTerminador(*SemOrdem) + "\n)");
-    }
-    FTextosContagem.push_back("SELECT count(*) FROM (\n" + SemTerminador(std::move(Texto)) + "\n)");
+    FTextosContagem = TextosContagemSQLite(Texto);
     const int Colunas = sqlite3_column_count(FComando.get());
     FNomes.reserve(static_cast<std::size_t>(Colunas));
     for (int I = 0; I < Colunas; ++I) {
@@ -97,7 +77,8 @@ void TDataSetSQLite::PrepararContagem(const TParams* Params)
     int Total = 0;
     while (AvancarComando(FComando.get(), FDescricao)) {
         if (Total == INT_MAX) {
-            throw Exception("Erro " + FDescricao + ": a consulta tem mais linhas do que um conjunto de dados comporta.");
+            throw Exception("Erro " + FDescricao +
+                            ": a consulta tem mais linhas do que um conjunto de dados comporta.");
         }
         ++Total;
     }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/Texto.h"
+
 namespace {
 
 enum class TTipoTermo { Branco, Texto, Nome, Palavra, Inteiro, OutroNumero, Parametro, Simbolo };
@@ -89,6 +91,33 @@ private:
         return Inteiro ? TTipoTermo::Inteiro : TTipoTermo::OutroNumero;
     }
 
+    // A named parameter, with the suffixes SQLite reads as part of its name: "::" and a "(...)" that runs to the
+    // first ')' or blank, quotes and parentheses inside it included ("$a(')" is one parameter).
+    void LerVariavel()
+    {
+        ++FPos;
+        bool TemNome = false;
+        while (FPos < FTexto.size()) {
+            const char C = FTexto[FPos];
+            if (ContinuaNome(C)) {
+                TemNome = true;
+                ++FPos;
+            } else if (C == '(' && TemNome) {
+                do {
+                    ++FPos;
+                } while (FPos < FTexto.size() && !CaractereBranco(FTexto[FPos]) && FTexto[FPos] != ')');
+                if (Em(FPos) == ')') {
+                    ++FPos;
+                }
+                return;
+            } else if (C == ':' && Em(FPos + 1) == ':') {
+                FPos += 2;
+            } else {
+                return;
+            }
+        }
+    }
+
     TTipoTermo Ler()
     {
         const char C = FTexto[FPos];
@@ -124,11 +153,15 @@ private:
             }
             return TTipoTermo::Palavra;
         }
-        if (C == '?' || C == ':' || C == '@' || C == '$' || C == '#') {
+        if (C == '?') {
             ++FPos;
-            while (ContinuaNome(Em(FPos))) {
+            while (EhDigito(Em(FPos))) {
                 ++FPos;
             }
+            return TTipoTermo::Parametro;
+        }
+        if (C == ':' || C == '@' || C == '$' || C == '#') {
+            LerVariavel();
             return TTipoTermo::Parametro;
         }
         ++FPos;
@@ -170,7 +203,69 @@ std::optional<std::int64_t> ValorInteiro(std::string_view Digitos)
     return Valor;
 }
 
+// The text of the statement alone, without the ';' and blanks that may end it, so that it can stand inside
+// parentheses.
+std::string SemTerminador(std::string_view Texto)
+{
+    while (!Texto.empty() && (Texto.back() == ';' || CaractereBranco(Texto.back()))) {
+        Texto.remove_suffix(1);
+    }
+    return std::string(Texto);
+}
+
+std::string Contagem(std::string_view Texto) { return "SELECT count(*) FROM (\n" + SemTerminador(Texto) + "\n)"; }
+
+// Whether Palavra (in capitals) stands in Texto as a word of its own, in any case.
+bool TemPalavra(std::string_view Texto, std::string_view Palavra)
+{
+    const auto Letra = [](char C) {
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || EhDigito(C) || C == '_';
+    };
+    for (std::size_t Pos = 0; Pos + Palavra.size() <= Texto.size(); ++Pos) {
+        if (IgualIgnorandoCaixa(Texto.substr(Pos, Palavra.size()), Palavra) && (Pos == 0 || !Letra(Texto[Pos - 1])) &&
+            (Pos + Palavra.size() == Texto.size() || !Letra(Texto[Pos + Palavra.size()]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A '$' that is not one of the numbered parameters ($1) may open a dollar quote, and a backslash may escape a quote
+// of an E'' string: PostgreSQL would split such a text otherwise than SQLite's tokenizer does.
+bool PostgresPodeLerOutroModo(std::string_view Texto)
+{
+    for (std::size_t I = 0; I < Texto.size(); ++I) {
+        if (Texto[I] == '\\' || (Texto[I] == '$' && (I + 1 == Texto.size() || !EhDigito(Texto[I + 1])))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> TextosContagemSQLite(std::string_view Texto)
+{
+    std::vector<std::string> Textos;
+    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
+        Textos.push_back(Contagem(*SemOrdem));
+    }
+    Textos.push_back(Contagem(Texto));
+    return Textos;
+}
+
+std::string TextoContagemPostgres(std::string_view Texto)
+{
+    std::string_view Contado = Texto;
+    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
+        const std::string_view Final = Texto.substr(SemOrdem->size());
+        if (!TemPalavra(Final, "LIMIT") && !TemPalavra(Final, "OFFSET") && !TemPalavra(Final, "FETCH") &&
+            !TemPalavra(Final, "FOR") && !PostgresPodeLerOutroModo(Texto)) {
+            Contado = Texto.substr(0, SemOrdem->size());
+        }
+    }
+    return Contagem(Contado) + " AS nrw_contagem";
+}
 
 std::optional<std::string> SemOrdenacaoFinal(std::string_view Texto)
 {

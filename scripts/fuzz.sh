@@ -2,7 +2,8 @@
 # Builds the fuzz targets with the fuzz preset in build/fuzz (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer on every library they link) and runs the receipt's for the given seconds (default 60) on
 # a copy of fuzz/corpus, then the conversion of PostgreSQL parameters for a third of that on a copy of
-# fuzz/corpus-postgres, so the repository's corpora never grow. Prints libFuzzer's final figures: executions,
+# fuzz/corpus-postgres, and the SQL text rewrites against SQLite for half of it on a copy of fuzz/corpus-texto-sql,
+# so the repository's corpora never grow. Prints libFuzzer's final figures: executions,
 # coverage (cov) and features (ft).
 # A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/TARGET FILE
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 segundos="${1:-60}"
 pasta=build/fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_recibo fuzz_parametros_postgres
+cmake --build --preset fuzz --target fuzz_recibo fuzz_parametros_postgres fuzz_texto_sql
 mkdir -p "$pasta/artefatos"
 corpos=()
 trap 'rm -rf "${corpos[@]}"' EXIT
@@ -37,3 +38,4 @@ rodar() {
 
 rodar fuzz_recibo fuzz/corpus "$segundos" 2048
 rodar fuzz_parametros_postgres fuzz/corpus-postgres "$(( (segundos + 2) / 3 ))" 4096
+rodar fuzz_texto_sql fuzz/corpus-texto-sql "$(( (segundos + 1) / 2 ))" 512

@@ -1,6 +1,8 @@
 #include "refhost/TextoSQL.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,8 @@ TEST(SemOrdenacaoFinal, SoAOrdemDoComandoESemLimite)
         {"SELECT a FROM t ORDER BY a limit 5 OFFSET 2", nullptr},
         // Only the clause of the statement itself, not one in a subquery, a window or a quoted text.
         {"SELECT (SELECT b FROM u ORDER BY b LIMIT 1) FROM t", nullptr},
-        {"SELECT a FROM (SELECT a FROM t ORDER BY a) ORDER BY (SELECT 1 LIMIT 1)", "SELECT a FROM (SELECT a FROM t ORDER BY a) "},
+        {"SELECT a FROM (SELECT a FROM t ORDER BY a) ORDER BY (SELECT 1 LIMIT 1)",
+         "SELECT a FROM (SELECT a FROM t ORDER BY a) "},
         {"SELECT row_number() OVER (ORDER BY a) FROM t", nullptr},
         {"SELECT 'x ORDER BY y' FROM t", nullptr},
         {"SELECT \"ORDER\" FROM t -- ORDER BY a", nullptr},
@@ -30,6 +33,9 @@ TEST(SemOrdenacaoFinal, SoAOrdemDoComandoESemLimite)
         {"SELECT a FROM t WHERE b = 'it''s' ORDER BY a", "SELECT a FROM t WHERE b = 'it''s' "},
         {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "SELECT a FROM t UNION SELECT b FROM u "},
         {"SELECT ordered FROM t", nullptr},
+        // A parameter's "(...)" suffix is part of its name: the quote in it opens no text.
+        {"SELECT * FROM u ORDER BY a, $p(') LIMIT 1 --'", nullptr},
+        {"SELECT $p(x) FROM u ORDER BY a", "SELECT $p(x) FROM u "},
     };
     for (const TCasoOrdem& Caso : Casos) {
         const auto Resultado = SemOrdenacaoFinal(Caso.Texto);
@@ -38,6 +44,31 @@ TEST(SemOrdenacaoFinal, SoAOrdemDoComandoESemLimite)
         } else {
             EXPECT_EQ(Resultado.value_or("(nada)"), Caso.SemOrdem) << Caso.Texto;
         }
+    }
+}
+
+TEST(TextosContagem, SemAOrdemFinalPrimeiroDepoisComoEscrito)
+{
+    EXPECT_EQ(TextosContagemSQLite("SELECT a FROM t ORDER BY a; \n"),
+              (std::vector<std::string>{"SELECT count(*) FROM (\nSELECT a FROM t\n)",
+                                        "SELECT count(*) FROM (\nSELECT a FROM t ORDER BY a\n)"}));
+    EXPECT_EQ(TextosContagemSQLite("SELECT a FROM t -- nota"),
+              (std::vector<std::string>{"SELECT count(*) FROM (\nSELECT a FROM t -- nota\n)"}));
+
+    // The text counted, inside the parentheses.
+    const std::pair<const char*, const char*> Postgres[] = {
+        {"SELECT a FROM t WHERE b = $1 ORDER BY a;", "SELECT a FROM t WHERE b = $1"},
+        {"SELECT a FROM t ORDER BY a FETCH FIRST 2 ROWS ONLY", "SELECT a FROM t ORDER BY a FETCH FIRST 2 ROWS ONLY"},
+        {"SELECT a FROM t ORDER BY a OFFSET 1", "SELECT a FROM t ORDER BY a OFFSET 1"},
+        {"SELECT a FROM t ORDER BY a FOR UPDATE", "SELECT a FROM t ORDER BY a FOR UPDATE"},
+        // PostgreSQL reads these quotes otherwise than the split does: the ORDER BY is inside them.
+        {"SELECT $q$ ORDER BY $q$ FROM t", "SELECT $q$ ORDER BY $q$ FROM t"},
+        {"SELECT E'\\' ORDER BY a' FROM t", "SELECT E'\\' ORDER BY a' FROM t"},
+    };
+    for (const auto& [Texto, Contado] : Postgres) {
+        EXPECT_EQ(TextoContagemPostgres(Texto),
+                  "SELECT count(*) FROM (\n" + std::string(Contado) + "\n) AS nrw_contagem")
+            << Texto;
     }
 }
 
@@ -50,17 +81,21 @@ struct TCasoLiterais {
 TEST(ParametrizarLiterais, InteirosViramParametrosNaOrdem)
 {
     const TCasoLiterais Casos[] = {
-        {"SELECT sum(v) FROM t WHERE a = 7 and b = 1501 and c = '1'", "SELECT sum(v) FROM t WHERE a = ?1 and b = ?2 and c = '1'",
+        {"SELECT sum(v) FROM t WHERE a = 7 and b = 1501 and c = '1'",
+         "SELECT sum(v) FROM t WHERE a = ?1 and b = ?2 and c = '1'",
          {7, 1501}},
         {"SELECT x FROM t WHERE a=-12", "SELECT x FROM t WHERE a=-?1", {12}},
         {"SELECT x FROM t WHERE a IN (1,2)", "SELECT x FROM t WHERE a IN (?1,?2)", {1, 2}},
         // Reals, hexadecimals, numbers in names, quotes and comments, and what does not fit 64 bits stay.
         {"SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = 3",
-         "SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = ?1", {3}},
+         "SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = ?1",
+         {3}},
         {"SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = 9",
-         "SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = ?1", {9}},
+         "SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = ?1",
+         {9}},
         {"SELECT x FROM t WHERE a = 9223372036854775807 AND b = 9223372036854775808",
-         "SELECT x FROM t WHERE a = ?1 AND b = 9223372036854775808", {9223372036854775807}},
+         "SELECT x FROM t WHERE a = ?1 AND b = 9223372036854775808",
+         {9223372036854775807}},
         {"SELECT x FROM t WHERE a = 'a'", nullptr, {}},
         // A number that names a result column, and texts that already count their own parameters.
         {"SELECT a, b FROM t WHERE a = 1 ORDER BY 2", nullptr, {}},
