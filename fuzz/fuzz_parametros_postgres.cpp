@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/TObject.h"
-#include "refhost/ComandoSQLite.h"
+#include "platform/Texto.h"
 #include "refhost/ParametrosPostgres.h"
 
 namespace {
@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Dados, std::size_t Tam
     for (std::size_t I = 0; I < Convertido.Nomes.size(); ++I) {
         Exigir(!Convertido.Nomes[I].empty() && IniciaNome(Convertido.Nomes[I].front()));
         for (std::size_t J = 0; J < I; ++J) {
-            Exigir(!MesmoNomeSQL(Convertido.Nomes[I], Convertido.Nomes[J]));
+            Exigir(!IgualIgnorandoCaixa(Convertido.Nomes[I], Convertido.Nomes[J]));
         }
     }
     if (Texto.find('$') == std::string_view::npos) {
         // Names compare without case, and the first spelling is the one kept.
-        Exigir(MesmoNomeSQL(Desfazer(Convertido), Texto));
+        Exigir(IgualIgnorandoCaixa(Desfazer(Convertido), Texto));
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/TObject.h"
+#include "platform/Texto.h"
 #include "refhost/CacheComandos.h"
 #include "refhost/DataSetSQLite.h"
 #include "refhost/TextoSQL.h"
@@ -22,8 +23,7 @@ using TConexao = std::unique_ptr<sqlite3, TFecharConexao>;
 // Paths are UTF-8 texts, as SQLite takes them; the file system is asked about the same file.
 std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
 {
-    return std::filesystem::path(
-        std::u8string(Caminho.begin(), Caminho.end()));
+    return std::filesystem::path(std::u8string(Caminho.begin(), Caminho.end()));
 }
 
 std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
@@ -40,8 +40,6 @@ bool EhIdentificador(const std::string& Nome)
     }
     return std::all_of(Nome.begin(), Nome.end(), [&](char C) { return Letra(C) || (C >= '0' && C <= '9'); });
 }
-
-bool SoBrancos(const std::string& Texto) { return Texto.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
 // Removes a database file that was being created, unless the creation got through.
 class TRemoverSeFalhar {
@@ -77,9 +75,9 @@ struct TBancoSQLite::TImpl {
 
 bool TBancoSQLite::TImpl::TabelaExiste(const std::string& Tabela)
 {
-    TComandoEmprestado Comando = Cache->Emprestar(
-        "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :Nome COLLATE NOCASE",
-        "ao ler o catálogo do banco de dados " + Nome());
+    TComandoEmprestado Comando =
+        Cache->Emprestar("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :Nome COLLATE NOCASE",
+                         "ao ler o catálogo do banco de dados " + Nome());
     sqlite3_bind_text64(Comando.get(), 1, Tabela.data(), Tabela.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     return AvancarComando(Comando.get(), "ao ler o catálogo do banco de dados " + Nome());
 }
@@ -105,8 +103,7 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     sqlite3* Bruta = nullptr;
     // Read-only: no statement of the run can write into the user's database, whatever a stored query holds.
     // One thread uses the connection, so SQLite need not lock it around each of the million column reads.
-    const int Codigo =
-        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int Codigo = sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     FImpl->Conexao.reset(Bruta);  // also on failure: SQLite hands out a handle to be closed
     if (Codigo != SQLITE_OK) {
         throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
@@ -115,8 +112,8 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     static_cast<void>(sqlite3_busy_timeout(Bruta, SegundosEsperaBloqueio * 1000));  // fails only on a null handle
     // A second lock, should the file be opened for writing some day: the connection refuses every write.
     if (sqlite3_exec(Bruta, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw Exception("Não foi possível abrir o banco de dados " + Nome + " só para leitura: " +
-                        sqlite3_errmsg(Bruta) + ".");
+        throw Exception("Não foi possível abrir o banco de dados " + Nome +
+                        " só para leitura: " + sqlite3_errmsg(Bruta) + ".");
     }
     // Opening reads nothing; the first query is what finds out whether the file is a database at all.
     char* Mensagem = nullptr;
@@ -151,8 +148,7 @@ void TBancoSQLite::CriarDeScript(const std::string& Caminho, const std::string& 
     }
     TRemoverSeFalhar Remover(Arquivo);  // declared first: the connection closes before the file goes
     sqlite3* Bruta = nullptr;
-    const int Codigo =
-        sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int Codigo = sqlite3_open_v2(Caminho.c_str(), &Bruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     TConexao Aberta(Bruta);
     if (Codigo != SQLITE_OK) {
         throw Exception("Não foi possível criar o banco de dados " + Nome + ": " +
@@ -179,8 +175,8 @@ void TBancoSQLite::ComecarLeitura()
 {
     // BEGIN alone takes no lock; the read after it is what fixes the snapshot.
     char* Mensagem = nullptr;
-    const int Codigo = sqlite3_exec(FImpl->Conexao.get(), "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
-                                    nullptr, &Mensagem);
+    const int Codigo =
+        sqlite3_exec(FImpl->Conexao.get(), "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, &Mensagem);
     const std::string Motivo = Mensagem != nullptr ? Mensagem : sqlite3_errstr(Codigo);
     sqlite3_free(Mensagem);
     if (Codigo != SQLITE_OK) {
@@ -196,14 +192,13 @@ std::string TBancoSQLite::TextoConsulta(const std::string& Nome)
         throw Exception("O banco de dados " + FImpl->Nome() + " não tem a tabela ConsultaSQL das consultas.");
     }
     const std::string Descricao = "ao procurar a consulta " + Citado(Nome) + " em ConsultaSQL";
-    TComandoEmprestado Comando =
-        FImpl->Cache->Emprestar("SELECT Texto FROM ConsultaSQL WHERE Nome = :Nome", Descricao);
+    TComandoEmprestado Comando = FImpl->Cache->Emprestar("SELECT Texto FROM ConsultaSQL WHERE Nome = :Nome", Descricao);
     sqlite3_bind_text64(Comando.get(), 1, Nome.data(), Nome.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (!AvancarComando(Comando.get(), Descricao)) {
         throw Exception("Consulta " + Citado(Nome) + " não encontrada em ConsultaSQL.");
     }
     const Variant Texto = LerColuna(Comando.get(), 0);
-    if (Texto.EhNulo() || SoBrancos(Texto.TextoSimples())) {
+    if (Texto.EhNulo() || TextoEmBranco(Texto.TextoSimples())) {
         throw Exception("A consulta " + Citado(Nome) + " de ConsultaSQL não tem texto.");
     }
     return Texto.TextoSimples();
@@ -253,8 +248,7 @@ std::vector<std::string> TBancoSQLite::ColunasDaTabela(const std::string& Tabela
 
 std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params, TLeitura)
 {
-    return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome),
-                                            Params);
+    return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome), Params);
 }
 
 std::unique_ptr<TDataSet> TBancoSQLite::AbrirSQL(const std::string& Texto, const TParams* Params,
@@ -274,8 +268,7 @@ void TBancoSQLite::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params)
     Proprio->Executar(Params);
 }
 
-Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& Expressao,
-                                 const std::string& Condicao)
+Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
 {
     // The table name is written into the SQL text, so it may only be a name; the rest must stay one statement,
     // which the preparation checks.
@@ -283,11 +276,11 @@ Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& E
         throw Exception("Nome de tabela inválido para PegarValorCampo: " + Citado(Tabela) +
                         "; só letras, dígitos e '_', sem começar por dígito.");
     }
-    if (SoBrancos(Expressao)) {
+    if (TextoEmBranco(Expressao)) {
         throw Exception("PegarValorCampo sem expressão a ler da tabela " + Tabela + ".");
     }
     std::string Texto = "SELECT " + Expressao + " FROM " + Tabela;
-    if (!SoBrancos(Condicao)) {
+    if (!TextoEmBranco(Condicao)) {
         Texto += " WHERE " + Condicao;
     }
     const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
@@ -298,8 +291,7 @@ Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& E
         Comando = FImpl->Cache->TentarEmprestar(Parametrizado->Texto);
         for (std::size_t I = 0; Comando && I < Parametrizado->Valores.size(); ++I) {
             // The text holds exactly these parameters, so the binding cannot miss.
-            static_cast<void>(
-                sqlite3_bind_int64(Comando.get(), static_cast<int>(I) + 1, Parametrizado->Valores[I]));
+            static_cast<void>(sqlite3_bind_int64(Comando.get(), static_cast<int>(I) + 1, Parametrizado->Valores[I]));
         }
     }
     if (!Comando) {

@@ -6,16 +6,15 @@
 #include <string_view>
 
 #include "platform/TObject.h"
+#include "platform/Texto.h"
 #include "refhost/TextoSQL.h"
 
 namespace {
 
-bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
-
 std::string Resumo(std::string_view Texto)
 {
     constexpr std::size_t Limite = 60;
-    while (!Texto.empty() && EhBranco(Texto.front())) {
+    while (!Texto.empty() && CaractereBranco(Texto.front())) {
         Texto.remove_prefix(1);
     }
     return Texto.size() <= Limite ? std::string(Texto) : std::string(Texto.substr(0, Limite)) + "...";
@@ -25,7 +24,7 @@ const TParam* ProcurarParametro(const TParams& Params, std::string_view Nome)
 {
     for (int I = 0; I < Params.Count(); ++I) {
         const TParam& Param = Params.Items(I);
-        if (MesmoNomeSQL(Param.Name(), Nome)) {
+        if (IgualIgnorandoCaixa(Param.Name(), Nome)) {
             return &Param;
         }
     }
@@ -49,20 +48,6 @@ int LigarValor(sqlite3_stmt* Comando, int Posicao, const Variant& Valor)
 
 }  // namespace
 
-bool MesmoNomeSQL(std::string_view A, std::string_view B)
-{
-    const auto Minuscula = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-    if (A.size() != B.size()) {
-        return false;
-    }
-    for (std::size_t I = 0; I < A.size(); ++I) {
-        if (Minuscula(A[I]) != Minuscula(B[I])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void TFinalizarComando::operator()(sqlite3_stmt* Comando) const noexcept { sqlite3_finalize(Comando); }
 
 TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto)
@@ -75,8 +60,7 @@ TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto)
     sqlite3_stmt* Bruto = nullptr;
     const char* Resto = nullptr;
     // The length with the terminating NUL spares SQLite a copy of the text.
-    const int Codigo =
-        sqlite3_prepare_v2(Conexao, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Bruto, &Resto);
+    const int Codigo = sqlite3_prepare_v2(Conexao, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Bruto, &Resto);
     TComando Comando(Bruto);
     if (Codigo != SQLITE_OK) {
         Preparo.Erro = sqlite3_errmsg(Conexao);

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/TParams.h"
 #include "platform/Variant.h"
@@ -53,6 +52,3 @@ bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao);
 // What an SQLite result code says about the database file itself, naming it: damaged, locked by another program,
 // unreadable. Empty for the failures that are the statement's (syntax, overflow, a missing table).
 std::string ProblemaDoArquivo(int Codigo, const std::string& Arquivo);
-
-// Column and parameter names compare without regard to ASCII case, as SQLite's names do.
-bool MesmoNomeSQL(std::string_view A, std::string_view B);

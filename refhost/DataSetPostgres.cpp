@@ -6,7 +6,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
-#include "refhost/ComandoSQLite.h"
+#include "platform/Texto.h"
 #include "refhost/TextoSQL.h"
 
 TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto,
@@ -204,7 +204,7 @@ const std::string& TDataSetPostgres::NomeCampo(int Indice) const
 int TDataSetPostgres::IndiceCampo(const std::string& Nome) const
 {
     for (std::size_t I = 0; I < FNomes.size(); ++I) {
-        if (MesmoNomeSQL(FNomes[I], Nome)) {
+        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
             return static_cast<int>(I);
         }
     }

@@ -9,6 +9,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
+#include "platform/Texto.h"
 #include "refhost/TextoSQL.h"
 
 TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto, std::string Descricao,
@@ -180,16 +181,14 @@ void TDataSetSQLite::Prior()
 
 const std::string& TDataSetSQLite::NomeCampo(int Indice) const
 {
-    if (Indice < 0 || Indice >= FieldCount()) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
+    ExigirCampo(Indice);
     return FNomes[static_cast<std::size_t>(Indice)];
 }
 
 int TDataSetSQLite::IndiceCampo(const std::string& Nome) const
 {
     for (std::size_t I = 0; I < FNomes.size(); ++I) {
-        if (MesmoNomeSQL(FNomes[I], Nome)) {
+        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
             return static_cast<int>(I);
         }
     }
@@ -198,9 +197,7 @@ int TDataSetSQLite::IndiceCampo(const std::string& Nome) const
 
 const Variant* TDataSetSQLite::ValorCampoEmprestado(int Indice) const
 {
-    if (Indice < 0 || Indice >= FieldCount()) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
+    ExigirCampo(Indice);
     if (FPosicao == 0) {
         return nullptr;  // no row: ValorCampo answers null
     }
@@ -210,9 +207,7 @@ const Variant* TDataSetSQLite::ValorCampoEmprestado(int Indice) const
 
 Variant TDataSetSQLite::ValorCampo(int Indice) const
 {
-    if (Indice < 0 || Indice >= FieldCount()) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
+    ExigirCampo(Indice);
     if (FPosicao == 0) {
         return Variant::Nulo();
     }

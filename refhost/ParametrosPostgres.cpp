@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/TObject.h"
-#include "refhost/ComandoSQLite.h"
+#include "platform/Texto.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ private:
         }
         const std::string_view Nome = FTexto.substr(FPos + 1, Fim - FPos - 1);
         std::size_t Numero = 0;
-        while (Numero < FResultado.Nomes.size() && !MesmoNomeSQL(FResultado.Nomes[Numero], Nome)) {
+        while (Numero < FResultado.Nomes.size() && !IgualIgnorandoCaixa(FResultado.Nomes[Numero], Nome)) {
             ++Numero;
         }
         if (Numero == FResultado.Nomes.size()) {

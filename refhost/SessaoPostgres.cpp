@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/TObject.h"
-#include "refhost/ComandoSQLite.h"
+#include "platform/Texto.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string SemQuebraFinal(std::string Texto)
 const TParam* Procurar(const TParams& Params, const std::string& Nome)
 {
     for (int I = 0; I < Params.Count(); ++I) {
-        if (MesmoNomeSQL(Params.Items(I).Name(), Nome)) {
+        if (IgualIgnorandoCaixa(Params.Items(I).Name(), Nome)) {
             return &Params.Items(I);
         }
     }
@@ -71,7 +71,7 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
 {
     PGconn* Conexao = Sessao.Conexao.get();
     const char* Principal = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const std::string Motivo = SemQuebraFinal(Principal != nullptr ? Principal
+    const std::string Motivo = SemQuebraFinal(Principal != nullptr   ? Principal
                                               : Resultado != nullptr ? PQresultErrorMessage(Resultado)
                                                                      : PQerrorMessage(Conexao));
     const char* Estado = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_SQLSTATE) : nullptr;
@@ -89,8 +89,9 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
         const bool PorTempo = Motivo.find("statement timeout") != std::string::npos;
         return "Erro do PostgreSQL " + Descricao + ": a consulta foi cancelada pelo " + Sessao.Servidor + " (" +
                Motivo + ")" +
-               (PorTempo ? ", por passar do tempo limite de cada comando (statement_timeout = " + Sessao.TempoLimite + ")"
-                         : "") +
+               (PorTempo
+                    ? ", por passar do tempo limite de cada comando (statement_timeout = " + Sessao.TempoLimite + ")"
+                    : "") +
                ".";
     }
     if (Codigo == "25006") {
@@ -207,6 +208,6 @@ void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG 
         break;
     }
     }
-    throw Exception("Erro do PostgreSQL " + Descricao + ": o valor '" + std::string(Texto, Tamanho) +
-                    "' da coluna " + PQfname(Resultado, Coluna) + " não é um número.");
+    throw Exception("Erro do PostgreSQL " + Descricao + ": o valor '" + std::string(Texto, Tamanho) + "' da coluna " +
+                    PQfname(Resultado, Coluna) + " não é um número.");
 }

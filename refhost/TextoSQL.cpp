@@ -121,7 +121,7 @@ private:
     TTipoTermo Ler()
     {
         const char C = FTexto[FPos];
-        if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v') {
+        if (CaractereBranco(C)) {
             ++FPos;
             return TTipoTermo::Branco;
         }
@@ -174,19 +174,7 @@ private:
 
 bool MesmaPalavra(std::string_view Texto, const TTermo& Termo, std::string_view Palavra)
 {
-    if (Termo.Tipo != TTipoTermo::Palavra || Termo.Tamanho != Palavra.size()) {
-        return false;
-    }
-    for (std::size_t I = 0; I < Palavra.size(); ++I) {
-        char C = Texto[Termo.Inicio + I];
-        if (C >= 'a' && C <= 'z') {
-            C = static_cast<char>(C - 'a' + 'A');
-        }
-        if (C != Palavra[I]) {
-            return false;
-        }
-    }
-    return true;
+    return Termo.Tipo == TTipoTermo::Palavra && IgualIgnorandoCaixa(Texto.substr(Termo.Inicio, Termo.Tamanho), Palavra);
 }
 
 std::optional<std::int64_t> ValorInteiro(std::string_view Digitos)

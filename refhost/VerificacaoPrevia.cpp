@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Texto.h"
 #include "refhost/Caminhos.h"
-#include "refhost/ComandoSQLite.h"
 #include "refhost/ContratoBanco.h"
 #include "refhost/ErroSistema.h"
 #include "refhost/ParametrosRelatorio.h"
@@ -33,7 +33,7 @@ std::string Juntar(std::initializer_list<std::string_view> Pedacos)
 
 bool Contem(const std::vector<std::string>& Nomes, std::string_view Nome)
 {
-    return std::any_of(Nomes.begin(), Nomes.end(), [&](const std::string& N) { return MesmoNomeSQL(N, Nome); });
+    return std::any_of(Nomes.begin(), Nomes.end(), [&](const std::string& N) { return IgualIgnorandoCaixa(N, Nome); });
 }
 
 // Checked before reading: a folder reads as an empty template, a device or a pipe may never end.
@@ -67,7 +67,7 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
     }
     for (const std::string& Parametro : Principal.Parametros) {
         const bool TemValor = std::any_of(Parametros.begin(), Parametros.end(),
-                                          [&](const auto& Par) { return MesmoNomeSQL(Par.first, Parametro); });
+                                          [&](const auto& Par) { return IgualIgnorandoCaixa(Par.first, Parametro); });
         if (!TemValor) {
             Problemas.Anotar(Juntar({"A consulta ", Nome, " pede o parâmetro ", Parametro,
                                      ", que não tem valor: dê-o com --param ", Parametro, "=VALOR."}));
@@ -80,8 +80,8 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
         if (Coluna.Substituta.empty()) {
             Problemas.Anotar(Juntar({"A consulta ", Nome, " não tem a coluna ", Coluna.Nome, ", que o recibo lê."}));
         } else if (!Contem(Principal.Colunas, Coluna.Substituta)) {
-            Problemas.Anotar(Juntar({"A consulta ", Nome, " não tem a coluna ", Coluna.Nome, " nem ",
-                                     Coluna.Substituta, ", que o recibo lê em seu lugar."}));
+            Problemas.Anotar(Juntar({"A consulta ", Nome, " não tem a coluna ", Coluna.Nome, " nem ", Coluna.Substituta,
+                                     ", que o recibo lê em seu lugar."}));
         }
     }
     if (Modelo != nullptr) {
@@ -125,8 +125,9 @@ void VerificarDependente(TBanco& Banco, TProblemas& Problemas)
             Juntar({"A consulta ", Nome, " tem o parâmetro '", SemNome, "', sem nome; o recibo dá só ", Dados, "."}));
     }
     for (const std::string& Parametro : Dependente->Parametros) {
-        const bool Dado = std::any_of(ParametrosDependente.begin(), ParametrosDependente.end(),
-                                      [&](std::string_view Esperado) { return MesmoNomeSQL(Esperado, Parametro); });
+        const bool Dado =
+            std::any_of(ParametrosDependente.begin(), ParametrosDependente.end(),
+                        [&](std::string_view Esperado) { return IgualIgnorandoCaixa(Esperado, Parametro); });
         if (!Dado) {
             Problemas.Anotar(Juntar(
                 {"A consulta ", Nome, " pede o parâmetro ", Parametro, ", que o recibo não dá (dá ", Dados, ")."}));
@@ -144,8 +145,8 @@ void VerificarTabelas(TBanco& Banco, TProblemas& Problemas)
             continue;
         }
         if (Colunas->empty()) {
-            Problemas.Anotar(Juntar({"O banco de dados ", Banco.NomeBanco(), " não tem a tabela ", Nome,
-                                     ", que ", Leitor, " lê."}));
+            Problemas.Anotar(
+                Juntar({"O banco de dados ", Banco.NomeBanco(), " não tem a tabela ", Nome, ", que ", Leitor, " lê."}));
             continue;
         }
         for (const std::string_view Coluna : Tabela.Colunas) {
@@ -192,8 +193,8 @@ TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, con
     return Modelo;
 }
 
-std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::string& Consulta,
-                                                 const TModelo* Modelo, const TFormulario* Formulario,
+std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::string& Consulta, const TModelo* Modelo,
+                                                 const TFormulario* Formulario,
                                                  const std::map<std::string, std::string>& Parametros,
                                                  TProblemas& Problemas)
 {
@@ -206,13 +207,13 @@ std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::strin
     return Principal;
 }
 
-std::vector<std::pair<std::string, std::string>> ValoresDaConsulta(
-    const TDescricaoConsulta& Principal, const std::map<std::string, std::string>& Parametros)
+std::vector<std::pair<std::string, std::string>> ValoresDaConsulta(const TDescricaoConsulta& Principal,
+                                                                   const std::map<std::string, std::string>& Parametros)
 {
     std::vector<std::pair<std::string, std::string>> Valores;
     for (const std::string& Parametro : Principal.Parametros) {
         const auto Achado = std::find_if(Parametros.begin(), Parametros.end(),
-                                         [&](const auto& Par) { return MesmoNomeSQL(Par.first, Parametro); });
+                                         [&](const auto& Par) { return IgualIgnorandoCaixa(Par.first, Parametro); });
         if (Achado != Parametros.end()) {
             Valores.emplace_back(Parametro, Achado->second);
         }

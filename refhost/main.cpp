@@ -13,8 +13,8 @@
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 #include "refhost/ArquivosLidos.h"
-#include "refhost/BancoExemplo.h"
 #include "refhost/Banco.h"
+#include "refhost/BancoExemplo.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/Escritor.h"
@@ -26,8 +26,8 @@
 #include "refhost/Modulo.h"
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
-#include "refhost/SaidaSegura.h"
 #include "refhost/ResumoImpressao.h"
+#include "refhost/SaidaSegura.h"
 #include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
 
@@ -45,18 +45,6 @@ int Recusar(const std::string& Mensagem)
     std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
     return SaidaUsoInvalido;
 }
-
-// The data and payroll functions of this database, installed for the print request and uninstalled after it.
-class TInstalacaoFuncoes {
-public:
-    explicit TInstalacaoFuncoes(THostFuncoes& Funcoes) : FAnteriores(InstalarHostFuncoes(&Funcoes)) {}
-    ~TInstalacaoFuncoes() { InstalarHostFuncoes(FAnteriores); }
-    TInstalacaoFuncoes(const TInstalacaoFuncoes&) = delete;
-    TInstalacaoFuncoes& operator=(const TInstalacaoFuncoes&) = delete;
-
-private:
-    THostFuncoes* FAnteriores;
-};
 
 int MostrarVersao(const TOpcoes& Opcoes)
 {
@@ -107,15 +95,14 @@ int Executar(const TOpcoes& Opcoes)
     std::optional<TSaidaArquivo> Arquivo;
     try {
         TProblemas Problemas;
-        if (auto Aberto = Problemas.Tentar([&] {
-                return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
-            })) {
+        if (auto Aberto =
+                Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
             Banco = std::move(*Aberto);
         }
         Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Opcoes.Formato); });
         Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes); });
-        if (auto Carregado = Problemas.Tentar(
-                [&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+        if (auto Carregado =
+                Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
             Modulo = std::move(*Carregado);
         }
         if (Banco) {
@@ -167,7 +154,8 @@ int Executar(const TOpcoes& Opcoes)
     }
 
     TFuncoesBanco Funcoes(*Banco);
-    const TInstalacaoFuncoes Instalacao(Funcoes);
+    // The data and payroll functions of this database, for the print request only.
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;
     const bool SemLinhas = Dados->IsEmpty();
@@ -176,8 +164,8 @@ int Executar(const TOpcoes& Opcoes)
 
     std::optional<std::string> Falha;
     try {
-        for (const std::string& Aviso : AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal,
-                                                                 *Modelo, *Formulario)) {
+        for (const std::string& Aviso :
+             AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal, *Modelo, *Formulario)) {
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor->Mensagem(tmAviso, Aviso);
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BancoTemporario.h"
+#include "host/FuncoesHost.h"
 #include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
@@ -43,18 +44,6 @@ struct TParamsDependente {
     }
 };
 
-// Installs the functions for one test, as nrwhost does for a print request.
-class TInstalacao {
-public:
-    explicit TInstalacao(THostFuncoes& Funcoes) : FAnterior(InstalarHostFuncoes(&Funcoes)) {}
-    ~TInstalacao() { InstalarHostFuncoes(FAnterior); }
-    TInstalacao(const TInstalacao&) = delete;
-    TInstalacao& operator=(const TInstalacao&) = delete;
-
-private:
-    THostFuncoes* FAnterior;
-};
-
 class FuncoesBanco : public ::testing::Test {
 protected:
     TDataSet* Executar(TParams& Params)
@@ -68,7 +57,7 @@ protected:
 
 TEST_F(FuncoesBanco, ConsultaDoDependenteComoOReciboAUsa)
 {
-    const TInstalacao Instalacao(Funcoes);
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     TParamsDependente P(7, 1501);
     TDataSet* Mae = ::ExecutarSQL("Dependente02", &P.Params, true, true, -1, "", nullptr, true);
     ASSERT_NE(Mae, nullptr);
@@ -123,10 +112,9 @@ TEST_F(FuncoesBanco, CadaExecucaoEUmDataSetProprio)
 TEST_F(FuncoesBanco, ComplementoDeSQLERecusado)
 {
     TParamsDependente P(7, 1501);
-    EXPECT_THAT(MensagemDe([&] {
-                    Funcoes.ExecutarSQL("Dependente02", &P.Params, true, true, -1, "OR 1 = 1", nullptr, true);
-                }),
-                HasSubstr("complemento"));
+    EXPECT_THAT(
+        MensagemDe([&] { Funcoes.ExecutarSQL("Dependente02", &P.Params, true, true, -1, "OR 1 = 1", nullptr, true); }),
+        HasSubstr("complemento"));
     EXPECT_THAT(MensagemDe([&] { Funcoes.ExecutarSQL("Dependente03", &P.Params, true, true, -1, "", nullptr, true); }),
                 HasSubstr("'Dependente03' não encontrada"));
     EXPECT_EQ(Funcoes.DataSetsAbertos(), 0);
@@ -134,7 +122,7 @@ TEST_F(FuncoesBanco, ComplementoDeSQLERecusado)
 
 TEST_F(FuncoesBanco, PegarValorCampoDoDataModule)
 {
-    const TInstalacao Instalacao(Funcoes);
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     const std::string Condicao =
         " CodigoEmpresa = 7 and CodigoFuncContr = 1501 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
     EXPECT_EQ(nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao), Variant(30.5));
@@ -144,14 +132,14 @@ TEST_F(FuncoesBanco, PegarValorCampoDoDataModule)
 
 TEST_F(FuncoesBanco, NFormatStrUsaAsMascaras)
 {
-    const TInstalacao Instalacao(Funcoes);
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     EXPECT_EQ(::nFormatStr("TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)", 1234.5), "         1.234,50");
     EXPECT_EQ(::nFormatStr("THM;AL;ER;MP(HHH:NN)", 8.5), "008:30");
 }
 
 TEST_F(FuncoesBanco, AvosLicMatDasLicencasDoContrato)
 {
-    const TInstalacao Instalacao(Funcoes);
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     // March: 14 days once the overlap counts once; June (21), July, August (20); November 11 days;
     // December to the 20th.
     EXPECT_EQ(::AvosLicMat(7, 1501, EncodeDate(2024, 12, 20)), 4);
