@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/TObject.h"
@@ -29,8 +32,31 @@ std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
 std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
 
 // Another program writing to the database holds it locked for the moment of its write; nrwhost waits that long
-// rather than failing at once, and not so long that a lock left behind looks like a hang.
-constexpr int SegundosEsperaBloqueio = 5;
+// rather than failing at once, and not so long that a lock left behind looks like a hang. NRW_ESPERA_BLOQUEIO_MS
+// sets it otherwise, for a database whose writers take longer, or a test that need not wait.
+constexpr int EsperaBloqueioPadraoMs = 5000;
+constexpr int EsperaBloqueioMaximaMs = 3600000;
+
+int EsperaBloqueioMs()
+{
+    const char* Valor = std::getenv("NRW_ESPERA_BLOQUEIO_MS");  // NOLINT(concurrency-mt-unsafe): no thread sets it
+    if (Valor == nullptr || *Valor == '\0') {
+        return EsperaBloqueioPadraoMs;
+    }
+    const std::string_view Texto(Valor);
+    int Ms = 0;
+    const auto [Fim, Erro] = std::from_chars(Texto.data(), Texto.data() + Texto.size(), Ms);
+    if (Erro != std::errc() || Fim != Texto.data() + Texto.size() || Ms < 0 || Ms > EsperaBloqueioMaximaMs) {
+        throw Exception("NRW_ESPERA_BLOQUEIO_MS deve ser um número de milissegundos de 0 a " +
+                        std::to_string(EsperaBloqueioMaximaMs) + ", não '" + std::string(Texto) + "'.");
+    }
+    return Ms;
+}
+
+std::string DuracaoEspera(int Ms)
+{
+    return Ms % 1000 == 0 ? std::to_string(Ms / 1000) + " segundos" : std::to_string(Ms) + " milissegundos";
+}
 
 bool EhIdentificador(const std::string& Nome)
 {
@@ -109,7 +135,8 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
         throw Exception("Não foi possível abrir o banco de dados " + Nome + ": " +
                         (Bruta != nullptr ? sqlite3_errmsg(Bruta) : sqlite3_errstr(Codigo)) + ".");
     }
-    static_cast<void>(sqlite3_busy_timeout(Bruta, SegundosEsperaBloqueio * 1000));  // fails only on a null handle
+    const int EsperaMs = EsperaBloqueioMs();
+    static_cast<void>(sqlite3_busy_timeout(Bruta, EsperaMs));  // fails only on a null handle
     // A second lock, should the file be opened for writing some day: the connection refuses every write.
     if (sqlite3_exec(Bruta, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
         throw Exception("Não foi possível abrir o banco de dados " + Nome +
@@ -125,7 +152,7 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     }
     if (Leitura == SQLITE_BUSY) {
         throw Exception("O banco de dados " + Nome + " está bloqueado por outro programa e continuou assim depois de " +
-                        std::to_string(SegundosEsperaBloqueio) + " segundos de espera.");
+                        DuracaoEspera(EsperaMs) + " de espera.");
     }
     if (Leitura == SQLITE_CORRUPT) {
         throw Exception("O banco de dados " + Nome + " está danificado: " + Motivo + ".");

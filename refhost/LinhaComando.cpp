@@ -146,5 +146,8 @@ std::string TextoAjuda()
            "\n"
            "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, consulta, modelo, formulário ou módulo\n"
            "inválido, ou uma saída que é um dos arquivos lidos (todos os problemas numa só mensagem, nada\n"
-           "escrito); 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por SIGHUP).\n";
+           "escrito); 130 interrompido com Ctrl-C (143 por SIGTERM, 129 por SIGHUP).\n"
+           "\n"
+           "NRW_ESPERA_BLOQUEIO_MS: quanto esperar, em milissegundos, por um banco SQLite que outro programa\n"
+           "bloqueou enquanto escreve (padrão: 5000).\n";
 }

@@ -70,6 +70,7 @@ public:
     // Reads what is left of standard output into Resto, then waits for the end; gives the exit status.
     int Esperar(std::string& Resto);
     std::string Stderr();
+    pid_t Pid() const { return FPid; }
 
 private:
     pid_t FPid = -1;

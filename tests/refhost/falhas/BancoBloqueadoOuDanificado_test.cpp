@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -22,8 +25,8 @@ public:
     explicit TBloqueioExclusivo(const std::string& Banco)
     {
         if (sqlite3_open_v2(Banco.c_str(), &FConexao, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_exec(FConexao, "BEGIN EXCLUSIVE; UPDATE Linha SET ValorEvento = ValorEvento * 2", nullptr,
-                         nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(FConexao, "BEGIN EXCLUSIVE; UPDATE Linha SET ValorEvento = ValorEvento * 2", nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
             ADD_FAILURE() << "não bloqueou " << Banco << ": " << sqlite3_errmsg(FConexao);
         }
     }
@@ -37,19 +40,49 @@ private:
     sqlite3* FConexao = nullptr;
 };
 
+// The wait for a locked database, set for one test; nrwhost reads it from the environment it inherits.
+class TEsperaBloqueio {
+public:
+    explicit TEsperaBloqueio(const char* Ms) { setenv("NRW_ESPERA_BLOQUEIO_MS", Ms, 1); }
+    ~TEsperaBloqueio() { unsetenv("NRW_ESPERA_BLOQUEIO_MS"); }
+    TEsperaBloqueio(const TEsperaBloqueio&) = delete;
+    TEsperaBloqueio& operator=(const TEsperaBloqueio&) = delete;
+};
+
+// Whether the process has File open: it got as far as opening the database.
+bool TemAberto(pid_t Pid, const std::string& Arquivo)
+{
+    std::error_code Erro;
+    const auto Alvo = std::filesystem::canonical(Arquivo, Erro);
+    for (std::filesystem::directory_iterator Item("/proc/" + std::to_string(Pid) + "/fd", Erro), Fim;
+         !Erro && Item != Fim; Item.increment(Erro)) {
+        std::error_code ErroLink;
+        if (std::filesystem::read_symlink(Item->path(), ErroLink) == Alvo) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(BancoBloqueado, EnquantoOutroProgramaEscreveRecusaComSaida2NomeandoOArquivo)
 {
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, TresContratos);
     const std::string Saida = Pasta.Caminho("recibos.jsonl");
     const TBloqueioExclusivo Bloqueio(Banco);
+    const TEsperaBloqueio Espera("300");
 
+    const auto Inicio = std::chrono::steady_clock::now();
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
+    const auto Duracao = std::chrono::steady_clock::now() - Inicio;
 
     EXPECT_EQ(Resultado.Saida, 2);
     EXPECT_EQ(Resultado.Stderr.rfind("nrwhost: ", 0), 0u) << Resultado.Stderr;
     EXPECT_NE(Resultado.Stderr.find("'" + Banco + "'"), std::string::npos) << Resultado.Stderr;
-    EXPECT_NE(Resultado.Stderr.find("bloqueado por outro programa"), std::string::npos) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("bloqueado por outro programa e continuou assim depois de 300 milissegundos"),
+              std::string::npos)
+        << Resultado.Stderr;
+    EXPECT_GE(Duracao, std::chrono::milliseconds(300));
     EXPECT_FALSE(Existe(Saida));
 }
 
@@ -58,9 +91,16 @@ TEST(BancoBloqueado, UmBloqueioBreveEEsperadoEAImpressaoSegue)
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, TresContratos);
     TBloqueioExclusivo Bloqueio(Banco);
+    // Far longer than the lock is held, however slow the machine.
+    const TEsperaBloqueio Espera("60000");
     TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl"});
-    // Long enough for nrwhost to meet the lock, well within the time it waits for it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Released only once nrwhost has the database open: from there on its first read meets the lock.
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!TemAberto(Execucao.Pid(), Banco) && std::chrono::steady_clock::now() < Limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(TemAberto(Execucao.Pid(), Banco)) << "o nrwhost não abriu o banco";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Bloqueio.Liberar();
 
     std::string Trace;
@@ -69,6 +109,22 @@ TEST(BancoBloqueado, UmBloqueioBreveEEsperadoEAImpressaoSegue)
     // The other program's change was rolled back: the receipts show the values as they stand.
     ASSERT_EQ(Secoes(LerTrace(Trace), 12).size(), 3u);
     EXPECT_EQ(Secoes(LerTrace(Trace), 12)[0].Parametros.at("C0"), "           100,00");
+}
+
+TEST(BancoBloqueado, EsperaQueNaoEUmNumeroDeMilissegundosERecusada)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, TresContratos);
+    for (const char* Valor : {"abc", "-1", "5s", "3600001"}) {
+        const TEsperaBloqueio Espera(Valor);
+        const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "nenhum"});
+        EXPECT_EQ(Resultado.Saida, 2) << Valor;
+        EXPECT_NE(
+            Resultado.Stderr.find("NRW_ESPERA_BLOQUEIO_MS deve ser um número de milissegundos de 0 a 3600000, não '" +
+                                  std::string(Valor) + "'"),
+            std::string::npos)
+            << Resultado.Stderr;
+    }
 }
 
 // Ways a file on disk gets damaged; each leaves the first bytes of a valid database with a template and a schema.
