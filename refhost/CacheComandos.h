@@ -24,7 +24,6 @@ public:
 
     sqlite3_stmt* get() const { return FComando.get(); }
     explicit operator bool() const { return static_cast<bool>(FComando); }
-    const std::string& Texto() const { return FTexto; }
 
 private:
     void Devolver() noexcept;
@@ -47,10 +46,6 @@ public:
     TComandoEmprestado Emprestar(const std::string& Texto, const std::string& Descricao);
     // The same, but an empty loan instead of a failure.
     TComandoEmprestado TentarEmprestar(const std::string& Texto);
-
-    sqlite3* Conexao() const { return FConexao; }
-    // Statements waiting for their text to run again.
-    std::size_t Ociosos() const { return FOciosos.size(); }
 
 private:
     friend class TComandoEmprestado;

@@ -137,14 +137,12 @@ int Executar(const TOpcoes& Opcoes)
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : std::cout;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
     const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
+    // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
     try {
         Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
-    }
-    if (!Escritor) {
-        return Recusar("Formato desconhecido '" + Opcoes.Formato + "'.");
     }
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.

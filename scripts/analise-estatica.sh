@@ -9,8 +9,7 @@ build=$raiz/build/analise
 pastas='platform|host|plugin|recibo|refhost'
 
 # A compile database of the whole project (tests included, so their headers resolve); nothing is compiled.
-cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset analise >/dev/null
 # Only our own sources: tests/, bench/ and fuzz/ are left out (see .clang-tidy).
 fontes=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" \
            | grep -E "^$raiz/($pastas)/[^/]+\.cpp$" | sort -u)
