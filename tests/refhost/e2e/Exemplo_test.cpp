@@ -1,6 +1,6 @@
-// Every receipt of the sample database, printed by nrwhost from the command line as a user runs it, on either engine. Its
-// trace is compared with exemplo.jsonl, the expected output that was checked by hand against exemplo/exemplo.sql; a
-// change to the sample, the plug-in or the host that moves any value shows here line by line.
+// Every receipt of the sample database, printed by nrwhost from the command line as a user runs it, on either
+// engine. Its trace is compared with exemplo.jsonl, the expected output that was checked by hand against
+// exemplo/exemplo.sql; a change to the sample, the plug-in or the host that moves any value shows here line by line.
 #include <stdlib.h>
 
 #include <cstdio>
