@@ -95,7 +95,8 @@ TEST(ConsultasArmazenadas, SemTabelaConsultaSQL)
     TBancoTemporario Banco("CREATE TABLE Outra (x);");
     EXPECT_THAT(MensagemDe([&] { Banco->TextoConsulta("ReciboRescisao"); }),
                 AllOf(HasSubstr("'" + Banco.Caminho() + "'"), HasSubstr("ConsultaSQL")));
-    EXPECT_THROW(Banco->AbrirConsulta("ReciboRescisao", nullptr), Exception);
+    EXPECT_THAT(MensagemDe([&] { Banco->AbrirConsulta("ReciboRescisao", nullptr); }),
+                HasSubstr("não tem a tabela ConsultaSQL"));
 }
 
 TEST(ConsultasArmazenadas, ErrosNomeiamAConsulta)
@@ -149,7 +150,8 @@ TEST(ValorCampo, ContratosDiferentesUmSoComando)
     };
     EXPECT_EQ(Banco->ValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao(7, 1501)), Variant(30.5));
     int Comandos = 0;
-    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C; C = sqlite3_next_stmt(Banco->Conexao(), C)) {
+    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C;
+         C = sqlite3_next_stmt(Banco->Conexao(), C)) {
         ++Comandos;
     }
     // Each contract gets its own sum, its codes bound where they were written; the text in quotes is left alone.
@@ -158,7 +160,8 @@ TEST(ValorCampo, ContratosDiferentesUmSoComando)
     EXPECT_EQ(Banco->ValorCampo("PensaoJud", "count(*)", "IMPRIMIRCAMPO27RESC = '0' and PercValor = 40"),
               Variant(std::int64_t{1}));
     int Depois = 0;
-    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C; C = sqlite3_next_stmt(Banco->Conexao(), C)) {
+    for (sqlite3_stmt* C = sqlite3_next_stmt(Banco->Conexao(), nullptr); C;
+         C = sqlite3_next_stmt(Banco->Conexao(), C)) {
         ++Depois;
     }
     EXPECT_EQ(Depois, Comandos + 1);
@@ -187,8 +190,8 @@ TEST(ValorCampo, SemLinhaDaNulo)
 TEST(ValorCampo, TabelaSoPodeSerUmNome)
 {
     TBancoTemporario Banco(ScriptPensoes);
-    for (const std::string Tabela : {"PensaoJud; DROP TABLE x", "a b", "1PensaoJud", "", "PensaoJud--",
-                                     "[PensaoJud]", "\"PensaoJud\"", "PensãoJud"}) {
+    for (const std::string Tabela : {"PensaoJud; DROP TABLE x", "a b", "1PensaoJud", "", "PensaoJud--", "[PensaoJud]",
+                                     "\"PensaoJud\"", "PensãoJud"}) {
         EXPECT_THAT(MensagemDe([&] { Banco->ValorCampo(Tabela, "count(*)", "1 = 1"); }),
                     HasSubstr("Nome de tabela inválido"))
             << Tabela;

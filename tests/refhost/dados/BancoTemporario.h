@@ -9,6 +9,7 @@
 #include <string>
 
 #include "refhost/BancoSQLite.h"
+#include "tests/suporte/MensagemDe.h"
 
 // A path in the temporary folder that nothing uses yet, named after the running test.
 inline std::string CaminhoTemporario(const std::string& Sufixo)
@@ -64,17 +65,4 @@ private:
 inline void EscreverArquivo(const std::string& Caminho, const std::string& Conteudo)
 {
     std::ofstream(Caminho, std::ios::binary) << Conteudo;
-}
-
-// Runs Acao and gives the message of the Exception it raised; fails the test when it raises none.
-template <typename TAcao>
-std::string MensagemDe(TAcao&& Acao)
-{
-    try {
-        Acao();
-    } catch (const Exception& Erro) {
-        return Erro.Message();
-    }
-    ADD_FAILURE() << "nenhuma Exception";
-    return "";
 }

@@ -97,8 +97,9 @@ TEST_F(DataSetSQLite, LeituraTipadaPelasRegrasDoRuntime)
     EXPECT_EQ(Dados->FieldByName("ReferEvento").AsInteger(), 0);
     EXPECT_EQ(Dados->FieldByName("CodigoEstrut").AsString(), "");
 
-    EXPECT_THROW(Dados->ValorCampo(5), Exception);
-    EXPECT_THROW(Dados->NomeCampo(-1), Exception);
+    EXPECT_THAT(MensagemDe([&] { Dados->ValorCampo(5); }),
+                HasSubstr("Não há campo na posição 5; o conjunto de dados tem 5 campo(s)."));
+    EXPECT_THAT(MensagemDe([&] { Dados->NomeCampo(-1); }), HasSubstr("Não há campo na posição -1;"));
 }
 
 TEST_F(DataSetSQLite, ParametrosPorNomeSaoSempreValores)
@@ -165,9 +166,18 @@ TEST_F(DataSetSQLite, CursorComoODataSetEmMemoria)
     const std::string Movimentos = "NNPNNPNPPPPNNNNNNNPNFNNNPPPNNFPNNNNNN";
     for (std::size_t I = 0; I < Movimentos.size(); ++I) {
         switch (Movimentos[I]) {
-        case 'N': Dados->Next(); Modelo.Next(); break;
-        case 'P': Dados->Prior(); Modelo.Prior(); break;
-        default: Dados->First(); Modelo.First(); break;
+        case 'N':
+            Dados->Next();
+            Modelo.Next();
+            break;
+        case 'P':
+            Dados->Prior();
+            Modelo.Prior();
+            break;
+        default:
+            Dados->First();
+            Modelo.First();
+            break;
         }
         const std::string Passo = "passo " + std::to_string(I) + " (" + Movimentos[I] + ")";
         ASSERT_EQ(Dados->RecNo(), Modelo.RecNo()) << Passo;
@@ -205,8 +215,9 @@ TEST_F(DataSetSQLite, ContaSemAOrdemMasComOLimite)
 {
     const auto Dados = Banco->AbrirConsulta("Todos", nullptr);
     Dados->RecordCount();
-    EXPECT_EQ(Execucoes(*Banco, "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento FROM "
-                                "Evento\n)"),
+    EXPECT_EQ(Execucoes(*Banco,
+                        "SELECT count(*) FROM (\nSELECT CodigoEmpresa, CodigoFuncContr, CodigoEvento FROM "
+                        "Evento\n)"),
               1);
     const auto Limitada = Banco->AbrirConsulta("DoisMaiores", nullptr);
     EXPECT_EQ(Limitada->RecordCount(), 2);

@@ -89,7 +89,7 @@ TEST_F(FuncoesBanco, SoLiberaOQueEntregou)
     TDataSetMemoria Alheio({{"x", TTipoCampo::Inteiro}}, {});
     EXPECT_THAT(MensagemDe([&] { Funcoes.DestruirSQL(&Alheio); }), HasSubstr("DestruirSQL"));
     const auto DoBanco = Banco->AbrirConsulta("Dependente02", &P.Params);  // the database's, not handed out
-    EXPECT_THROW(Funcoes.DestruirSQL(DoBanco.get()), Exception);
+    EXPECT_THAT(MensagemDe([&] { Funcoes.DestruirSQL(DoBanco.get()); }), HasSubstr("não foi entregue por ExecutarSQL"));
     EXPECT_EQ(Funcoes.DataSetsAbertos(), 0);
 }
 
@@ -127,7 +127,8 @@ TEST_F(FuncoesBanco, PegarValorCampoDoDataModule)
         " CodigoEmpresa = 7 and CodigoFuncContr = 1501 and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
     EXPECT_EQ(nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao), Variant(30.5));
     EXPECT_TRUE(nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", " CodigoEmpresa = 1").EhNulo());
-    EXPECT_THROW(nDMSQLDataSet->PegarValorCampo("PensaoJud x", "1", ""), Exception);
+    EXPECT_THAT(MensagemDe([] { nDMSQLDataSet->PegarValorCampo("PensaoJud x", "1", ""); }),
+                HasSubstr("Nome de tabela inválido para PegarValorCampo: 'PensaoJud x'"));
 }
 
 TEST_F(FuncoesBanco, NFormatStrUsaAsMascaras)

@@ -40,61 +40,48 @@ TEST_P(Mascara, EscreveOValor)
     EXPECT_EQ(FormatarMascara(GetParam().Mascara, GetParam().Valor), GetParam().Esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dinheiro, Mascara, ::testing::Values(
-    TCaso{Dinheiro, 1234.5, Direita17("1.234,50")},
-    TCaso{Dinheiro, 0.5, Direita17("0,50")},
-    TCaso{Dinheiro, 0.004, Direita17("0,00")},
-    TCaso{Dinheiro, -0.004, Direita17("0,00")},  // rounds to zero: no sign
-    TCaso{Dinheiro, 0.005, Direita17("0,01")},
-    TCaso{Dinheiro, -0.005, Direita17("-0,01")},
-    TCaso{Dinheiro, -1234.5, Direita17("-1.234,50")},
-    TCaso{Dinheiro, 12.345, Direita17("12,35")},  // on the decimal form, not the binary double
-    TCaso{Dinheiro, 999.999, Direita17("1.000,00")},
-    TCaso{Dinheiro, 1234567.891, Direita17("1.234.567,89")},
-    TCaso{Dinheiro, 99999999999.99, "99.999.999.999,99"},  // exactly the picture's width
-    TCaso{Dinheiro, 123456789012.5, "123.456.789.012,50"},
-    TCaso{Dinheiro, 1234567890123.0, "1.234.567.890.123,00"},
-    TCaso{Dinheiro, -123456789012.5, "-123.456.789.012,50"},
-    TCaso{Dinheiro, 1000, Direita17("1.000,00")},
-    TCaso{Dinheiro, Variant("1234,5"), Direita17("1.234,50")},
-    TCaso{Dinheiro, Variant::Nulo(), Direita17("0,00")},
-    TCaso{Dinheiro, Variant(), Direita17("0,00")},
-    TCaso{Dinheiro, Variant("  "), Direita17("0,00")}));
+INSTANTIATE_TEST_SUITE_P(
+    Dinheiro, Mascara,
+    ::testing::Values(
+        TCaso{Dinheiro, 1234.5, Direita17("1.234,50")}, TCaso{Dinheiro, 0.5, Direita17("0,50")},
+        TCaso{Dinheiro, 0.004, Direita17("0,00")},
+        TCaso{Dinheiro, -0.004, Direita17("0,00")},  // rounds to zero: no sign
+        TCaso{Dinheiro, 0.005, Direita17("0,01")}, TCaso{Dinheiro, -0.005, Direita17("-0,01")},
+        TCaso{Dinheiro, -1234.5, Direita17("-1.234,50")},
+        TCaso{Dinheiro, 12.345, Direita17("12,35")},  // on the decimal form, not the binary double
+        TCaso{Dinheiro, 999.999, Direita17("1.000,00")}, TCaso{Dinheiro, 1234567.891, Direita17("1.234.567,89")},
+        TCaso{Dinheiro, 99999999999.99, "99.999.999.999,99"},  // exactly the picture's width
+        TCaso{Dinheiro, 123456789012.5, "123.456.789.012,50"}, TCaso{Dinheiro, 1234567890123.0, "1.234.567.890.123,00"},
+        TCaso{Dinheiro, -123456789012.5, "-123.456.789.012,50"}, TCaso{Dinheiro, 1000, Direita17("1.000,00")},
+        TCaso{Dinheiro, Variant("1234,5"), Direita17("1.234,50")}, TCaso{Dinheiro, Variant::Nulo(), Direita17("0,00")},
+        TCaso{Dinheiro, Variant(), Direita17("0,00")}, TCaso{Dinheiro, Variant("  "), Direita17("0,00")}));
 
-INSTANTIATE_TEST_SUITE_P(Horas, Mascara, ::testing::Values(
-    TCaso{Horas, 8.5, "008:30"},
-    TCaso{Horas, 0, "000:00"},
-    TCaso{Horas, 0.25, "000:15"},
-    TCaso{Horas, 1.999, "002:00"},  // 119,94 minutes: the carry reaches the hours
-    TCaso{Horas, 7.99, "007:59"},
-    TCaso{Horas, 1234, "1234:00"},
-    TCaso{Horas, -1.5, "-001:30"},
-    TCaso{Horas, Variant::Nulo(), "000:00"},
-    TCaso{"THM;AL;MP(HHHH:NN h)", 2.75, "0002:45 h"},
-    TCaso{"THM", 8.5, "8:30"},
-    TCaso{"THM", 100.05, "100:03"}));
+INSTANTIATE_TEST_SUITE_P(
+    Horas, Mascara,
+    ::testing::Values(TCaso{Horas, 8.5, "008:30"}, TCaso{Horas, 0, "000:00"}, TCaso{Horas, 0.25, "000:15"},
+                      TCaso{Horas, 1.999, "002:00"},  // 119,94 minutes: the carry reaches the hours
+                      TCaso{Horas, 7.99, "007:59"}, TCaso{Horas, 1234, "1234:00"}, TCaso{Horas, -1.5, "-001:30"},
+                      TCaso{Horas, Variant::Nulo(), "000:00"}, TCaso{"THM;AL;MP(HHHH:NN h)", 2.75, "0002:45 h"},
+                      TCaso{"THM", 8.5, "8:30"}, TCaso{"THM", 100.05, "100:03"}));
 
-INSTANTIATE_TEST_SUITE_P(Figuras, Mascara, ::testing::Values(
-    // The other tokens change nothing, wherever they stand.
-    TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ);AR", 1234.5, Direita17("1.234,50")},
-    TCaso{"tr(11,2);ar;mp(99.999.999.99Z,ZZ)", 1234.5, Direita17("1.234,50")},
-    TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ)", 1234.5, "1.234,50"},
-    TCaso{"TR(7,2);AL;MP(99.999,ZZ)", 1.5, "1,50     "},
-    TCaso{"TR(7,2);AR;AL;MP(99.999,ZZ)", 1.5, "1,50     "},  // the last alignment counts
-    TCaso{"TR(5,2);MP(9Z9,99)", 5, "05,00"},  // from a 'Z' on every digit shows
-    TCaso{"TR(5,2);MP(Z99,ZZ)", 0.5, "000,50"},
-    TCaso{"TR(5,0);MP(99.99Z)", 1234.5, "1.235"},
-    TCaso{"TR(5,0);MP(99.99Z)", 0, "0"},
-    TCaso{"TR(5,0);MP(99.999)", 0, ""},
-    TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", -5, "R$ -5,00"},
-    TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", 12345.6, "R$ 12.345,60"},
-    TCaso{"TR(9,2);MP(99Z,ZZ %)", 12.5, "12,50 %"},
-    TCaso{"TR(3,0);AR;MP(9Z;ZZ)", 12, " 0;12"},  // a ';' inside the picture does not end the token
-    TCaso{"TR(11,2)", 1234.5, "1234,50"},
-    TCaso{"TR(11,0)", 2.5, "3"},
-    TCaso{"TR(11,2);AR", -0.5, "-0,50"},  // no picture, no width
-    TCaso{"", Variant("Maria"), "Maria"},
-    TCaso{"ED;AR", 2.5, "2,5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Figuras, Mascara,
+    ::testing::Values(
+        // The other tokens change nothing, wherever they stand.
+        TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ);AR", 1234.5, Direita17("1.234,50")},
+        TCaso{"tr(11,2);ar;mp(99.999.999.99Z,ZZ)", 1234.5, Direita17("1.234,50")},
+        TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ)", 1234.5, "1.234,50"},
+        TCaso{"TR(7,2);AL;MP(99.999,ZZ)", 1.5, "1,50     "},
+        TCaso{"TR(7,2);AR;AL;MP(99.999,ZZ)", 1.5, "1,50     "},  // the last alignment counts
+        TCaso{"TR(5,2);MP(9Z9,99)", 5, "05,00"},                 // from a 'Z' on every digit shows
+        TCaso{"TR(5,2);MP(Z99,ZZ)", 0.5, "000,50"}, TCaso{"TR(5,0);MP(99.99Z)", 1234.5, "1.235"},
+        TCaso{"TR(5,0);MP(99.99Z)", 0, "0"}, TCaso{"TR(5,0);MP(99.999)", 0, ""},
+        TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", -5, "R$ -5,00"}, TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", 12345.6, "R$ 12.345,60"},
+        TCaso{"TR(9,2);MP(99Z,ZZ %)", 12.5, "12,50 %"},
+        TCaso{"TR(3,0);AR;MP(9Z;ZZ)", 12, " 0;12"},  // a ';' inside the picture does not end the token
+        TCaso{"TR(11,2)", 1234.5, "1234,50"}, TCaso{"TR(11,0)", 2.5, "3"},
+        TCaso{"TR(11,2);AR", -0.5, "-0,50"},  // no picture, no width
+        TCaso{"", Variant("Maria"), "Maria"}, TCaso{"ED;AR", 2.5, "2,5"}));
 
 TEST(MascaraSeparadores, SaoOsDoFormatoCorrente)
 {
@@ -112,12 +99,14 @@ TEST(MascaraErros, RecusaOQueNaoEntende)
     // Thousands separators are the picture's to write, not the value's.
     EXPECT_THAT(MensagemDe([] { FormatarMascara(Dinheiro, Variant("1.234,50")); }), HasSubstr("'1.234,50'"));
     EXPECT_THAT(MensagemDe([] { FormatarMascara(Horas, Variant("8h")); }), HasSubstr("'8h'"));
-    for (const std::string Mascara : {"TR(11);MP(9,99)", "TR(a,2)", "TR(11,2", "TR", "TR(11,99)", "MP(99,ZZ",
-                                      "TR(11,2);MP"}) {
+    for (const std::string Mascara :
+         {"TR(11);MP(9,99)", "TR(a,2)", "TR(11,2", "TR", "TR(11,99)", "MP(99,ZZ", "TR(11,2);MP"}) {
         EXPECT_THAT(MensagemDe([&] { FormatarMascara(Mascara, 1.0); }), HasSubstr("Máscara inválida")) << Mascara;
     }
-    EXPECT_THROW(FormatarMascara(Dinheiro, std::numeric_limits<double>::quiet_NaN()), Exception);
-    EXPECT_THROW(FormatarMascara(Horas, std::numeric_limits<double>::infinity()), Exception);
+    EXPECT_THAT(MensagemDe([] { FormatarMascara(Dinheiro, std::numeric_limits<double>::quiet_NaN()); }),
+                HasSubstr("arredondar o valor NAN"));
+    EXPECT_THAT(MensagemDe([] { FormatarMascara(Horas, std::numeric_limits<double>::infinity()); }),
+                HasSubstr("arredondar o valor INF"));
 }
 
 }  // namespace

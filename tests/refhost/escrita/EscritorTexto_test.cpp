@@ -6,18 +6,22 @@
 #include "Apoio.h"
 #include "refhost/Escritor.h"
 #include "refhost/Modelo.h"
+#include "tests/suporte/MensagemDe.h"
 
 namespace {
 
+using ::testing::HasSubstr;
+
 // Sections 9 and 10 are left out: a section the template lacks prints nothing.
-const char* const TextoModelo = "[secao 8]\n"
-                                "RECIBO {c:NomeEmpregado}\n"
-                                "[secao 11]\n"
-                                "pensão {p:pPercValor}\n"
-                                "[secao 12]\n"
-                                "29 {p:C0:>8}\n"
-                                "[secao 13]\n"
-                                "fim\n";
+const char* const TextoModelo =
+    "[secao 8]\n"
+    "RECIBO {c:NomeEmpregado}\n"
+    "[secao 11]\n"
+    "pensão {p:pPercValor}\n"
+    "[secao 12]\n"
+    "29 {p:C0:>8}\n"
+    "[secao 13]\n"
+    "fim\n";
 
 const std::string PrimeiraCopia = "RECIBO José & <Filhos>\npensão 30,0000\n29     1,00\nfim\n";
 const std::string SegundaCopia = "RECIBO Ana \"Nena\"\npensão \n29     2,00\nfim\n";
@@ -56,16 +60,18 @@ TEST_F(EscritorTexto, MensagensNoFimNumaPaginaPropria)
 // The page is 80 columns wide for messages too: a long one goes on over indented lines, broken between words.
 TEST_F(EscritorTexto, MensagemLongaQuebradaEm80Colunas)
 {
-    const std::string Longa = "O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo "
-                              "Rescisão no cadastro de Eventos. (3 vezes em 2 contratos: empresa 7, contrato 2001; "
-                              "empresa 7, contrato 2002)";
+    const std::string Longa =
+        "O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo "
+        "Rescisão no cadastro de Eventos. (3 vezes em 2 contratos: empresa 7, contrato 2001; "
+        "empresa 7, contrato 2002)";
     Roteiro.Mensagem(1, Longa);
     Escritor->Concluido(Roteiro.Resumo);
-    EXPECT_EQ(Saida.str(), "Mensagens da impressão\n"
-                           "----------------------\n"
-                           "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento,\n"
-                           "  configure o Campo Rescisão no cadastro de Eventos. (3 vezes em 2 contratos:\n"
-                           "  empresa 7, contrato 2001; empresa 7, contrato 2002)\n");
+    EXPECT_EQ(Saida.str(),
+              "Mensagens da impressão\n"
+              "----------------------\n"
+              "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento,\n"
+              "  configure o Campo Rescisão no cadastro de Eventos. (3 vezes em 2 contratos:\n"
+              "  empresa 7, contrato 2001; empresa 7, contrato 2002)\n");
 }
 
 TEST_F(EscritorTexto, FalhaNoMeioDaCopiaDeixaNotaDepoisDoQueSaiu)
@@ -113,7 +119,8 @@ TEST(EscritorTextoSaida, SecaoQueNaoSeMontaNadaEscreve)
     std::ostringstream Saida;
     const auto Escritor = CriarEscritor("texto", Modelo, Saida);
     Escritor->Secao(8, 1, DataSet, {});
-    EXPECT_THROW(Escritor->Secao(9, 1, DataSet, {}), Exception);
+    EXPECT_THAT(MensagemDe([&] { Escritor->Secao(9, 1, DataSet, {}); }),
+                HasSubstr("linha 4: a coluna 'CPFEmpregado' não existe na consulta principal"));
     EXPECT_EQ(Saida.str(), "antes\n");
 }
 

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "Apoio.h"
+#include "tests/suporte/MensagemDe.h"
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -103,17 +105,18 @@ TEST(Modelo, CarregaArquivoComFimDeLinhaWindows)
 
 TEST(Modelo, BlocosGuardamSuasLinhasComoEscritas)
 {
-    const TModelo Modelo = TModelo::DeTexto("\n"
-                                            "# o recibo\n"
-                                            "[secao 9]\n"
-                                            "  recuado\n"
-                                            "# comentário no meio\n"
-                                            "\n"
-                                            "\\# não é comentário\n"
-                                            "\\[secao 10]\n"
-                                            "[secao 8]\n"
-                                            "oito\n",
-                                            "m");
+    const TModelo Modelo = TModelo::DeTexto(
+        "\n"
+        "# o recibo\n"
+        "[secao 9]\n"
+        "  recuado\n"
+        "# comentário no meio\n"
+        "\n"
+        "\\# não é comentário\n"
+        "\\[secao 10]\n"
+        "[secao 8]\n"
+        "oito\n",
+        "m");
     TDataSetMemoria DataSet({}, {});
     EXPECT_EQ(Modelo.Renderizar(9, {}, DataSet),
               (std::vector<std::string>{"  recuado", "", "# não é comentário", "[secao 10]"}));
@@ -144,15 +147,17 @@ TEST_P(MarcadorPreenchido, DosParametrosEDaLinhaAtual)
                              {"DataAviso", TTipoCampo::Texto},
                              {"RemuneracaoRescisoria", TTipoCampo::Real},
                              {"CodigoFuncContr", TTipoCampo::Inteiro}},
-                            {{Variant("João"), Variant("2019-03-04"), Variant(EncodeDate(2024, 1, 31)),
-                              Variant::Nulo(), Variant(1234.5), Variant(1501)}});
+                            {{Variant("João"), Variant("2019-03-04"), Variant(EncodeDate(2024, 1, 31)), Variant::Nulo(),
+                              Variant(1234.5), Variant(1501)}});
     const TParametros Parametros{{"C0", "1.234,50"},
                                  {"C1", "30"},
                                  {"pNomeMae", "Maria"},
                                  {"Vazio", ""},
                                  {"pDescricao43", "Diferença salarial de acordo coletivo"},
                                  {"Acentos", "ãéíõúç"},
-                                 {"Decomposto", "Jose\xcc\x81 Ma\xcc\x83" "e"},  // "José Mãe" with combining accents
+                                 {"Decomposto",
+                                  "Jose\xcc\x81 Ma\xcc\x83"
+                                  "e"},  // "José Mãe" with combining accents
                                  {"Emoji", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80"},
                                  {"Invalido", "\xff\xfe\xc3(abc"},
                                  {"Truncado", "abc\xe2\x80"}};
@@ -186,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoMarcador{"corte de uma coluna", "|{c:NomeEmpregado:.1}|", "|…|"},
         TCasoMarcador{"corte conta letras acentuadas uma vez", "{p:Acentos:.4}", "ãéí…"},
         TCasoMarcador{"corte não separa a letra do acento combinado", "{p:Decomposto:.5}", "Jose\xcc\x81…"},
-        TCasoMarcador{"acento combinado não conta na largura", "|{p:Decomposto:<9}|", "|Jose\xcc\x81 Ma\xcc\x83" "e |"},
+        TCasoMarcador{"acento combinado não conta na largura", "|{p:Decomposto:<9}|",
+                      "|Jose\xcc\x81 Ma\xcc\x83"
+                      "e |"},
         TCasoMarcador{"corte entre caracteres de quatro bytes", "{p:Emoji:.2}", "\xf0\x9f\x98\x80…"},
         TCasoMarcador{"byte inválido conta como um caractere", "{p:Invalido:.4}", "\xff\xfe\xc3…"},
         TCasoMarcador{"sequência truncada no fim conta byte a byte", "|{p:Truncado:<6:.5}|", "|abc\xe2\x80 |"},
@@ -224,16 +231,8 @@ TEST(Modelo, DataQueNaoSeLeFalhaNomeandoALinha)
 {
     const TModelo Modelo = TModelo::DeTexto("[secao 11]\n{c:NomeEmpregado:data}\n", "m");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
-    EXPECT_THROW(
-        {
-            try {
-                Modelo.Renderizar(11, {}, DataSet);
-            } catch (const Exception& Falha) {
-                EXPECT_THAT(Falha.Message(), StartsWith("modelo 'm', linha 2: "));
-                throw;
-            }
-        },
-        Exception);
+    EXPECT_THAT(MensagemDe([&] { Modelo.Renderizar(11, {}, DataSet); }),
+                AllOf(StartsWith("modelo 'm', linha 2: "), HasSubstr("'NomeEmpregado' não é uma data válida")));
 }
 
 }  // namespace
