@@ -5,6 +5,7 @@
 #include "host/Relatorio.h"
 #include "platform/TObject.h"
 #include "refhost/EscritorHtml.h"
+#include "refhost/FluxoSaida.h"
 #include "refhost/EscritorJsonl.h"
 #include "refhost/EscritorPdf.h"
 #include "refhost/EscritorNenhum.h"
@@ -58,7 +59,7 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
 
 void Descarregar(std::ostream& Saida, const std::string& Destino)
 {
-    // The stream keeps no reason of its own: the failed write left it in errno, in this flush or, when the
+    // A standard stream keeps no reason of its own: the failed write left it in errno, in this flush or, when the
     // stream failed already, in the write that failed it.
     if (Saida) {
         errno = 0;
@@ -67,7 +68,9 @@ void Descarregar(std::ostream& Saida, const std::string& Destino)
             return;
         }
     }
-    const int Erro = errno;
+    // A stream of ours knows the reason of the write that failed; errno may have changed since.
+    const auto* Fluxo = dynamic_cast<const TFluxoSaida*>(&Saida);
+    const int Erro = Fluxo != nullptr && Fluxo->ErroDaEscrita() != 0 ? Fluxo->ErroDaEscrita() : errno;
     throw Exception("Não foi possível escrever " + Destino + (Erro != 0 ? ": " + DescricaoErro(Erro) : std::string()) +
                     ".");
 }

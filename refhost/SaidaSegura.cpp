@@ -129,8 +129,8 @@ TSaidaArquivo::TSaidaArquivo(const std::string& Caminho) : FCaminho(Caminho)
     const std::string Absoluto = std::filesystem::absolute(Caminho, ErroAbsoluto).lexically_normal().string();
     const bool Especial = Absoluto.rfind("/dev/", 0) == 0 || Absoluto.rfind("/proc/", 0) == 0;
     if (Especial || (Existe && !S_ISREG(Info.st_mode))) {
-        FFluxo.open(Caminho, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!FFluxo) {
+        FArquivo.open(Caminho, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!FArquivo) {
             throw Recusar(errno);
         }
         return;
@@ -156,8 +156,8 @@ TSaidaArquivo::TSaidaArquivo(const std::string& Caminho) : FCaminho(Caminho)
         throw Recusar(Erro);
     }
     static_cast<void>(flock(FBloqueio, LOCK_EX | LOCK_NB));  // a new file: nobody else can hold it
-    FFluxo.open(FTemporario, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!FFluxo) {
+    FArquivo.open(FTemporario, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!FArquivo) {
         const int Erro = errno;
         static_cast<void>(unlink(FTemporario.c_str()));
         close(FBloqueio);
@@ -168,7 +168,7 @@ TSaidaArquivo::TSaidaArquivo(const std::string& Caminho) : FCaminho(Caminho)
 
 TSaidaArquivo::~TSaidaArquivo()
 {
-    FFluxo.close();
+    FArquivo.close();
     if (!FTemporario.empty()) {
         static_cast<void>(unlink(FTemporario.c_str()));
     }
@@ -179,9 +179,9 @@ TSaidaArquivo::~TSaidaArquivo()
 
 void TSaidaArquivo::Concluir()
 {
-    const bool Escrevia = FFluxo.good();
+    const bool Escrevia = FFluxo.good();  // the writes that failed were told where they failed
     errno = 0;
-    FFluxo.close();
+    FArquivo.close();
     if (FTemporario.empty()) {
         return;
     }
@@ -192,7 +192,7 @@ void TSaidaArquivo::Concluir()
                          Temporario + "'.");
     };
     // A write that failed before was reported there; only a failure of the last bytes is news.
-    if (Escrevia && FFluxo.fail()) {
+    if (Escrevia && FArquivo.fail()) {
         throw Falhar(DescricaoErro(errno));
     }
     struct stat Antigo {};

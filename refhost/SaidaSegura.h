@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "refhost/FluxoSaida.h"
+
 class TSaidaArquivo {
 public:
     // Opens the output. Raises Exception naming Caminho and the reason when it cannot be written: its folder does
@@ -32,7 +34,8 @@ private:
     std::string FDestino;   // the file the temporary replaces: links followed, so a link keeps pointing at it
     std::string FTemporario;
     int FBloqueio = -1;     // held open and locked while the run lives: what tells a live temporary from a stale one
-    std::ofstream FFluxo;
+    std::ofstream FArquivo;
+    TFluxoSaida FFluxo{FArquivo.rdbuf()};  // what is written goes through it, so a failed write keeps its reason
 };
 
 // Removes the temporaries that runs writing to Destino left when they were killed: those whose process is gone

@@ -18,6 +18,7 @@
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/Escritor.h"
+#include "refhost/FluxoSaida.h"
 #include "refhost/Formulario.h"
 #include "refhost/FuncoesBanco.h"
 #include "refhost/Interrupcao.h"
@@ -134,7 +135,8 @@ int Executar(const TOpcoes& Opcoes)
     } catch (const std::exception& Falha) {
         return Recusar(Falha.what());
     }
-    std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : std::cout;
+    TFluxoSaida SaidaPadrao(std::cout.rdbuf());
+    std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
     const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
