@@ -61,13 +61,15 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     for (const std::string& Linha : Linhas) {
         FSaida << (FTerminal ? EscaparControles(Linha) : Linha) << '\n';
     }
-    Descarregar(FSaida, FDestino);
 }
 
+// A copy reaches the output whole, as the other formats' pages do: one write for the copy instead of one for each
+// section, and a failure or a cancellation still writes what was laid out before saying how the run ended.
 void TEscritorTexto::FimPagina()
 {
     FVias.FimPagina();
     FQuebraPendente = true;
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorTexto::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
