@@ -1,5 +1,6 @@
 #include "refhost/EscritorJsonl.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -9,7 +10,17 @@
 
 namespace {
 
-bool Simples(unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; }
+// The bytes a JSON string holds as they are: printable ASCII but the quote and the backslash. A table, since every
+// byte of a trace is looked up in it.
+constexpr std::array<bool, 256> BytesSimples = [] {
+    std::array<bool, 256> Tabela{};
+    for (unsigned C = 0x20; C < 0x80; ++C) {
+        Tabela[C] = C != '"' && C != '\\';
+    }
+    return Tabela;
+}();
+
+bool Simples(unsigned char C) { return BytesSimples[C]; }
 
 }  // namespace
 
