@@ -58,9 +58,16 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     const std::vector<std::string> Linhas = FModelo.Renderizar(Indice, Parametros, DataSet, FVias.Secao(DataSet));
     QuebrarPaginaPendente();
     FEscreveu = true;
+    FBloco.clear();
     for (const std::string& Linha : Linhas) {
-        FSaida << (FTerminal ? EscaparControles(Linha) : Linha) << '\n';
+        if (FTerminal) {
+            FBloco += EscaparControles(Linha);
+        } else {
+            FBloco += Linha;
+        }
+        FBloco += '\n';
     }
+    FSaida.write(FBloco.data(), static_cast<std::streamsize>(FBloco.size()));
 }
 
 // A copy reaches the output whole, as the other formats' pages do: one write for the copy instead of one for each

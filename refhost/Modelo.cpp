@@ -517,6 +517,7 @@ std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::stri
     if (Achada == FSecoes.end()) {
         return Resultado;
     }
+    Resultado.reserve(Achada->second.Linhas.size());
     for (const TLinhaModelo& Linha : Achada->second.Linhas) {
         Resultado.push_back(Preencher(Linha, Parametros, DataSet, Via, FNome, "modelo"));
     }
