@@ -34,6 +34,7 @@ std::string CaminhoReal(const std::string& Caminho)
 std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string& Banco)
 {
     std::vector<TArquivoLido> Lidos;
+    // A database on a server is no file of this machine's.
     if (!Banco.empty()) {
         Lidos.push_back({"o próprio banco de dados", Banco});
         for (const std::string& Base : {Banco, CaminhoReal(Banco)}) {

@@ -175,6 +175,21 @@ void TBancoSQLite::CriarDeScript(const std::string& Caminho, const std::string& 
 
 const std::string& TBancoSQLite::Caminho() const { return FImpl->Caminho; }
 
+void TBancoSQLite::ComecarLeitura()
+{
+    // BEGIN alone takes no lock; the read after it is what fixes the snapshot.
+    char* Mensagem = nullptr;
+    const int Codigo = sqlite3_exec(FImpl->Conexao.get(), "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
+                                    nullptr, &Mensagem);
+    const std::string Motivo = Mensagem != nullptr ? Mensagem : sqlite3_errstr(Codigo);
+    sqlite3_free(Mensagem);
+    if (Codigo != SQLITE_OK) {
+        const std::string Problema = ProblemaDoArquivo(Codigo, FImpl->Caminho);
+        throw Exception("Não foi possível começar a leitura do banco de dados " + FImpl->Nome() + ": " +
+                        (Problema.empty() ? Motivo : Problema) + ".");
+    }
+}
+
 std::string TBancoSQLite::TextoConsulta(const std::string& Nome)
 {
     if (!FImpl->TabelaExiste("ConsultaSQL")) {
@@ -236,14 +251,14 @@ std::vector<std::string> TBancoSQLite::ColunasDaTabela(const std::string& Tabela
     return Colunas;
 }
 
-std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params)
+std::unique_ptr<TDataSet> TBancoSQLite::AbrirConsulta(const std::string& Nome, const TParams* Params, TLeitura)
 {
     return std::make_unique<TDataSetSQLite>(FImpl->Cache, TextoConsulta(Nome), "na consulta " + Citado(Nome),
                                             Params);
 }
 
 std::unique_ptr<TDataSet> TBancoSQLite::AbrirSQL(const std::string& Texto, const TParams* Params,
-                                                 const std::string& Descricao)
+                                                 const std::string& Descricao, TLeitura)
 {
     return std::make_unique<TDataSetSQLite>(FImpl->Cache, Texto,
                                             Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params);

@@ -21,21 +21,6 @@ std::string SemBarrasFinais(std::string Caminho)
     return Caminho;
 }
 
-std::string PastaDe(const std::string& Caminho)
-{
-    const auto Barra = Caminho.rfind('/');
-    if (Barra == std::string::npos) {
-        return ".";
-    }
-    return Barra == 0 ? "/" : Caminho.substr(0, Barra);
-}
-
-std::string NomeEm(const std::string& Caminho)
-{
-    const auto Barra = Caminho.rfind('/');
-    return Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
-}
-
 // Where a link that leads nowhere would have its file made; empty when it cannot be read.
 std::string Destino(const std::string& Ligacao)
 {
@@ -59,6 +44,21 @@ TIdentidadeArquivo DoStat(const struct stat& Info)
 }
 
 }  // namespace
+
+std::string PastaDe(const std::string& Caminho)
+{
+    const auto Barra = Caminho.rfind('/');
+    if (Barra == std::string::npos) {
+        return ".";
+    }
+    return Barra == 0 ? "/" : Caminho.substr(0, Barra);
+}
+
+std::string NomeEm(const std::string& Caminho)
+{
+    const auto Barra = Caminho.rfind('/');
+    return Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
+}
 
 TIdentidadeArquivo IdentificarArquivo(const std::string& Caminho)
 {

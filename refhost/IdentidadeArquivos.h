@@ -25,6 +25,11 @@ TIdentidadeArquivo IdentificarDescritor(int Descritor);
 
 bool MesmoArquivo(const TIdentidadeArquivo& A, const TIdentidadeArquivo& B);
 
+// The folder a path's last part is in ("." for a bare name, "/" at the root) and that last part itself, as the texts
+// say them: neither touches the file system.
+std::string PastaDe(const std::string& Caminho);
+std::string NomeEm(const std::string& Caminho);
+
 // A file the run reads or loads, with the part it plays, as the message says it: "o próprio banco de dados".
 struct TArquivoLido {
     std::string Papel;

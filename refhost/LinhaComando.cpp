@@ -122,10 +122,13 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
 std::string TextoAjuda()
 {
     return "Uso: nrwhost [opções]\n"
-           "Imprime os recibos de rescisão de um banco SQLite com o módulo zefoORReciboRescisao.\n"
+           "Imprime os recibos de rescisão de um banco SQLite ou de um servidor PostgreSQL com o módulo\n"
+           "zefoORReciboRescisao.\n"
            "\n"
-           "  --banco ARQ          o banco SQLite (tem de existir; padrão: o banco de exemplo,\n"
-           "                       criado no cache do usuário no primeiro uso)\n"
+           "  --banco ARQ|CONEXÃO  o banco SQLite (tem de existir; padrão: o banco de exemplo, criado no\n"
+           "                       cache do usuário no primeiro uso) ou uma conexão PostgreSQL\n"
+           "                       (postgresql://servidor/banco, service=folha...); a senha fica em\n"
+           "                       ~/.pgpass ou PGPASSWORD, nunca na conexão\n"
            "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
            "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
            "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias);\n"

@@ -17,6 +17,7 @@
 
 #include "platform/TObject.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/IdentidadeArquivos.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ constexpr int MaximoLigacoes = 40;
 // Room left in a file name for what the temporary's name adds to it.
 constexpr std::size_t NomeMaximoNoTemporario = 200;
 constexpr const char* Sufixo = ".tmp";
-
-std::string PastaDe(const std::string& Caminho)
-{
-    const auto Barra = Caminho.rfind('/');
-    if (Barra == std::string::npos) {
-        return ".";
-    }
-    return Barra == 0 ? "/" : Caminho.substr(0, Barra);
-}
-
-std::string NomeEm(const std::string& Caminho)
-{
-    const auto Barra = Caminho.rfind('/');
-    return Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
-}
 
 // ".recibos.txt.nrwhost-": what every temporary for recibos.txt starts with, the process id following it.
 std::string PrefixoTemporario(const std::string& Destino)

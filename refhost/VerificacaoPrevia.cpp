@@ -102,7 +102,7 @@ void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& P
     }
 }
 
-void VerificarDependente(TBancoSQLite& Banco, TProblemas& Problemas)
+void VerificarDependente(TBanco& Banco, TProblemas& Problemas)
 {
     const std::string Consulta(ConsultaDependente);
     const auto Dependente = Problemas.Tentar([&] { return Banco.DescreverConsulta(Consulta); });
@@ -134,7 +134,7 @@ void VerificarDependente(TBancoSQLite& Banco, TProblemas& Problemas)
     }
 }
 
-void VerificarTabelas(TBancoSQLite& Banco, TProblemas& Problemas)
+void VerificarTabelas(TBanco& Banco, TProblemas& Problemas)
 {
     for (const TTabelaLida& Tabela : TabelasLidas) {
         const std::string Nome(Tabela.Nome);
@@ -144,7 +144,7 @@ void VerificarTabelas(TBancoSQLite& Banco, TProblemas& Problemas)
             continue;
         }
         if (Colunas->empty()) {
-            Problemas.Anotar(Juntar({"O banco de dados ", Citado(Banco.Caminho()), " não tem a tabela ", Nome,
+            Problemas.Anotar(Juntar({"O banco de dados ", Banco.NomeBanco(), " não tem a tabela ", Nome,
                                      ", que ", Leitor, " lê."}));
             continue;
         }
@@ -192,7 +192,7 @@ TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, con
     return Modelo;
 }
 
-std::optional<TDescricaoConsulta> VerificarBanco(TBancoSQLite& Banco, const std::string& Consulta,
+std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::string& Consulta,
                                                  const TModelo* Modelo, const TFormulario* Formulario,
                                                  const std::map<std::string, std::string>& Parametros,
                                                  TProblemas& Problemas)

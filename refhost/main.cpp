@@ -1,4 +1,5 @@
-// nrwhost: prints termination receipts from a SQLite database through the report module, as a payroll host does.
+// nrwhost: prints termination receipts from a SQLite database or a PostgreSQL server through the report module, as a
+// payroll host does.
 // Everything that can be refused (options, database, stored query, template, module, output file) is checked before
 // the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
 #include <unistd.h>
@@ -13,12 +14,12 @@
 #include "platform/Formatacao.h"
 #include "refhost/ArquivosLidos.h"
 #include "refhost/BancoExemplo.h"
-#include "refhost/BancoSQLite.h"
+#include "refhost/Banco.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/Escritor.h"
 #include "refhost/Formulario.h"
-#include "refhost/FuncoesSQLite.h"
+#include "refhost/FuncoesBanco.h"
 #include "refhost/Interrupcao.h"
 #include "refhost/LinhaComando.h"
 #include "refhost/Modelo.h"
@@ -97,7 +98,7 @@ int Executar(const TOpcoes& Opcoes)
 
     // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
     const std::map<std::string, std::string> Parametros = ParametrosIniciais(Opcoes);
-    std::unique_ptr<TBancoSQLite> Banco;
+    std::unique_ptr<TBanco> Banco;
     std::unique_ptr<TDataSet> Dados;
     std::optional<TModelo> Modelo;
     std::optional<TFormulario> Formulario;
@@ -107,7 +108,7 @@ int Executar(const TOpcoes& Opcoes)
     try {
         TProblemas Problemas;
         if (auto Aberto = Problemas.Tentar([&] {
-                return std::make_unique<TBancoSQLite>(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
+                return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo());
             })) {
             Banco = std::move(*Aberto);
         }
@@ -122,7 +123,7 @@ int Executar(const TOpcoes& Opcoes)
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);
         }
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
-        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->Caminho() : std::string());
+        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
         Problemas.Tentar([&] {
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
@@ -165,7 +166,7 @@ int Executar(const TOpcoes& Opcoes)
         Barra.emplace(std::cerr);
     }
 
-    TFuncoesSQLite Funcoes(*Banco);
+    TFuncoesBanco Funcoes(*Banco);
     const TInstalacaoFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;

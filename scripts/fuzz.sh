@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
-# Builds the receipt's fuzz target with the fuzz preset in build/fuzz (clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer on every library it links) and runs it for the given seconds (default 60) on a copy of
-# fuzz/corpus, so the repository's corpus never grows. Prints libFuzzer's final figures: executions, coverage (cov) and features (ft).
-# A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/fuzz_recibo FILE
+# Builds the fuzz targets with the fuzz preset in build/fuzz (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer on every library they link) and runs the receipt's for the given seconds (default 60) on
+# a copy of fuzz/corpus, then the conversion of PostgreSQL parameters for a third of that on a copy of
+# fuzz/corpus-postgres, so the repository's corpora never grow. Prints libFuzzer's final figures: executions,
+# coverage (cov) and features (ft).
+# A failing input is kept in build/fuzz/artefatos/; run it again with: build/fuzz/fuzz/TARGET FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 segundos="${1:-60}"
 pasta=build/fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_recibo
-
-corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
-cp fuzz/corpus/* "$corpus"/
+cmake --build --preset fuzz --target fuzz_recibo fuzz_parametros_postgres
 mkdir -p "$pasta/artefatos"
-registro="$pasta/fuzz.log"
+corpos=()
+trap 'rm -rf "${corpos[@]}"' EXIT
 
-echo "== fuzz_recibo por $segundos s"
-status=0
-"$pasta/fuzz/fuzz_recibo" -max_total_time="$segundos" -max_len=2048 -timeout=20 -print_final_stats=1 \
-  -artifact_prefix="$pasta/artefatos/" "$corpus" >"$registro" 2>&1 || status=$?
+# rodar ALVO CORPUS SEGUNDOS MAX_LEN
+rodar() {
+  local alvo="$1" origem="$2" tempo="$3" tamanho="$4"
+  local corpus registro="$pasta/$1.log" status=0
+  corpus="$(mktemp -d)"
+  corpos+=("$corpus")
+  cp "$origem"/* "$corpus"/
+  echo "== $alvo por $tempo s"
+  "$pasta/fuzz/$alvo" -max_total_time="$tempo" -max_len="$tamanho" -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$pasta/artefatos/" "$corpus" >"$registro" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$alvo falhou (status $status); o fim do registro $registro:"
+    tail -n 80 "$registro"
+    exit "$status"
+  fi
+  grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)[[:space:]]' "$registro" | tail -n 1 || true
+  grep -a -E '^(Done|stat::)' "$registro" || true
+}
 
-if [ "$status" -ne 0 ]; then
-  echo "fuzz_recibo falhou (status $status); o fim do registro $registro:"
-  tail -n 80 "$registro"
-  exit "$status"
-fi
-grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)[[:space:]]' "$registro" | tail -n 1 || true
-grep -a -E '^(Done|stat::)' "$registro" || true
+rodar fuzz_recibo fuzz/corpus "$segundos" 2048
+rodar fuzz_parametros_postgres fuzz/corpus-postgres "$(( (segundos + 2) / 3 ))" 4096

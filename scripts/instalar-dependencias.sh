@@ -5,12 +5,14 @@
 set -euo pipefail
 
 # Building nrwhost and the module, and running them.
-execucao=(cmake ninja-build g++ libsqlite3-dev)
+execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
 # The PDF writer (cairo, pango and a font to embed).
 execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
 testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
         dpkg-dev lintian file bash-completion poppler-utils chromium)
+# The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
+testes+=(postgresql postgresql-client)
 
 case "${1:-}" in
   "") pacotes=("${execucao[@]}" "${testes[@]}") ;;

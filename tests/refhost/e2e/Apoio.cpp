@@ -56,6 +56,9 @@ TPastaTemporaria::TPastaTemporaria()
 
 TPastaTemporaria::~TPastaTemporaria()
 {
+    for (auto Acao = FAoRemover.rbegin(); Acao != FAoRemover.rend(); ++Acao) {
+        (*Acao)();
+    }
     std::error_code Erro;
     std::filesystem::remove_all(FCaminho, Erro);
 }
@@ -448,4 +451,14 @@ std::vector<TEventoTrace> Secoes(const std::vector<TEventoTrace>& Trace, int Sec
         }
     }
     return Achadas;
+}
+
+std::vector<std::string> Linhas(const std::string& Texto)
+{
+    std::vector<std::string> Resultado;
+    std::istringstream Entrada(Texto);
+    for (std::string Linha; std::getline(Entrada, Linha);) {
+        Resultado.push_back(Linha);
+    }
+    return Resultado;
 }

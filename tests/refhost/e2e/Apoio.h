@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@ public:
 
     // A path inside the folder.
     std::string Caminho(const std::string& Nome) const { return FCaminho + "/" + Nome; }
+    // Something to undo when the folder goes (a database made on a server for the test), last registered first.
+    void AoRemover(std::function<void()> Acao) const { FAoRemover.push_back(std::move(Acao)); }
 
 private:
     std::string FCaminho;
+    mutable std::vector<std::function<void()>> FAoRemover;
 };
 
 // The fixture tables every test database starts from: ConsultaSQL with the main query ReciboRescisao over the
@@ -86,6 +90,9 @@ struct TEventoTrace {
     std::string Campo(const std::string& Nome) const;
 };
 std::vector<TEventoTrace> LerTrace(const std::string& Texto);
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> Linhas(const std::string& Texto);
 TEventoTrace LerLinhaTrace(const std::string& Linha);
 
 // The events of that kind, in order.

@@ -6,6 +6,7 @@
 
 #include "refhost/BancoSQLite.h"
 #include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ struct TEntrada {
 
 struct TCasoEntrada {
     const char* Nome;
-    std::function<TEntrada(const TPastaTemporaria&)> Preparar;
+    std::function<TEntrada(const TPastaTemporaria&, TMotor)> Preparar;
 };
 
-class EntradaInvalida : public ::testing::TestWithParam<TCasoEntrada> {};
+class EntradaInvalida : public ::testing::TestWithParam<std::tuple<TMotor, TCasoEntrada>> {};
 
 TEST_P(EntradaInvalida, SaiCom2NomeandoOProblemaSemEscreverNada)
 {
     const TPastaTemporaria Pasta;
-    TEntrada Entrada = GetParam().Preparar(Pasta);
+    TEntrada Entrada = std::get<1>(GetParam()).Preparar(Pasta, std::get<0>(GetParam()));
     const std::string Saida = Pasta.Caminho("saida.jsonl");
     std::vector<std::string> Argumentos = {"--formato", "jsonl", "--saida", Saida};
     Argumentos.insert(Argumentos.end(), Entrada.Argumentos.begin(), Entrada.Argumentos.end());
@@ -40,88 +41,116 @@ TEST_P(EntradaInvalida, SaiCom2NomeandoOProblemaSemEscreverNada)
     EXPECT_FALSE(Existe(Saida));
 }
 
-TEntrada ComBanco(const TPastaTemporaria& Pasta, std::vector<std::string> Argumentos, std::string Citado,
-                  const std::string& Sql = UmContrato)
+TEntrada ComBanco(const TPastaTemporaria& Pasta, TMotor Motor, std::vector<std::string> Argumentos,
+                  std::string Citado, const std::string& Sql = UmContrato)
 {
-    Argumentos.insert(Argumentos.begin(), {"--banco", CriarBanco(Pasta, Sql)});
+    Argumentos.insert(Argumentos.begin(), {"--banco", CriarBanco(Pasta, Sql, Motor)});
     return {std::move(Argumentos), std::move(Citado)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradaInvalida,
-    ::testing::Values(
+    ::testing::Combine(Motores(), ::testing::Values(
         TCasoEntrada{"BancoQueNaoExiste",
-                     [](const TPastaTemporaria& P) {
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         if (M == TMotor::PostgreSQL) {
+                             return TEntrada{{"--banco", ConexaoTeste("nao_existe")}, "'nao_existe' não existe"};
+                         }
                          return TEntrada{{"--banco", P.Caminho("nao-existe.db")}, "nao-existe.db"};
                      }},
-        TCasoEntrada{"BancoQueNaoESqlite",
-                     [](const TPastaTemporaria& P) {
+        // What the engine cannot read as a database: a file that is not SQLite, a server that is not there.
+        TCasoEntrada{"BancoIlegivel",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         if (M == TMotor::PostgreSQL) {
+                             return TEntrada{{"--banco", ConexaoTeste("teste", "nrwteste", P.Caminho(""))},
+                                             P.Caminho("") + ":5432"};
+                         }
                          EscreverArquivo(P.Caminho("texto.db"), "Isto não é um banco SQLite.\n");
                          return TEntrada{{"--banco", P.Caminho("texto.db")}, "texto.db"};
                      }},
         TCasoEntrada{"BancoSemConsultaSQL",
-                     [](const TPastaTemporaria& P) {
-                         TBancoSQLite::CriarDeScript(P.Caminho("outro.db"), "CREATE TABLE Outra (x INTEGER);");
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         const std::string Sql = "CREATE TABLE Outra (x INTEGER);";
+                         if (M == TMotor::PostgreSQL) {
+                             return TEntrada{{"--banco", CriarBancoPostgres(P, Sql)}, "ConsultaSQL"};
+                         }
+                         TBancoSQLite::CriarDeScript(P.Caminho("outro.db"), Sql);
                          return TEntrada{{"--banco", P.Caminho("outro.db")}, "ConsultaSQL"};
                      }},
+        TCasoEntrada{"SemATabelaDasPensoes",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "PensaoJud", std::string(UmContrato) + "DROP TABLE PensaoJud;");
+                     }},
+        TCasoEntrada{"SemATabelaDasLicencas",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "LicencaMaternidade",
+                                         std::string(UmContrato) + "DROP TABLE LicencaMaternidade;");
+                     }},
+        TCasoEntrada{"SemAConsultaDaMae",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {}, "Dependente02",
+                                         std::string(UmContrato) + "DELETE FROM ConsultaSQL WHERE Nome = 'Dependente02';");
+                     }},
         TCasoEntrada{"ConsultaDesconhecida",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta", "Nenhuma"}, "Nenhuma"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--consulta", "Nenhuma"}, "Nenhuma"); }},
         TCasoEntrada{"ConsultaQueNaoPrepara",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--consulta", "Quebrada"}, "Quebrada",
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--consulta", "Quebrada"}, "Quebrada",
                                          "INSERT INTO ConsultaSQL VALUES ('Quebrada', 'SELEC CodigoEmpresa FROM');");
                      }},
         TCasoEntrada{"ParamSemIgual",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--param", "pCopias"}, "pCopias"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--param", "pCopias"}, "pCopias"); }},
         TCasoEntrada{"ParamSemNome",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--param", "=2"}, "=2"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--param", "=2"}, "=2"); }},
         TCasoEntrada{"OpcaoDesconhecida",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--copias", "2"}, "--copias"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--copias", "2"}, "--copias"); }},
         TCasoEntrada{"ArgumentoSolto",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"recibos.db"}, "recibos.db"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"recibos.db"}, "recibos.db"); }},
         TCasoEntrada{"OpcaoSemValor",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--consulta"}, "--consulta"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--consulta"}, "--consulta"); }},
         TCasoEntrada{"FormatoDesconhecido",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--formato", "docx"}, "docx"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--formato", "docx"}, "docx"); }},
         TCasoEntrada{"SeparadorDeDoisCaracteres",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--decimal", ",,"}, "--decimal"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--decimal", ",,"}, "--decimal"); }},
         TCasoEntrada{"SeparadoresIguais",
-                     [](const TPastaTemporaria& P) { return ComBanco(P, {"--milhar", ","}, "separador"); }},
+                     [](const TPastaTemporaria& P, TMotor M) { return ComBanco(P, M, {"--milhar", ","}, "separador"); }},
         TCasoEntrada{"SaidaQueNaoSePodeEscrever",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--saida", P.Caminho("nao/ha/pasta.txt")}, "nao/ha/pasta.txt");
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--saida", P.Caminho("nao/ha/pasta.txt")}, "nao/ha/pasta.txt");
                      }},
         TCasoEntrada{"ModeloQueNaoExiste",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--modelo", P.Caminho("nao.modelo")}, "nao.modelo");
                      }},
         TCasoEntrada{"FormularioQueNaoExiste",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--formato", "html", "--formulario", P.Caminho("nao.formulario")},
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--formato", "html", "--formulario", P.Caminho("nao.formulario")},
                                          "nao.formulario");
                      }},
         TCasoEntrada{"FormularioMalformado",
-                     [](const TPastaTemporaria& P) {
+                     [](const TPastaTemporaria& P, TMotor M) {
                          EscreverArquivo(P.Caminho("r.formulario"),
                                          "caixa 1 1 9 9 | 1 | a | b\ncaixa 1 20 9 9 | 01 | a | b\n");
-                         return ComBanco(P, {"--formato", "pdf", "--formulario", P.Caminho("r.formulario")},
+                         return ComBanco(P, M, {"--formato", "pdf", "--formulario", P.Caminho("r.formulario")},
                                          "formulário '" + P.Caminho("r.formulario") + "', linha 2: campo 01 repetido");
                      }},
         TCasoEntrada{"ModuloQueNaoExiste",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--plugin", P.Caminho("nao.so")}, "nao.so");
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--plugin", P.Caminho("nao.so")}, "nao.so");
                      }},
         TCasoEntrada{"ArquivoQueNaoEModulo",
-                     [](const TPastaTemporaria& P) {
+                     [](const TPastaTemporaria& P, TMotor M) {
                          EscreverArquivo(P.Caminho("falso.so"), "texto\n");
-                         return ComBanco(P, {"--plugin", P.Caminho("falso.so")}, "falso.so");
+                         return ComBanco(P, M, {"--plugin", P.Caminho("falso.so")}, "falso.so");
                      }},
         // nhost is a real shared object, but not a report module.
         TCasoEntrada{"ModuloSemAsExportacoes",
-                     [](const TPastaTemporaria& P) {
-                         return ComBanco(P, {"--plugin", NRW_NHOST}, "não exporta Imprimir e ClassDll");
-                     }}),
-    [](const auto& Info) { return std::string(Info.param.Nome); });
+                     [](const TPastaTemporaria& P, TMotor M) {
+                         return ComBanco(P, M, {"--plugin", NRW_NHOST}, "não exporta Imprimir e ClassDll");
+                     }})),
+    [](const auto& Info) {
+        return NomeMotor(std::get<0>(Info.param)) + "_" + std::get<1>(Info.param).Nome;
+    });
 
 TEST(Carregamento, VersaoMostraAVersaoDaClasseDoModulo)
 {

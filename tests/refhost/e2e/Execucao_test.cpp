@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
 
 namespace {
 
@@ -17,14 +18,16 @@ const char* const FalhaNoSegundoContrato = R"(
         (12, 400, '01.01.01.01', '2024-05-31');
 )";
 
+class Execucao : public ::testing::TestWithParam<TMotor> {};
+
 // A one-line template, so that the text output shows which receipts were written.
 const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
 
-TEST(Execucao, FalhaNoMeioSai1ComOErroNoFimDoTraceEMantemOsRecibosAnteriores)
+TEST_P(Execucao, FalhaNoMeioSai1ComOErroNoFimDoTraceEMantemOsRecibosAnteriores)
 {
     const TPastaTemporaria Pasta;
     const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato), "--formato", "jsonl"});
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato, GetParam()), "--formato", "jsonl"});
 
     EXPECT_EQ(Resultado.Saida, 1);
     const auto Trace = LerTrace(Resultado.Stdout);
@@ -39,13 +42,13 @@ TEST(Execucao, FalhaNoMeioSai1ComOErroNoFimDoTraceEMantemOsRecibosAnteriores)
     EXPECT_EQ(Secoes(Trace, 12)[0].Parametros.at("C0"), "           100,00");
 }
 
-TEST(Execucao, FalhaNoMeioMantemOArquivoDeTextoEDizQueFalhou)
+TEST_P(Execucao, FalhaNoMeioMantemOArquivoDeTextoEDizQueFalhou)
 {
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
     const std::string Saida = Pasta.Caminho("recibos.txt");
     const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato), "--modelo",
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato, GetParam()), "--modelo",
                          Pasta.Caminho("minimo.modelo"), "--saida", Saida});
 
     EXPECT_EQ(Resultado.Saida, 1);
@@ -62,11 +65,12 @@ std::string MuitosContratos(int Quantos)
            ") INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
 }
 
-TEST(Execucao, CtrlCParaNoProximoProgressoFechaOTraceESai130)
+TEST_P(Execucao, CtrlCParaNoProximoProgressoFechaOTraceESai130)
 {
     const TPastaTemporaria Pasta;
     // Enough contracts that the run cannot end before the test reads on: the pipe fills long before.
-    TNrwhostEmExecucao Execucao(Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(5000)), "--formato", "jsonl"});
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(5000), GetParam()),
+                                        "--formato", "jsonl"});
 
     // The trace arrives while the run goes on: a progress line is there before the test interrupts.
     std::vector<TEventoTrace> Trace;
@@ -95,21 +99,21 @@ TEST(Execucao, CtrlCParaNoProximoProgressoFechaOTraceESai130)
     EXPECT_NE(Execucao.Stderr().find("Ctrl-C"), std::string::npos) << Execucao.Stderr();
 }
 
-TEST(Execucao, SemTerminalNoStderrNaoHaBarraDeProgresso)
+TEST_P(Execucao, SemTerminalNoStderrNaoHaBarraDeProgresso)
 {
     const TPastaTemporaria Pasta;
     const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, MuitosContratos(300)), "--formato", "nenhum"});
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, MuitosContratos(300), GetParam()), "--formato", "nenhum"});
     EXPECT_EQ(Resultado.Saida, 0);
     EXPECT_EQ(Resultado.Stderr, "");
     EXPECT_EQ(Resultado.Stdout, "");
 }
 
-TEST(Execucao, ComTerminalNoStderrABarraApareceEFicaApagadaNoFim)
+TEST_P(Execucao, ComTerminalNoStderrABarraApareceEFicaApagadaNoFim)
 {
     const TPastaTemporaria Pasta;
-    TNrwhostEmExecucao Execucao(Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(2000)), "--formato", "nenhum"},
-                                true);
+    TNrwhostEmExecucao Execucao(
+        Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(2000), GetParam()), "--formato", "nenhum"}, true);
     std::string Resto;
     EXPECT_EQ(Execucao.Esperar(Resto), 0);
     const std::string Terminal = Execucao.Stderr();
@@ -122,5 +126,7 @@ TEST(Execucao, ComTerminalNoStderrABarraApareceEFicaApagadaNoFim)
     EXPECT_LT(Desenhos, 1000u);
     EXPECT_EQ(Terminal.substr(Terminal.size() - 4), "\r\033[K");
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, Execucao, Motores(), [](const auto& Info) { return NomeMotor(Info.param); });
 
 }  // namespace

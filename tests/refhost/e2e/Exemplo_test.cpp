@@ -3,28 +3,21 @@
 // the host that moves any value shows here line by line.
 #include <stdlib.h>
 
+#include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "refhost/BancoSQLite.h"
 #include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
 
 namespace {
 
 const char* const AvisoDoExemplo =
     "aviso: O Evento 150 não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
     "cadastro de Eventos. (empresa 7, contrato 2001)\n";
-
-std::vector<std::string> Linhas(const std::string& Texto)
-{
-    std::vector<std::string> Resultado;
-    std::istringstream Entrada(Texto);
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        Resultado.push_back(Linha);
-    }
-    return Resultado;
-}
 
 void CompararComOEsperado(const std::string& Trace)
 {
@@ -37,17 +30,36 @@ void CompararComOEsperado(const std::string& Trace)
     EXPECT_EQ(Obtidas.size(), Esperadas.size());
 }
 
-std::string BancoDoExemplo(const TPastaTemporaria& Pasta)
+// The sample script as the loader of the sample into a server converts it.
+std::string ExemploParaPostgres()
 {
+    const std::unique_ptr<FILE, int (*)(FILE*)> Script(
+        popen("bash " NRW_SCRIPTS "/carregar-exemplo-postgres.sh --converter", "r"), pclose);
+    std::string Texto;
+    char Bloco[4096];
+    for (std::size_t Lidos; Script && (Lidos = fread(Bloco, 1, sizeof Bloco, Script.get())) > 0;) {
+        Texto.append(Bloco, Lidos);
+    }
+    return Texto;
+}
+
+std::string BancoDoExemplo(const TPastaTemporaria& Pasta, TMotor Motor = TMotor::SQLite)
+{
+    if (Motor == TMotor::PostgreSQL) {
+        return CriarBancoPostgres(Pasta, ExemploParaPostgres());
+    }
     const std::string Caminho = Pasta.Caminho("exemplo.db");
     TBancoSQLite::CriarDeScript(Caminho, LerArquivo(NRW_EXEMPLO "/exemplo.sql"));
     return Caminho;
 }
 
-TEST(Exemplo, TraceDoBancoDeExemploEOEsperado)
+class Exemplo : public ::testing::TestWithParam<TMotor> {};
+
+TEST_P(Exemplo, TraceDoBancoDeExemploEOEsperado)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta), "--formato", "jsonl"});
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam()), "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Resultado.Stderr, AvisoDoExemplo);
     CompararComOEsperado(Resultado.Stdout);
@@ -55,7 +67,7 @@ TEST(Exemplo, TraceDoBancoDeExemploEOEsperado)
 
 // Without --banco, nrwhost builds the sample database itself (or finds it built) and prints the same. Built in a
 // cache folder of the test's own, so that no test run leaves it in the user's.
-TEST(Exemplo, SemBancoUsaOExemploConstruidoNoCache)
+TEST(ExemploPadrao, SemBancoUsaOExemploConstruidoNoCache)
 {
     const TPastaTemporaria Pasta;
     setenv("XDG_CACHE_HOME", Pasta.Caminho("cache").c_str(), 1);  // this test's process only
@@ -64,10 +76,10 @@ TEST(Exemplo, SemBancoUsaOExemploConstruidoNoCache)
     CompararComOEsperado(Resultado.Stdout);
 }
 
-TEST(Exemplo, TextoPadraoTemOsSeisRecibos)
+TEST_P(Exemplo, TextoPadraoTemOsSeisRecibos)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta)});
+    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam())});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     std::size_t Recibos = 0;
     for (auto Pos = Resultado.Stdout.find("TERMO DE RESCISÃO"); Pos != std::string::npos;
@@ -81,7 +93,7 @@ TEST(Exemplo, TextoPadraoTemOsSeisRecibos)
     }
 }
 
-TEST(Exemplo, HtmlVaiParaOArquivoPedido)
+TEST(ExemploPadrao, HtmlVaiParaOArquivoPedido)
 {
     const TPastaTemporaria Pasta;
     const std::string Saida = Pasta.Caminho("recibos.html");
@@ -94,5 +106,7 @@ TEST(Exemplo, HtmlVaiParaOArquivoPedido)
     EXPECT_NE(Html.find("Carlos Eduardo Lima"), std::string::npos);
     EXPECT_NE(Html.find("</html>"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, Exemplo, Motores(), [](const auto& Info) { return NomeMotor(Info.param); });
 
 }  // namespace

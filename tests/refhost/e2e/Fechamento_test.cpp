@@ -21,16 +21,6 @@ const char* const ConsultaDaEmpresa = R"(
 const std::string SemRecibos =
     "Nenhum recibo a imprimir: a consulta 'DaEmpresa' não selecionou nenhuma linha com pCodigoEmpresa=99.";
 
-std::vector<std::string> Linhas(const std::string& Texto)
-{
-    std::vector<std::string> Resultado;
-    std::istringstream Entrada(Texto);
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        Resultado.push_back(Linha);
-    }
-    return Resultado;
-}
-
 class SelecaoVazia : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SelecaoVazia, DizQueNaoHaReciboNoStderrENaSaidaESai0)

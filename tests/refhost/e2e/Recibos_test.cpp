@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
 
 namespace {
 
-class Recibos : public ::testing::Test {
+// Runs on the engine that Motor names, which each suite below takes from its parameter.
+class BaseRecibos : public ::testing::Test {
 protected:
     // The trace of a run on the fixture database plus Sql; the run must succeed.
     std::vector<TEventoTrace> Rodar(const std::string& Sql, std::vector<std::string> Opcoes = {})
@@ -18,17 +20,37 @@ protected:
     }
     TResultado RodarComSaida(const std::string& Sql, std::vector<std::string> Opcoes)
     {
-        const std::string Banco = CriarBanco(Pasta, Sql, "banco" + std::to_string(++FBancos) + ".db");
+        const std::string Banco = CriarBanco(Pasta, Sql, Motor, "banco" + std::to_string(++FBancos) + ".db");
         Opcoes.insert(Opcoes.begin(), {"--banco", Banco, "--formato", "jsonl"});
         return ExecutarNrwhost(Opcoes);
     }
 
+    TMotor Motor = TMotor::SQLite;
     TPastaTemporaria Pasta;
     TResultado Ultimo;
 
 private:
     int FBancos = 0;
 };
+
+class Recibos : public BaseRecibos, public ::testing::WithParamInterface<TMotor> {
+protected:
+    void SetUp() override { Motor = GetParam(); }
+};
+
+// A suite of cases, each run on both engines.
+template <typename TCaso>
+class CasosRecibos : public BaseRecibos, public ::testing::WithParamInterface<std::tuple<TMotor, TCaso>> {
+protected:
+    void SetUp() override { Motor = std::get<0>(this->GetParam()); }
+    const TCaso& Caso() const { return std::get<1>(this->GetParam()); }
+};
+
+template <typename TCaso>
+std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<TMotor, TCaso>>& Info)
+{
+    return NomeMotor(std::get<0>(Info.param)) + "_" + std::get<1>(Info.param).Nome;
+}
 
 // The trace without the parameter lines, one token per line: P<position>, S<section>@<row>, F for a page end.
 std::string Sequencia(const std::vector<TEventoTrace>& Trace)
@@ -50,7 +72,7 @@ std::string Sequencia(const std::vector<TEventoTrace>& Trace)
     return Texto;
 }
 
-TEST_F(Recibos, CadaContratoImprimeSeisSecoesEUmFimDePaginaPorCopia)
+TEST_P(Recibos, CadaContratoImprimeSeisSecoesEUmFimDePaginaPorCopia)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100), (10, 50), (11, 70);
@@ -67,7 +89,7 @@ TEST_F(Recibos, CadaContratoImprimeSeisSecoesEUmFimDePaginaPorCopia)
     EXPECT_EQ(Valores[3].Parametros.at("C0"), "            70,00");
 }
 
-TEST_F(Recibos, ContratosSeparamPorEmpresaContratoEComplementarAteNaCaixa)
+TEST_P(Recibos, ContratosSeparamPorEmpresaContratoEComplementarAteNaCaixa)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (CodigoEmpresa, CodigoFuncContr, Complementar, ValorEvento) VALUES
@@ -92,11 +114,11 @@ struct TCasoValor {
     std::vector<std::string> Opcoes;
 };
 
-class ValoresPelasMascaras : public Recibos, public ::testing::WithParamInterface<TCasoValor> {};
+class ValoresPelasMascaras : public CasosRecibos<TCasoValor> {};
 
 TEST_P(ValoresPelasMascaras, ParametroDoReciboTemOTextoDaMascara)
 {
-    const TCasoValor& Caso = GetParam();
+    const TCasoValor& Caso = CasosRecibos::Caso();
     const auto Trace =
         Rodar(std::string("INSERT INTO Linha (CampoRescisao, CodigoEvento, ValorEvento, ReferEvento) VALUES ") +
                   Caso.Linhas + ";",
@@ -108,7 +130,7 @@ TEST_P(ValoresPelasMascaras, ParametroDoReciboTemOTextoDaMascara)
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, ValoresPelasMascaras,
-    ::testing::Values(
+    ::testing::Combine(Motores(), ::testing::Values(
         TCasoValor{"Milhar", "(29, 100, 1234.5, 0)", "C0", "         1.234,50", {}},
         TCasoValor{"MenorQueUm", "(30, 100, 0.5, 0)", "C2", "             0,50", {}},
         TCasoValor{"SomaDoCampo", "(30, 100, 100.50, 0), (30, 100, 20.25, 0)", "C2", "           120,75", {}},
@@ -123,10 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoValor{"CampoEEventoSomamOsDois", "(31, 5022, 40, 0)", "C4", "            40,00", {}},
         TCasoValor{"EventoECampoSomamOsDois", "(31, 5022, 40, 0)", "C27", "            40,00", {}},
         TCasoValor{"SeparadoresDoUsuario", "(29, 100, 1234.5, 0)", "C0", "         1,234.50",
-                   {"--decimal", ".", "--milhar", ","}}),
-    [](const auto& Info) { return std::string(Info.param.Nome); });
+                   {"--decimal", ".", "--milhar", ","}})),
+    NomeCaso<TCasoValor>);
 
-TEST_F(Recibos, Campo46NaoApareceEmParametroAlgum)
+TEST_P(Recibos, Campo46NaoApareceEmParametroAlgum)
 {
     const auto Trace = Rodar("INSERT INTO Linha (CampoRescisao, ValorEvento) VALUES (46, 987.65);");
     const auto Parametros = Secoes(Trace, 12).at(0).Parametros;
@@ -136,31 +158,35 @@ TEST_F(Recibos, Campo46NaoApareceEmParametroAlgum)
 }
 
 struct TCasoZero {
+    const char* Nome;
     const char* ListarZerados;
     const char* Zero;
 };
 
-class TextosDeZero : public Recibos, public ::testing::WithParamInterface<TCasoZero> {};
+class TextosDeZero : public CasosRecibos<TCasoZero> {};
 
 TEST_P(TextosDeZero, ValorZeroMostraOTextoEscolhido)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (CampoRescisao, ValorEvento) VALUES (33, 50), (33, -50), (29, 10);
-    )", {"--param", std::string("pListarZerados=") + GetParam().ListarZerados});
+    )", {"--param", std::string("pListarZerados=") + Caso().ListarZerados});
 
     const auto Parametros = Secoes(Trace, 12).at(0).Parametros;
     for (const char* Nome : {"C2", "C7", "C38", "C39", "C41"}) {
-        EXPECT_EQ(Parametros.at(Nome), GetParam().Zero) << Nome;
+        EXPECT_EQ(Parametros.at(Nome), Caso().Zero) << Nome;
     }
     EXPECT_EQ(Parametros.at("C0"), "            10,00");
     EXPECT_EQ(Parametros.at("C16"), "000:00");
 }
 
 INSTANTIATE_TEST_SUITE_P(ListarZerados, TextosDeZero,
-                         ::testing::Values(TCasoZero{"0", "0,00"}, TCasoZero{"1", " "}, TCasoZero{"", " "},
-                                           TCasoZero{"00", " "}));
+                         ::testing::Combine(Motores(), ::testing::Values(TCasoZero{"Zero", "0", "0,00"},
+                                                                         TCasoZero{"Um", "1", " "},
+                                                                         TCasoZero{"Vazio", "", " "},
+                                                                         TCasoZero{"ZeroZero", "00", " "})),
+                         NomeCaso<TCasoZero>);
 
-TEST_F(Recibos, CabecalhoDeCadaContratoVemDaSuaPrimeiraLinha)
+TEST_P(Recibos, CabecalhoDeCadaContratoVemDaSuaPrimeiraLinha)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Mae VALUES (1, 10, 'Maria da Conceição');
@@ -199,7 +225,7 @@ TEST_F(Recibos, CabecalhoDeCadaContratoVemDaSuaPrimeiraLinha)
     EXPECT_EQ(Valores[1].Parametros.at("C19"), "Aviso prévio indenizado");
 }
 
-TEST_F(Recibos, SemDiasSaldoSalarioOsDiasVemDeDiasTrab)
+TEST_P(Recibos, SemDiasSaldoSalarioOsDiasVemDeDiasTrab)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO ConsultaSQL VALUES ('SemSaldo',
@@ -213,7 +239,7 @@ TEST_F(Recibos, SemDiasSaldoSalarioOsDiasVemDeDiasTrab)
     EXPECT_TRUE(Eventos(Trace, "mensagem").empty());
 }
 
-TEST_F(Recibos, EventoSemCampoDeRescisaoAvisaNoStderrENoTrace)
+TEST_P(Recibos, EventoSemCampoDeRescisaoAvisaNoStderrENoTrace)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (TipoEvento, CampoRescisao, CodigoEvento, ValorEvento) VALUES
@@ -237,7 +263,7 @@ TEST_F(Recibos, EventoSemCampoDeRescisaoAvisaNoStderrENoTrace)
     EXPECT_EQ(Secoes(Trace, 12).at(0).Parametros.at("C27"), "             1,00");
 }
 
-TEST_F(Recibos, PercentualDaPensaoSomaAsPensoesDoReciboDeCadaContrato)
+TEST_P(Recibos, PercentualDaPensaoSomaAsPensoesDoReciboDeCadaContrato)
 {
     const std::string Sql = R"(
         INSERT INTO PensaoJud VALUES
@@ -264,11 +290,11 @@ struct TCasoAvos {
     const char* C3;
 };
 
-class AvosDeLicenca : public Recibos, public ::testing::WithParamInterface<TCasoAvos> {};
+class AvosDeLicenca : public CasosRecibos<TCasoAvos> {};
 
 TEST_P(AvosDeLicenca, SomamAosAvosDoDecimoTerceiro)
 {
-    const TCasoAvos& Caso = GetParam();
+    const TCasoAvos& Caso = CasosRecibos::Caso();
     std::string Sql = "INSERT INTO Linha (CodigoFuncContr, CodigoEstrut, ReferEvento, DATARESC) VALUES "
                       "(10, '05.12.01.01', 5, '" + std::string(Caso.DataResc) + "'), "
                       "(10, '05.15.01.01', 0, '" + Caso.DataResc + "');";
@@ -280,14 +306,17 @@ TEST_P(AvosDeLicenca, SomamAosAvosDoDecimoTerceiro)
 
 INSTANTIATE_TEST_SUITE_P(
     Licencas, AvosDeLicenca,
-    ::testing::Values(
+    ::testing::Combine(Motores(), ::testing::Values(
         // October to January inside the leave, January by 29 days: four twelfths.
         TCasoAvos{"QuatroMeses", "(1, 10, '2023-10-02', '2024-01-29')", "2024-05-31", "9"},
         TCasoAvos{"SemFimVaiAteARescisao", "(1, 10, '2024-04-10', NULL)", "2024-05-31", "7"},
         TCasoAvos{"QuinzeDiasContam", "(1, 10, '2024-05-17', NULL)", "2024-05-31", "6"},
         TCasoAvos{"QuatorzeDiasNao", "(1, 10, '2024-05-18', NULL)", "2024-05-31", "5"},
         TCasoAvos{"LicencaDeOutroContrato", "(1, 11, '2023-10-02', '2024-01-29')", "2024-05-31", "5"},
-        TCasoAvos{"SemLicenca", "", "2024-05-31", "5"}),
-    [](const auto& Info) { return std::string(Info.param.Nome); });
+        TCasoAvos{"SemLicenca", "", "2024-05-31", "5"})),
+    NomeCaso<TCasoAvos>);
+
+INSTANTIATE_TEST_SUITE_P(Motores, Recibos, Motores(),
+                         [](const auto& Info) { return NomeMotor(Info.param); });
 
 }  // namespace

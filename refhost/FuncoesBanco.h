@@ -1,13 +1,14 @@
-// The host's data and payroll functions served from a TBancoSQLite: what nrwhost installs before a print request.
+// The host's data and payroll functions served from a database of either engine: what nrwhost installs before a
+// print request.
 #pragma once
 
 #include "host/FuncoesHost.h"
-#include "refhost/BancoSQLite.h"
+#include "refhost/Banco.h"
 
-class TFuncoesSQLite : public THostFuncoes {
+class TFuncoesBanco : public THostFuncoes {
 public:
-    explicit TFuncoesSQLite(TBancoSQLite& Banco);
-    ~TFuncoesSQLite() override;
+    explicit TFuncoesBanco(TBanco& Banco);
+    ~TFuncoesBanco() override;
 
     TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool Abrir, bool Preparar,
                           std::int32_t MaxLinhas, const std::string& Complemento, TnSQLConnection* Conexao,

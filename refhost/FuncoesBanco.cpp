@@ -1,4 +1,4 @@
-#include "refhost/FuncoesSQLite.h"
+#include "refhost/FuncoesBanco.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,8 +19,8 @@ const char* const TextoLicencas =
 
 }  // namespace
 
-struct TFuncoesSQLite::TImpl {
-    TBancoSQLite& Banco;
+struct TFuncoesBanco::TImpl {
+    TBanco& Banco;
     // What ExecutarSQL handed out and DestruirSQL has not taken back; the plug-in holds them only by pointer.
     std::vector<std::unique_ptr<TDataSet>> Abertos;
 
@@ -40,11 +40,11 @@ struct TFuncoesSQLite::TImpl {
     }
 };
 
-TFuncoesSQLite::TFuncoesSQLite(TBancoSQLite& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}})) {}
+TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}})) {}
 
-TFuncoesSQLite::~TFuncoesSQLite() = default;
+TFuncoesBanco::~TFuncoesBanco() = default;
 
-TDataSet* TFuncoesSQLite::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool, bool, std::int32_t,
+TDataSet* TFuncoesBanco::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool, bool, std::int32_t,
                                       const std::string& Complemento, TnSQLConnection*, bool)
 {
     // The data set is always opened, its statement prepared and kept for the next run, and every row given, so
@@ -54,33 +54,34 @@ TDataSet* TFuncoesSQLite::ExecutarSQL(const std::string& NomeConsulta, TParams* 
         throw Exception("ExecutarSQL: a consulta '" + NomeConsulta +
                         "' recebeu um complemento de SQL, que este host não aceita: '" + Complemento + "'.");
     }
-    FImpl->Abertos.push_back(FImpl->Banco.AbrirConsulta(NomeConsulta, Params));
+    // The plug-in's queries are its lookups of one contract: read whole.
+    FImpl->Abertos.push_back(FImpl->Banco.AbrirConsulta(NomeConsulta, Params, TLeitura::DeUmaVez));
     return FImpl->Abertos.back().get();
 }
 
-void TFuncoesSQLite::RefreshSQL(TDataSet* DataSet, TParams* Params, bool)
+void TFuncoesBanco::RefreshSQL(TDataSet* DataSet, TParams* Params, bool)
 {
     FImpl->Banco.ReexecutarConsulta(FImpl->Exigir(DataSet, "RefreshSQL"), Params);
 }
 
-void TFuncoesSQLite::DestruirSQL(TDataSet* DataSet)
+void TFuncoesBanco::DestruirSQL(TDataSet* DataSet)
 {
     FImpl->Exigir(DataSet, "DestruirSQL");
     FImpl->Abertos.erase(FImpl->Procurar(DataSet));
 }
 
-Variant TFuncoesSQLite::PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
+Variant TFuncoesBanco::PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
                                         const std::string& Condicao)
 {
     return FImpl->Banco.ValorCampo(Tabela, Expressao, Condicao);
 }
 
-std::string TFuncoesSQLite::nFormatStr(const std::string& Mascara, const Variant& Valor)
+std::string TFuncoesBanco::nFormatStr(const std::string& Mascara, const Variant& Valor)
 {
     return FormatarMascara(Mascara, Valor);
 }
 
-std::int32_t TFuncoesSQLite::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data)
+std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t CodigoFuncContr, TDateTime Data)
 {
     const std::string Contrato =
         "do contrato " + std::to_string(CodigoFuncContr) + " da empresa " + std::to_string(CodigoEmpresa);
@@ -95,7 +96,7 @@ std::int32_t TFuncoesSQLite::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t
     Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
     Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
     const std::unique_ptr<TDataSet> Licencas =
-        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade");
+        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade", TLeitura::DeUmaVez);
     std::vector<TPeriodoLicenca> Periodos;
     for (Licencas->First(); !Licencas->Eof(); Licencas->Next()) {
         const TField Inicio = Licencas->FieldByName("DataInicio");
@@ -116,4 +117,4 @@ std::int32_t TFuncoesSQLite::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t
     return ContarAvosLicMat(Periodos, Data);
 }
 
-int TFuncoesSQLite::DataSetsAbertos() const { return static_cast<int>(FImpl->Abertos.size()); }
+int TFuncoesBanco::DataSetsAbertos() const { return static_cast<int>(FImpl->Abertos.size()); }

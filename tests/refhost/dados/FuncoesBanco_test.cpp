@@ -1,4 +1,4 @@
-#include "refhost/FuncoesSQLite.h"
+#include "refhost/FuncoesBanco.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ private:
     THostFuncoes* FAnterior;
 };
 
-class FuncoesSQLite : public ::testing::Test {
+class FuncoesBanco : public ::testing::Test {
 protected:
     TDataSet* Executar(TParams& Params)
     {
@@ -63,10 +63,10 @@ protected:
     }
 
     TBancoTemporario Banco{Script};
-    TFuncoesSQLite Funcoes{*Banco};
+    TFuncoesBanco Funcoes{*Banco};
 };
 
-TEST_F(FuncoesSQLite, ConsultaDoDependenteComoOReciboAUsa)
+TEST_F(FuncoesBanco, ConsultaDoDependenteComoOReciboAUsa)
 {
     const TInstalacao Instalacao(Funcoes);
     TParamsDependente P(7, 1501);
@@ -89,7 +89,7 @@ TEST_F(FuncoesSQLite, ConsultaDoDependenteComoOReciboAUsa)
     EXPECT_EQ(Funcoes.DataSetsAbertos(), 0);
 }
 
-TEST_F(FuncoesSQLite, SoLiberaOQueEntregou)
+TEST_F(FuncoesBanco, SoLiberaOQueEntregou)
 {
     TParamsDependente P(7, 1501);
     TDataSet* Mae = Executar(P.Params);
@@ -104,7 +104,7 @@ TEST_F(FuncoesSQLite, SoLiberaOQueEntregou)
     EXPECT_EQ(Funcoes.DataSetsAbertos(), 0);
 }
 
-TEST_F(FuncoesSQLite, CadaExecucaoEUmDataSetProprio)
+TEST_F(FuncoesBanco, CadaExecucaoEUmDataSetProprio)
 {
     TParamsDependente A(7, 1501);
     TParamsDependente B(7, 1600);
@@ -120,7 +120,7 @@ TEST_F(FuncoesSQLite, CadaExecucaoEUmDataSetProprio)
     // The one left is freed with the functions.
 }
 
-TEST_F(FuncoesSQLite, ComplementoDeSQLERecusado)
+TEST_F(FuncoesBanco, ComplementoDeSQLERecusado)
 {
     TParamsDependente P(7, 1501);
     EXPECT_THAT(MensagemDe([&] {
@@ -132,7 +132,7 @@ TEST_F(FuncoesSQLite, ComplementoDeSQLERecusado)
     EXPECT_EQ(Funcoes.DataSetsAbertos(), 0);
 }
 
-TEST_F(FuncoesSQLite, PegarValorCampoDoDataModule)
+TEST_F(FuncoesBanco, PegarValorCampoDoDataModule)
 {
     const TInstalacao Instalacao(Funcoes);
     const std::string Condicao =
@@ -142,14 +142,14 @@ TEST_F(FuncoesSQLite, PegarValorCampoDoDataModule)
     EXPECT_THROW(nDMSQLDataSet->PegarValorCampo("PensaoJud x", "1", ""), Exception);
 }
 
-TEST_F(FuncoesSQLite, NFormatStrUsaAsMascaras)
+TEST_F(FuncoesBanco, NFormatStrUsaAsMascaras)
 {
     const TInstalacao Instalacao(Funcoes);
     EXPECT_EQ(::nFormatStr("TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)", 1234.5), "         1.234,50");
     EXPECT_EQ(::nFormatStr("THM;AL;ER;MP(HHH:NN)", 8.5), "008:30");
 }
 
-TEST_F(FuncoesSQLite, AvosLicMatDasLicencasDoContrato)
+TEST_F(FuncoesBanco, AvosLicMatDasLicencasDoContrato)
 {
     const TInstalacao Instalacao(Funcoes);
     // March: 14 days once the overlap counts once; June (21), July, August (20); November 11 days;
@@ -162,10 +162,10 @@ TEST_F(FuncoesSQLite, AvosLicMatDasLicencasDoContrato)
     EXPECT_THAT(MensagemDe([&] { ::AvosLicMat(9, 1, EncodeDate(2024, 12, 20)); }), HasSubstr("DataInicio"));
 }
 
-TEST(FuncoesSQLiteSemTabela, AvosLicMatSemLicencaMaternidade)
+TEST(FuncoesBancoSemTabela, AvosLicMatSemLicencaMaternidade)
 {
     TBancoTemporario Banco("CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);");
-    TFuncoesSQLite Funcoes(*Banco);
+    TFuncoesBanco Funcoes(*Banco);
     EXPECT_THAT(MensagemDe([&] { Funcoes.AvosLicMat(7, 1501, EncodeDate(2024, 12, 20)); }),
                 ::testing::AllOf(HasSubstr("AvosLicMat"), HasSubstr("no such table: LicencaMaternidade")));
 }

@@ -1,0 +1,246 @@
+#include "refhost/BancoPostgres.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/TObject.h"
+#include "refhost/DataSetPostgres.h"
+#include "refhost/ParametrosPostgres.h"
+#include "refhost/SessaoPostgres.h"
+
+namespace {
+
+std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
+
+bool SoBrancos(const std::string& Texto) { return Texto.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
+
+bool EhIdentificador(const std::string& Nome)
+{
+    const auto Letra = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+    if (Nome.empty() || !Letra(Nome.front())) {
+        return false;
+    }
+    return std::all_of(Nome.begin(), Nome.end(), [&](char C) { return Letra(C) || (C >= '0' && C <= '9'); });
+}
+
+std::string SemQuebraFinal(std::string Texto)
+{
+    while (!Texto.empty() && (Texto.back() == '\n' || Texto.back() == ' ' || Texto.back() == '.')) {
+        Texto.pop_back();
+    }
+    // libpq's messages of a failed connection run over several lines.
+    std::replace(Texto.begin(), Texto.end(), '\n', ' ');
+    std::replace(Texto.begin(), Texto.end(), '\t', ' ');
+    return Texto;
+}
+
+bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Parte) != std::string::npos; }
+
+// Why the connection failed, told the way a user can act on it. libpq's reasons are English unless the system
+// translates them, so the known ones are recognised by libpq's own tests first and its words after.
+[[noreturn]] void FalhaDeConexao(PGconn* Conexao)
+{
+    const std::string Servidor = NomeServidor(Conexao);
+    const std::string Motivo = SemQuebraFinal(PQerrorMessage(Conexao));
+    const char* Usuario = PQuser(Conexao);
+    const std::string Quem =
+        Usuario != nullptr && *Usuario != '\0' ? " do usuário '" + std::string(Usuario) + "'" : "";
+    if (PQconnectionNeedsPassword(Conexao) != 0 || Contem(Motivo, "no password supplied")) {
+        throw Exception("O " + Servidor + " pede uma senha" + Quem + ", e nenhuma foi encontrada: guarde-a no arquivo "
+                        "~/.pgpass (ou no que PGPASSFILE indicar) ou na variável PGPASSWORD (" + Motivo + ").");
+    }
+    if (Contem(Motivo, "authentication failed") || Contem(Motivo, "no pg_hba.conf entry") ||
+        Contem(Motivo, "role \"")) {
+        throw Exception(std::string("A autenticação") + Quem + " foi recusada pelo " + Servidor + " (" + Motivo +
+                        ").");
+    }
+    if (Contem(Motivo, "database \"") && Contem(Motivo, "does not exist")) {
+        const char* Banco = PQdb(Conexao);
+        throw Exception("O banco de dados '" + std::string(Banco != nullptr ? Banco : "") + "' não existe no " +
+                        Servidor + " (" + Motivo + ").");
+    }
+    throw Exception("Não foi possível conectar ao " + Servidor +
+                    ": o servidor não está no ar ou não é alcançável (" + Motivo + ").");
+}
+
+}  // namespace
+
+TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_shared<TSessaoPostgres>())
+{
+    RecusarSenhaNaConexao(Conexao);
+    // The text given is expanded in place of dbname, and nothing it says can undo the client encoding set after
+    // it. The session is named nrwhost unless the text or PGAPPNAME names it otherwise.
+    const std::array<const char*, 4> Chaves = {"fallback_application_name", "dbname", "client_encoding", nullptr};
+    const std::array<const char*, 4> Valores = {"nrwhost", Conexao.c_str(), "UTF8", nullptr};
+    FSessao->Conexao.reset(PQconnectdbParams(Chaves.data(), Valores.data(), 1));
+    PGconn* Bruta = FSessao->Conexao.get();
+    if (Bruta == nullptr) {
+        throw Exception("Não foi possível conectar ao servidor PostgreSQL: falta memória.");
+    }
+    if (PQstatus(Bruta) != CONNECTION_OK) {
+        FalhaDeConexao(Bruta);
+    }
+    FSessao->Servidor = NomeServidor(Bruta);
+    TSessaoPostgres& Sessao = *FSessao;
+    const std::string Preparo = "ao preparar a sessão no " + Sessao.Servidor;
+    // Dates come as ISO texts, as on SQLite; a statement the run sends is read-only even should its transaction
+    // somehow end.
+    ExecutarPG(Sessao, "SET DateStyle = ISO", {}, Preparo);
+    ExecutarPG(Sessao, "SET default_transaction_read_only = on", {}, Preparo);
+    const TResultadoPG Limite = ExecutarPG(Sessao, "SHOW statement_timeout", {}, Preparo);
+    Sessao.TempoLimite = PQgetvalue(Limite.get(), 0, 0);
+    if (Sessao.TempoLimite == "0") {
+        ExecutarPG(Sessao, std::string("SET statement_timeout = '") + TempoLimitePadrao + "'", {}, Preparo);
+        Sessao.TempoLimite = TempoLimitePadrao;
+    }
+    ExecutarPG(Sessao, "BEGIN TRANSACTION READ ONLY ISOLATION LEVEL REPEATABLE READ", {}, Preparo);
+}
+
+TBancoPostgres::~TBancoPostgres() = default;  // closing the connection ends the transaction, which wrote nothing
+
+const std::string& TBancoPostgres::Servidor() const { return FSessao->Servidor; }
+
+bool TBancoPostgres::TabelaExiste(const std::string& Tabela)
+{
+    const TResultadoPG Resultado = ExecutarPG(*FSessao, "SELECT to_regclass($1) IS NOT NULL", {Tabela},
+                                              "ao ler o catálogo do " + FSessao->Servidor);
+    return PQgetvalue(Resultado.get(), 0, 0)[0] == 't';
+}
+
+std::string TBancoPostgres::TextoConsulta(const std::string& Nome)
+{
+    if (!TabelaExiste("ConsultaSQL")) {
+        throw Exception("O banco de dados do " + FSessao->Servidor + " não tem a tabela ConsultaSQL das consultas.");
+    }
+    const TResultadoPG Resultado = ExecutarPG(*FSessao, "SELECT Texto FROM ConsultaSQL WHERE Nome = $1", {Nome},
+                                              "ao procurar a consulta " + Citado(Nome) + " em ConsultaSQL");
+    if (PQntuples(Resultado.get()) == 0) {
+        throw Exception("Consulta " + Citado(Nome) + " não encontrada em ConsultaSQL do " + FSessao->Servidor + ".");
+    }
+    std::string Texto = PQgetisnull(Resultado.get(), 0, 0) != 0 ? "" : PQgetvalue(Resultado.get(), 0, 0);
+    if (SoBrancos(Texto)) {
+        throw Exception("A consulta " + Citado(Nome) + " de ConsultaSQL não tem texto.");
+    }
+    return Texto;
+}
+
+void TBancoPostgres::VerificarConsulta(const std::string& Nome) { DescreverConsulta(Nome); }
+
+TDescricaoConsulta TBancoPostgres::DescreverConsulta(const std::string& Nome)
+{
+    const std::string Descricao = "na consulta " + Citado(Nome);
+    TTextoPostgres Texto;
+    try {
+        Texto = ConverterParametros(TextoConsulta(Nome));
+    } catch (const Exception& Erro) {
+        throw Exception("Erro " + Descricao + ": " + Erro.Message());
+    }
+    // Prepared unnamed, which checks the syntax, the tables and the columns without running anything; a
+    // statement that gives no columns is not a query. A text that does not prepare would end the run's
+    // transaction, so the preparation is undone to a savepoint instead, and the checks that follow still run.
+    ExecutarPG(*FSessao, "SAVEPOINT nrw_descricao", {}, Descricao);
+    const TResultadoPG Preparo(PQprepare(FSessao->Conexao.get(), "", Texto.Texto.c_str(), 0, nullptr));
+    if (PQresultStatus(Preparo.get()) != PGRES_COMMAND_OK) {
+        const std::string Mensagem = MensagemErroPG(*FSessao, Preparo.get(), Descricao);
+        ExecutarPG(*FSessao, "ROLLBACK TO SAVEPOINT nrw_descricao", {}, Descricao);
+        throw Exception(Mensagem);
+    }
+    // Described before anything else runs: every statement run here replaces the unnamed one.
+    const TResultadoPG Descricoes(PQdescribePrepared(FSessao->Conexao.get(), ""));
+    if (PQresultStatus(Descricoes.get()) != PGRES_COMMAND_OK) {
+        throw Exception(MensagemErroPG(*FSessao, Descricoes.get(), Descricao));
+    }
+    ExecutarPG(*FSessao, "RELEASE SAVEPOINT nrw_descricao", {}, Descricao);
+    if (PQnfields(Descricoes.get()) == 0) {
+        throw Exception("Erro " + Descricao + ": o texto não é uma consulta que devolve linhas (SELECT).");
+    }
+    TDescricaoConsulta Resultado;
+    Resultado.Colunas.reserve(static_cast<std::size_t>(PQnfields(Descricoes.get())));
+    for (int I = 0; I < PQnfields(Descricoes.get()); ++I) {
+        Resultado.Colunas.emplace_back(PQfname(Descricoes.get(), I));
+    }
+    Resultado.Parametros = std::move(Texto.Nomes);
+    return Resultado;
+}
+
+std::vector<std::string> TBancoPostgres::ColunasDaTabela(const std::string& Tabela)
+{
+    // to_regclass reads the name as an unquoted one (folded to lower case) and gives null for none; a text that is
+    // not a name at all it refuses, which would end the run's transaction.
+    if (!EhIdentificador(Tabela)) {
+        return {};
+    }
+    const TResultadoPG Resultado = ExecutarPG(
+        *FSessao,
+        "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped"
+        " ORDER BY attnum",
+        {Tabela}, "ao ler as colunas da tabela " + Citado(Tabela));
+    const int Linhas = PQntuples(Resultado.get());
+    std::vector<std::string> Colunas;
+    Colunas.reserve(static_cast<std::size_t>(Linhas));
+    for (int I = 0; I < Linhas; ++I) {
+        Colunas.emplace_back(PQgetvalue(Resultado.get(), I, 0));
+    }
+    return Colunas;
+}
+
+std::unique_ptr<TDataSet> TBancoPostgres::AbrirConsulta(const std::string& Nome, const TParams* Params,
+                                                        TLeitura Leitura)
+{
+    return std::make_unique<TDataSetPostgres>(FSessao, ConverterParametros(TextoConsulta(Nome)),
+                                              "na consulta " + Citado(Nome), Params, Leitura);
+}
+
+std::unique_ptr<TDataSet> TBancoPostgres::AbrirSQL(const std::string& Texto, const TParams* Params,
+                                                   const std::string& Descricao, TLeitura Leitura)
+{
+    return std::make_unique<TDataSetPostgres>(FSessao, ConverterParametros(Texto),
+                                              Descricao.empty() ? "no comando " + Citado(Texto) : Descricao, Params,
+                                              Leitura);
+}
+
+void TBancoPostgres::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params)
+{
+    auto* Proprio = dynamic_cast<TDataSetPostgres*>(&DataSet);
+    if (Proprio == nullptr || !Proprio->PertenceA(*FSessao)) {
+        throw Exception("O conjunto de dados não foi aberto no " + FSessao->Servidor +
+                        "; não há como executá-lo de novo.");
+    }
+    Proprio->Executar(Params);
+}
+
+Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao,
+                                   const std::string& Condicao)
+{
+    // The table name is written into the SQL text, so it may only be a name; libpq runs the rest as one
+    // statement only, in a transaction that cannot write.
+    if (!EhIdentificador(Tabela)) {
+        throw Exception("Nome de tabela inválido para PegarValorCampo: " + Citado(Tabela) +
+                        "; só letras, dígitos e '_', sem começar por dígito.");
+    }
+    if (SoBrancos(Expressao)) {
+        throw Exception("PegarValorCampo sem expressão a ler da tabela " + Tabela + ".");
+    }
+    std::string Texto = "SELECT " + Expressao + " FROM " + Tabela;
+    if (!SoBrancos(Condicao)) {
+        Texto += " WHERE " + Condicao;
+    }
+    const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
+    // The plug-in writes the contract's codes into the condition; as parameters they let every contract's lookup
+    // share one prepared statement.
+    TResultadoPG Resultado;
+    if (const auto Parametrizado = ParametrizarInteiros(Texto)) {
+        Resultado = ExecutarPreparadoPG(*FSessao, Parametrizado->Texto,
+                                        TValoresPG(Parametrizado->Valores.begin(), Parametrizado->Valores.end()),
+                                        Descricao);
+    } else {
+        const TTextoPostgres Convertido = ConverterParametros(Texto);
+        Resultado = ExecutarPG(*FSessao, Convertido.Texto, TValoresPG(Convertido.Nomes.size()), Descricao);
+    }
+    if (PQntuples(Resultado.get()) == 0 || PQnfields(Resultado.get()) == 0) {
+        return Variant::Nulo();
+    }
+    Variant Valor;
+    LerValorPG(Resultado.get(), 0, 0, TipoColunaPG(PQftype(Resultado.get(), 0)), Valor, Descricao);
+    return Valor;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# End-to-end benchmark of nrwhost on a PostgreSQL server: builds optimised with the bench preset in build/bench,
+# starts a throwaway server of its own (tests/refhost/postgres/servidor.sh: a Unix socket in a temporary folder,
+# stopped however the script ends), copies into it the databases of 10 000 and 100 000 terminations (100 000 and
+# 1 000 000 event rows) that bench/gerar_banco writes in its relacional profile (the sample's joined, ordered main
+# query), and times nrwhost --formato nenhum against the floor of reading the same main query through libpq alone
+# (bench/piso_postgres: a cursor in batches, every column read once). Wall time and peak memory come from
+# /usr/bin/time; each figure is the lowest of the repetitions. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
+# NRW_BENCH_REPETICOES=3 the repetitions.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/instalar-dependencias.sh
+
+pasta=build/bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target nrwhost gerar_banco piso_postgres copiar_para_postgres >/dev/null
+
+contratos=${NRW_BENCH_CONTRATOS:-10000 100000}
+repeticoes=${NRW_BENCH_REPETICOES:-3}
+mkdir -p "$pasta/bancos"
+
+servidor="/tmp/nrwpg-bench-$$"
+trap 'bash tests/refhost/postgres/servidor.sh parar "$servidor"' EXIT
+bash tests/refhost/postgres/servidor.sh iniciar "$servidor" $$
+
+# "seconds kilobytes" of the fastest of the repetitions of a command: wall time, peak resident memory.
+medir() {
+  local melhor="" i inicio fim kb segundos
+  local relatorio
+  relatorio=$(mktemp)
+  for ((i = 0; i < repeticoes; i++)); do
+    inicio=$(date +%s%N)
+    /usr/bin/time -o "$relatorio" -f '%M' "$@" >/dev/null 2>/dev/null
+    fim=$(date +%s%N)
+    kb=$(tail -n 1 "$relatorio")
+    segundos=$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    if [[ -z $melhor ]] || awk -v a="$segundos" -v b="${melhor%% *}" 'BEGIN { exit !(a < b) }'; then
+      melhor="$segundos $kb"
+    fi
+  done
+  rm -f "$relatorio"
+  echo "$melhor"
+}
+
+declare -A resultado
+for n in $contratos; do
+  arquivo=$pasta/bancos/postgres-relacional-$n.db
+  if [[ ! -f $arquivo || $pasta/bench/gerar_banco -nt $arquivo || exemplo/exemplo.sql -nt $arquivo ]]; then
+    rm -f "$arquivo"
+    "$pasta/bench/gerar_banco" --perfil relacional "$arquivo" "$n"
+  fi
+  psql -X -q -h "$servidor" -U nrwteste -d postgres -c "CREATE DATABASE contratos_$n"
+  banco="postgresql:///contratos_$n?host=$servidor&user=nrwteste"
+  "$pasta/bench/copiar_para_postgres" "$arquivo" "$banco"
+  # A first reading tells the rows and brings the tables into the server's cache, as the runs that follow find them.
+  linhas=$("$pasta/bench/piso_postgres" "$banco" | awk '{ print $2 }')
+  resultado[$n,linhas]=$linhas
+  resultado[$n,piso]=$(medir "$pasta/bench/piso_postgres" "$banco")
+  resultado[$n,nenhum]=$(medir "$pasta/nrwhost" --banco "$banco" --formato nenhum --saida /dev/null)
+done
+
+echo
+printf '%9s %8s %10s %6s %9s %8s %12s\n' linhas "piso s" "nenhum s" razao ns/linha "pico MB" "MB/1000 lin"
+for n in $contratos; do
+  read -r piso _ <<<"${resultado[$n,piso]}"
+  read -r nenhum kb <<<"${resultado[$n,nenhum]}"
+  awk -v l="${resultado[$n,linhas]}" -v p="$piso" -v n="$nenhum" -v kb="$kb" 'BEGIN {
+    printf "%9d %8.2f %10.2f %6.2f %9.0f %8.1f %12.4f\n", l, p, n, n / p, n * 1e9 / l, kb / 1024, kb / 1024 / (l / 1000) }'
+done
+echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso)"

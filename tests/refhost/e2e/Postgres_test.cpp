@@ -1,0 +1,339 @@
+// nrwhost on a PostgreSQL server, where it differs from a file: connection texts and their passwords, a server
+// that refuses or is not there, a print run that others write to, the connection lost in the middle, the time
+// limit of a statement, and receipts printed from a hot standby.
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/refhost/e2e/Apoio.h"
+#include "tests/refhost/e2e/Motores.h"
+
+namespace {
+
+const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
+const char* const Senha = "segredo-de-teste";
+
+// An environment variable set for the runs of one test.
+class TVariavel {
+public:
+    TVariavel(const char* Nome, const std::string& Valor) : FNome(Nome) { setenv(Nome, Valor.c_str(), 1); }
+    ~TVariavel() { unsetenv(FNome); }
+    TVariavel(const TVariavel&) = delete;
+    TVariavel& operator=(const TVariavel&) = delete;
+
+private:
+    const char* FNome;
+};
+
+struct TCasoConexao {
+    const char* Nome;
+    // What --banco gets, given the connection text of a good database as nrwteste.
+    std::string (*Banco)(const std::string& Bom);
+    const char* Senha;  // PGPASSWORD for the run, or nullptr
+    const char* Citado;
+    bool NomeiaServidor;
+};
+
+std::string Trocar(std::string Texto, const std::string& De, const std::string& Para)
+{
+    return Texto.replace(Texto.find(De), De.size(), Para);
+}
+
+class ConexaoRecusada : public ::testing::TestWithParam<TCasoConexao> {};
+
+TEST_P(ConexaoRecusada, SaiCom2SemEscreverNadaNemMostrarASenha)
+{
+    const TCasoConexao& Caso = GetParam();
+    const TPastaTemporaria Pasta;
+    const std::string Bom = CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL);
+    const std::string Saida = Pasta.Caminho("saida.jsonl");
+    TResultado Resultado;
+    {
+        std::optional<TVariavel> Variavel;
+        if (Caso.Senha != nullptr) {
+            Variavel.emplace("PGPASSWORD", Caso.Senha);
+        }
+        Resultado = ExecutarNrwhost({"--banco", Caso.Banco(Bom), "--formato", "jsonl", "--saida", Saida});
+    }
+
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find(Caso.Citado), std::string::npos) << Resultado.Stderr;
+    if (Caso.NomeiaServidor) {
+        EXPECT_NE(Resultado.Stderr.find("servidor PostgreSQL em " NRW_PG_PASTA ":5432"), std::string::npos)
+            << Resultado.Stderr;
+    }
+    EXPECT_EQ(Resultado.Stderr.find(Senha), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find("errada"), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
+    EXPECT_FALSE(Existe(Saida));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConexaoRecusada,
+    ::testing::Values(
+        TCasoConexao{"SenhaNaUri",
+                     [](const std::string& Bom) {
+                         return Trocar(Bom, "postgresql:///", std::string("postgresql://nrwteste:") + Senha + "@/");
+                     },
+                     nullptr, "PGPASSWORD", false},
+        TCasoConexao{"SenhaNaUriQueNaoSeLe",
+                     [](const std::string&) { return std::string("postgresql://u:") + Senha + "@[::1/x"; },
+                     nullptr, "~/.pgpass", false},
+        TCasoConexao{"SenhaNoParametroDaUri",
+                     [](const std::string& Bom) { return Bom + "&password=" + Senha; }, nullptr, "PGPASSWORD",
+                     false},
+        TCasoConexao{"SenhaEmChaveValor",
+                     [](const std::string&) {
+                         return std::string("host=" NRW_PG_PASTA " dbname=postgres password=") + Senha;
+                     },
+                     nullptr, "PGPASSWORD", false},
+        TCasoConexao{"SemASenhaQueOUsuarioPrecisa",
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); }, nullptr,
+                     "pede uma senha do usuário 'comsenha'", true},
+        TCasoConexao{"SenhaErrada",
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); },
+                     "senha-errada", "autenticação do usuário 'comsenha' foi recusada", true},
+        TCasoConexao{"UsuarioQueNaoExiste",
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=ninguem"); }, nullptr,
+                     "autenticação do usuário 'ninguem' foi recusada", true},
+        TCasoConexao{"ServicoQueNaoExiste", [](const std::string&) { return std::string("service=nao_ha"); },
+                     nullptr, "nao_ha", false}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
+
+// The password goes where libpq finds it by itself.
+TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwteste",
+                                     "user=comsenha");
+    const TVariavel Variavel("PGPASSWORD", Senha);
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
+}
+
+TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL);
+    const std::string Nome = Banco.substr(std::string("postgresql:///").size(),
+                                          Banco.find('?') - std::string("postgresql:///").size());
+    const TVariavel Maquina("PGHOST", NRW_PG_PASTA);
+    const TVariavel Usuario("PGUSER", "nrwteste");
+    EscreverArquivo(Pasta.Caminho("servicos.conf"), "[folha]\ndbname=" + Nome + "\n");
+    const TVariavel Servicos("PGSERVICEFILE", Pasta.Caminho("servicos.conf"));
+    for (const std::string& Texto :
+         std::vector<std::string>{"service=folha", "postgresql:///" + Nome, "dbname=" + Nome}) {
+        const TResultado Resultado = ExecutarNrwhost({"--banco", Texto, "--formato", "jsonl"});
+        EXPECT_EQ(Resultado.Saida, 0) << Texto << ": " << Resultado.Stderr;
+        EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u) << Texto;
+    }
+}
+
+TEST(SomenteLeitura, ConsultaQueEscreveNaoMudaNadaESaiComErro)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, R"(
+        INSERT INTO Linha (ValorEvento) VALUES (10), (20);
+        INSERT INTO ConsultaSQL VALUES ('Apaga', 'WITH X AS (DELETE FROM Linha RETURNING *) SELECT * FROM X');
+        INSERT INTO ConsultaSQL VALUES ('Funcao', 'SELECT CodigoEmpresa, CodigoFuncContr FROM Linha,
+            LATERAL (SELECT nextval(''s'')) N');
+        CREATE SEQUENCE s;
+    )", TMotor::PostgreSQL);
+    for (const char* Consulta : {"Apaga", "Funcao"}) {
+        const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--consulta", Consulta, "--formato", "jsonl"});
+        EXPECT_NE(Resultado.Saida, 0) << Consulta;
+        EXPECT_NE(Resultado.Stderr.find(Consulta), std::string::npos) << Resultado.Stderr;
+    }
+    EXPECT_EQ(ValorNoServidor(Banco, "SELECT count(*) FROM Linha"), "2");
+    EXPECT_EQ(ValorNoServidor(Banco, "SELECT last_value || '/' || is_called FROM s"), "1/false");
+}
+
+// A statement that fails on the server ends its transaction; the checks before printing still tell every problem.
+TEST(Verificacao, ProblemasDoBancoNoServidorVemTodosDeUmaVez)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        UPDATE ConsultaSQL SET Texto = 'SELECT x FROM nao_ha' WHERE Nome = 'ReciboRescisao';
+        UPDATE ConsultaSQL SET Texto = 'SELEC 1' WHERE Nome = 'Dependente02';
+        DROP TABLE PensaoJud;
+    )", TMotor::PostgreSQL);
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_EQ(Resultado.Stdout, "");
+    for (const char* Parte : {"'ReciboRescisao'", "nao_ha", "'Dependente02'", "PensaoJud"}) {
+        EXPECT_NE(Resultado.Stderr.find(Parte), std::string::npos) << Parte << ": " << Resultado.Stderr;
+    }
+    EXPECT_EQ(Resultado.Stderr.find("aborted"), std::string::npos) << Resultado.Stderr;
+}
+
+// Contracts of one row each, as many as asked.
+std::string MuitosContratos(int Quantos)
+{
+    return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
+           std::to_string(Quantos) + ") AS G(I);";
+}
+
+// Reads the trace of a run until its first progress line; the run then waits on the full pipe.
+std::vector<TEventoTrace> AteOPrimeiroProgresso(TNrwhostEmExecucao& Execucao)
+{
+    std::vector<TEventoTrace> Trace;
+    while (const auto Linha = Execucao.LerLinha()) {
+        Trace.push_back(LerLinhaTrace(*Linha));
+        if (Trace.back().Evento == "progresso") {
+            break;
+        }
+    }
+    return Trace;
+}
+
+std::vector<TEventoTrace> AteOFim(TNrwhostEmExecucao& Execucao, std::vector<TEventoTrace> Trace, int& Saida)
+{
+    std::string Resto;
+    Saida = Execucao.Esperar(Resto);
+    for (const auto& Linha : LerTrace(Resto)) {
+        Trace.push_back(Linha);
+    }
+    return Trace;
+}
+
+// Others write while a run prints: the run sees the database as it was when it started, on both engines (on
+// SQLite with the write-ahead log, where a writer does not wait for readers).
+class Consistencia : public ::testing::TestWithParam<TMotor> {};
+
+TEST_P(Consistencia, QuemEscreveDuranteAImpressaoNaoMudaOQueEImpresso)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Prefixo = GetParam() == TMotor::SQLite ? "PRAGMA journal_mode = WAL;" : "";
+    const int Contratos = 3000;
+    std::string Sql = Prefixo;
+    for (int I = 1; I <= Contratos; ++I) {
+        Sql += (I == 1 ? "INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES " : ", ");
+        Sql += "(" + std::to_string(I) + ", 1)";
+    }
+    const std::string Banco = CriarBanco(Pasta, Sql + ";", GetParam());
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl"});
+    auto Trace = AteOPrimeiroProgresso(Execucao);
+    ASSERT_FALSE(Trace.empty());
+    ASSERT_EQ(Trace.back().Evento, "progresso");
+
+    EscreverNoBanco(GetParam(), Banco,
+                    "DELETE FROM Linha WHERE CodigoFuncContr > 10; UPDATE Linha SET ValorEvento = 99; "
+                    "INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (5000, 1);");
+    int Saida = -1;
+    Trace = AteOFim(Execucao, std::move(Trace), Saida);
+
+    EXPECT_EQ(Saida, 0) << Execucao.Stderr();
+    const auto Valores = Secoes(Trace, 12);
+    ASSERT_EQ(Valores.size(), static_cast<std::size_t>(Contratos));
+    EXPECT_EQ(Valores.back().Parametros.at("C0"), "             1,00");
+    EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), std::to_string(Contratos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Consistencia, Motores(), [](const auto& Info) { return NomeMotor(Info.param); });
+
+TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(3000), TMotor::PostgreSQL);
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl"});
+    auto Trace = AteOPrimeiroProgresso(Execucao);
+    ASSERT_FALSE(Trace.empty());
+
+    // The run is found by the application name it gives the server.
+    EXPECT_EQ(ValorNoServidor(Banco, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                     "WHERE application_name = 'nrwhost' AND datname = current_database()"),
+              "1");
+    int Saida = -1;
+    Trace = AteOFim(Execucao, std::move(Trace), Saida);
+
+    EXPECT_EQ(Saida, 1);
+    ASSERT_EQ(Trace.back().Evento, "erro");
+    const std::string Mensagem = Trace.back().Campo("mensagem");
+    EXPECT_NE(Mensagem.find("A conexão com o servidor PostgreSQL em " NRW_PG_PASTA ":5432"), std::string::npos)
+        << Mensagem;
+    EXPECT_NE(Execucao.Stderr().find("erro: " + Mensagem), std::string::npos) << Execucao.Stderr();
+    // The receipts written before are whole and stay.
+    EXPECT_FALSE(Secoes(Trace, 13).empty());
+    EXPECT_EQ(Eventos(Trace, "fim_pagina").size(), Secoes(Trace, 13).size());
+}
+
+TEST(Falhas, ConsultaQuePassaDoStatementTimeoutECanceladaESai1)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        UPDATE ConsultaSQL SET Texto = 'SELECT 0, CAST(pg_sleep(5) AS TEXT) AS Nome' WHERE Nome = 'Dependente02';
+    )", TMotor::PostgreSQL);
+    TResultado Resultado;
+    {
+        const TVariavel Opcoes("PGOPTIONS", "-c statement_timeout=200ms");
+        Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    }
+    EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
+    const auto Trace = LerTrace(Resultado.Stdout);
+    ASSERT_FALSE(Trace.empty());
+    EXPECT_EQ(Trace.back().Evento, "erro");
+    EXPECT_NE(Resultado.Stderr.find("Dependente02"), std::string::npos) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("statement_timeout = 200ms"), std::string::npos) << Resultado.Stderr;
+}
+
+// A primary and its streaming replica of the test's own, stopped and removed however the test ends.
+class TPrimarioEReplica {
+public:
+    TPrimarioEReplica() : FPasta("/tmp/nrwpg-standby-" + std::to_string(getpid()))
+    {
+        Rodar("iniciar " + FPasta + " " + std::to_string(getpid()));
+    }
+    ~TPrimarioEReplica() { Rodar("parar " + FPasta); }
+    TPrimarioEReplica(const TPrimarioEReplica&) = delete;
+    TPrimarioEReplica& operator=(const TPrimarioEReplica&) = delete;
+
+    void IniciarReplica() { Rodar("replica " + FPasta + " " + Replica()); }
+    const std::string& Primario() const { return FPasta; }
+    std::string Replica() const { return FPasta + "/replica"; }
+
+private:
+    static void Rodar(const std::string& Argumentos)
+    {
+        const std::string Comando = "bash " NRW_PG_SERVIDOR " " + Argumentos + " >/dev/null";
+        ASSERT_EQ(std::system(Comando.c_str()), 0) << Comando;
+    }
+
+    std::string FPasta;
+};
+
+TEST(Replica, RecibosSaemDeUmaReplicaEmEsperaComOQueOPrimarioEscreveu)
+{
+    TPrimarioEReplica Servidores;
+    const TPastaTemporaria Pasta;
+    const std::string NoPrimario = CriarBancoPostgres(
+        Pasta, ParaPostgres(EsquemaBase) + "INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100);",
+        Servidores.Primario());
+    Servidores.IniciarReplica();
+    const std::string NaReplica = Trocar(NoPrimario, Servidores.Primario(), Servidores.Replica());
+    ASSERT_EQ(ValorNoServidor(NaReplica, "SELECT pg_is_in_recovery()"), "t");
+
+    // Written after the replica started: it arrives by streaming.
+    EscreverNoBanco(TMotor::PostgreSQL, NoPrimario,
+                    "INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (11, 250), (11, 0.5);");
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ValorNoServidor(NaReplica, "SELECT count(*) FROM Linha") != "3" &&
+           std::chrono::steady_clock::now() < Limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    const TResultado Resultado = ExecutarNrwhost({"--banco", NaReplica, "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    const auto Valores = Secoes(LerTrace(Resultado.Stdout), 12);
+    ASSERT_EQ(Valores.size(), 2u);
+    EXPECT_EQ(Valores[0].Parametros.at("C0"), "           100,00");
+    EXPECT_EQ(Valores[1].Parametros.at("C0"), "           250,50");
+}
+
+}  // namespace
