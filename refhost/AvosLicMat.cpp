@@ -12,12 +12,41 @@ constexpr int DiasParaUmAvo = 15;
 
 long Dia(TDateTime Data) { return static_cast<long>(std::floor(Data)); }
 
-bool Coberto(const std::vector<TPeriodoLicenca>& Licencas, long Data, long Rescisao)
+struct TDias {
+    long Primeiro = 0;
+    long Ultimo = 0;
+};
+
+// The leaves as days, joined where they overlap or touch and in order, so that a day within several counts once
+// and a month's covered days are a sum of overlaps instead of a test of every day.
+std::vector<TDias> DiasCobertos(const std::vector<TPeriodoLicenca>& Licencas, long Rescisao)
 {
-    return std::any_of(Licencas.begin(), Licencas.end(), [&](const TPeriodoLicenca& Licenca) {
-        const long Fim = Licenca.Fim ? Dia(*Licenca.Fim) : Rescisao;
-        return Dia(Licenca.Inicio) <= Data && Data <= Fim;
-    });
+    std::vector<TDias> Periodos;
+    for (const TPeriodoLicenca& Licenca : Licencas) {
+        const TDias Dias{Dia(Licenca.Inicio), Licenca.Fim ? Dia(*Licenca.Fim) : Rescisao};
+        if (Dias.Primeiro <= Dias.Ultimo) {
+            Periodos.push_back(Dias);
+        }
+    }
+    std::sort(Periodos.begin(), Periodos.end(), [](const TDias& A, const TDias& B) { return A.Primeiro < B.Primeiro; });
+    std::vector<TDias> Unidos;
+    for (const TDias& Dias : Periodos) {
+        if (!Unidos.empty() && Dias.Primeiro <= Unidos.back().Ultimo + 1) {
+            Unidos.back().Ultimo = std::max(Unidos.back().Ultimo, Dias.Ultimo);
+        } else {
+            Unidos.push_back(Dias);
+        }
+    }
+    return Unidos;
+}
+
+long DiasEm(const std::vector<TDias>& Cobertos, long Primeiro, long Ultimo)
+{
+    long Dias = 0;
+    for (const TDias& Periodo : Cobertos) {
+        Dias += std::max(0L, std::min(Ultimo, Periodo.Ultimo) - std::max(Primeiro, Periodo.Primeiro) + 1);
+    }
+    return Dias;
 }
 
 }  // namespace
@@ -40,6 +69,7 @@ int ContarAvosLicMat(const std::vector<TPeriodoLicenca>& Licencas, TDateTime Dat
         throw Exception("AvosLicMat: uma data está fora do calendário (anos 1 a 9999).");
     }
     const long Rescisao = Dia(DataRescisao);
+    const std::vector<TDias> Cobertos = DiasCobertos(Licencas, Rescisao);
     const TData Final = DecodeDate(DataRescisao);
     // The window starts on the first day of the month eleven months before the termination's.
     int Ano = Final.Ano;
@@ -57,11 +87,7 @@ int ContarAvosLicMat(const std::vector<TPeriodoLicenca>& Licencas, TDateTime Dat
         }
         // The termination's month is cut at the termination day: nothing after it counts.
         const long Ultimo = Contado == MesesContados - 1 ? Rescisao : Dia(EncodeDate(Ano, Mes, 1)) - 1;
-        int Dias = 0;
-        for (long Data = Primeiro; Data <= Ultimo; ++Data) {
-            Dias += Coberto(Licencas, Data, Rescisao) ? 1 : 0;
-        }
-        Avos += Dias >= DiasParaUmAvo ? 1 : 0;
+        Avos += DiasEm(Cobertos, Primeiro, Ultimo) >= DiasParaUmAvo ? 1 : 0;
     }
     return Avos;
 }

@@ -1,5 +1,6 @@
 // What nrwhost writes while a print request runs: a writer receives the events in the order they happen and
-// writes them at once, flushing as it goes, so that nothing already written is lost when the run fails.
+// writes them at once, flushing at the end of every printed copy and of the run, so that nothing already written is
+// lost when the run fails or is cancelled.
 #pragma once
 
 #include <map>
@@ -54,5 +55,6 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
 
 // Flushes Saida. Raises Exception, naming Destino and the system's reason, when the output no longer takes what is
 // written (a full disk, a file at its size limit): the run then stops at the first receipt that could not be kept
-// instead of printing on into nothing. Writers call it after every piece they write.
+// instead of printing on into nothing. Writers call it at the end of every printed copy
+// and of the run.
 void Descarregar(std::ostream& Saida, const std::string& Destino);

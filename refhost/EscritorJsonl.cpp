@@ -1,5 +1,6 @@
 #include "refhost/EscritorJsonl.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -9,7 +10,17 @@
 
 namespace {
 
-bool Simples(unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; }
+// The bytes a JSON string holds as they are: printable ASCII but the quote and the backslash. A table, since every
+// byte of a trace is looked up in it.
+constexpr std::array<bool, 256> BytesSimples = [] {
+    std::array<bool, 256> Tabela{};
+    for (unsigned C = 0x20; C < 0x80; ++C) {
+        Tabela[C] = C != '"' && C != '\\';
+    }
+    return Tabela;
+}();
+
+bool Simples(unsigned char C) { return BytesSimples[C]; }
 
 }  // namespace
 
@@ -97,6 +108,13 @@ void TEscritorJsonl::Terminar()
 {
     FLinha += "}\n";
     FSaida.write(FLinha.data(), static_cast<std::streamsize>(FLinha.size()));
+}
+
+// A copy's lines reach the output together at its end, and the closing line with all before it: a write a copy, not
+// one a line, and a trace read back after a failure still ends with the line that tells how the run ended.
+void TEscritorJsonl::TerminarDescarregando()
+{
+    Terminar();
     Descarregar(FSaida, FDestino);
 }
 
@@ -132,7 +150,7 @@ void TEscritorJsonl::Parametro(const std::string& Nome, const std::string& Valor
 void TEscritorJsonl::FimPagina()
 {
     Iniciar("fim_pagina");
-    Terminar();
+    TerminarDescarregando();
 }
 
 void TEscritorJsonl::Mensagem(int Tipo, const std::string& Texto)
@@ -162,18 +180,18 @@ void TEscritorJsonl::Concluido(const TResumoImpressao& Resumo)
     CampoNumero("recibos", Resumo.Recibos());
     CampoNumero("copias", Resumo.Copias());
     CampoNumero("avisos", Resumo.Avisos());
-    Terminar();
+    TerminarDescarregando();
 }
 
 void TEscritorJsonl::Falhou(const std::string& Mensagem, const TResumoImpressao&)
 {
     Iniciar("erro");
     CampoTexto("mensagem", Mensagem);
-    Terminar();
+    TerminarDescarregando();
 }
 
 void TEscritorJsonl::Cancelado(const TResumoImpressao&)
 {
     Iniciar("cancelado");
-    Terminar();
+    TerminarDescarregando();
 }

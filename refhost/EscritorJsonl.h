@@ -1,5 +1,6 @@
 // The writer of --formato jsonl: the run's trace, one JSON object a line, in the order things happen (the lines
-// and their fields are the project's fixed trace format). Each line is flushed as soon as it is written.
+// and their fields are the project's fixed trace format). The lines of a printed copy are flushed at its end, the
+// closing line at once.
 #pragma once
 
 #include "refhost/Escritor.h"
@@ -24,6 +25,7 @@ private:
     void CampoTexto(const std::string& Nome, const std::string& Valor);
     void CampoNumero(const std::string& Nome, int Valor);
     void Terminar();
+    void TerminarDescarregando();
 
     std::ostream& FSaida;
     std::string FDestino;

@@ -58,16 +58,25 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
     const std::vector<std::string> Linhas = FModelo.Renderizar(Indice, Parametros, DataSet, FVias.Secao(DataSet));
     QuebrarPaginaPendente();
     FEscreveu = true;
+    FBloco.clear();
     for (const std::string& Linha : Linhas) {
-        FSaida << (FTerminal ? EscaparControles(Linha) : Linha) << '\n';
+        if (FTerminal) {
+            FBloco += EscaparControles(Linha);
+        } else {
+            FBloco += Linha;
+        }
+        FBloco += '\n';
     }
-    Descarregar(FSaida, FDestino);
+    FSaida.write(FBloco.data(), static_cast<std::streamsize>(FBloco.size()));
 }
 
+// A copy reaches the output whole, as the other formats' pages do: one write for the copy instead of one for each
+// section, and a failure or a cancellation still writes what was laid out before saying how the run ended.
 void TEscritorTexto::FimPagina()
 {
     FVias.FimPagina();
     FQuebraPendente = true;
+    Descarregar(FSaida, FDestino);
 }
 
 void TEscritorTexto::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }

@@ -34,6 +34,8 @@ private:
     // with an empty page.
     bool FQuebraPendente = false;
     bool FEscreveu = false;
+    // A section's lines, written in one piece; its storage serves every section.
+    std::string FBloco;
     bool FEncerrado = false;
     TContagemVias FVias;
     bool FTerminal;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Formatacao.h"
@@ -23,6 +24,15 @@ struct TFuncoesBanco::TImpl {
     TBanco& Banco;
     // What ExecutarSQL handed out and DestruirSQL has not taken back; the plug-in holds them only by pointer.
     std::vector<std::unique_ptr<TDataSet>> Abertos;
+    // The last twelfths answered. The receipt asks again on every row of a contract while the answer is 0, and
+    // the run reads one snapshot, where the answer cannot change; only the last is kept, so memory stays flat.
+    struct TAvosRespondidos {
+        std::int32_t CodigoEmpresa = 0;
+        std::int32_t CodigoFuncContr = 0;
+        TDateTime Data = 0;
+        std::int32_t Avos = 0;
+    };
+    std::optional<TAvosRespondidos> UltimosAvos;
 
     std::vector<std::unique_ptr<TDataSet>>::iterator Procurar(const TDataSet* DataSet)
     {
@@ -40,7 +50,7 @@ struct TFuncoesBanco::TImpl {
     }
 };
 
-TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}})) {}
+TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}, {}})) {}
 
 TFuncoesBanco::~TFuncoesBanco() = default;
 
@@ -92,6 +102,11 @@ std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t 
         }
     };
     ExigirNoCalendario(Data, "DATARESC");
+    const auto& Ultimos = FImpl->UltimosAvos;
+    if (Ultimos && Ultimos->CodigoEmpresa == CodigoEmpresa && Ultimos->CodigoFuncContr == CodigoFuncContr &&
+        Ultimos->Data == Data) {
+        return Ultimos->Avos;
+    }
     TParams Params;
     Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
     Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
@@ -114,7 +129,9 @@ std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t 
         }
         Periodos.push_back(Periodo);
     }
-    return ContarAvosLicMat(Periodos, Data);
+    const std::int32_t Avos = ContarAvosLicMat(Periodos, Data);
+    FImpl->UltimosAvos = TImpl::TAvosRespondidos{CodigoEmpresa, CodigoFuncContr, Data, Avos};
+    return Avos;
 }
 
 int TFuncoesBanco::DataSetsAbertos() const { return static_cast<int>(FImpl->Abertos.size()); }

@@ -343,8 +343,17 @@ std::size_t FimDoCaractere(const std::string& Texto, std::size_t Inicio)
 
 std::size_t LarguraUtf8(const std::string& Texto)
 {
-    std::size_t Largura = 0;
-    for (std::size_t Inicio = 0; Inicio < Texto.size(); Inicio = FimDoCaractere(Texto, Inicio)) {
+    // Most of what a receipt shows is plain ASCII, a character a byte: the sequences are decoded only past it.
+    std::size_t Inicio = 0;
+    while (Inicio < Texto.size() && static_cast<unsigned char>(Texto[Inicio]) < 0x80) {
+        ++Inicio;
+    }
+    // The last ASCII byte may carry a combining accent that follows it, so it is decoded too.
+    if (Inicio == Texto.size()) {
+        return Inicio;
+    }
+    std::size_t Largura = Inicio > 0 ? Inicio - 1 : 0;
+    for (Inicio = Largura; Inicio < Texto.size(); Inicio = FimDoCaractere(Texto, Inicio)) {
         ++Largura;
     }
     return Largura;
@@ -508,6 +517,7 @@ std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::stri
     if (Achada == FSecoes.end()) {
         return Resultado;
     }
+    Resultado.reserve(Achada->second.Linhas.size());
     for (const TLinhaModelo& Linha : Achada->second.Linhas) {
         Resultado.push_back(Preencher(Linha, Parametros, DataSet, Via, FNome, "modelo"));
     }

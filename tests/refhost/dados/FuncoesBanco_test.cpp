@@ -144,6 +144,10 @@ TEST_F(FuncoesBanco, AvosLicMatDasLicencasDoContrato)
     // March: 14 days once the overlap counts once; June (21), July, August (20); November 11 days;
     // December to the 20th.
     EXPECT_EQ(::AvosLicMat(7, 1501, EncodeDate(2024, 12, 20)), 4);
+    EXPECT_EQ(::AvosLicMat(7, 1501, EncodeDate(2024, 12, 20)), 4);
+    // The same contract of another company, right after: an answer of its own.
+    EXPECT_EQ(::AvosLicMat(8, 1501, EncodeDate(2024, 12, 20)), 12);
+    EXPECT_EQ(::AvosLicMat(7, 1501, EncodeDate(2024, 12, 20)), 4);
     // Terminated on 15 March: only March's 14 days and nothing later.
     EXPECT_EQ(::AvosLicMat(7, 1501, EncodeDate(2024, 3, 15)), 0);
     EXPECT_EQ(::AvosLicMat(7, 1600, EncodeDate(2024, 12, 20)), 12);

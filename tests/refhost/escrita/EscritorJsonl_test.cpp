@@ -85,16 +85,24 @@ TEST_F(EscritorJsonl, SemRecibosDizPorQueAntesDaLinhaFinal)
                                         R"({"evento":"concluido","recibos":0,"copias":0,"avisos":0})"}));
 }
 
-TEST(EscritorJsonlSaida, CadaLinhaChegaAoArquivoAssimQueEscrita)
+TEST(EscritorJsonlSaida, AsLinhasDeUmaCopiaChegamAoArquivoNoFimDelaEAsDoFimLogo)
 {
+    const std::string Progresso = "{\"evento\":\"progresso\",\"posicao\":1,\"total\":1}\n";
+    const std::string Copia = Progresso + "{\"evento\":\"mensagem\",\"tipo\":1,\"texto\":\"a\"}\n" +
+                              "{\"evento\":\"fim_pagina\"}\n";
     TSaidaComBuffer Buffer;
     std::ostream Saida(&Buffer);
     TEscritorJsonl Escritor(Saida);
+    TResumoImpressao Resumo;
     Escritor.Progresso(1, 1);
-    EXPECT_EQ(Buffer.Gravado(), "{\"evento\":\"progresso\",\"posicao\":1,\"total\":1}\n");
     Escritor.Mensagem(1, "a");
-    EXPECT_EQ(Buffer.Gravado(), "{\"evento\":\"progresso\",\"posicao\":1,\"total\":1}\n"
-                                "{\"evento\":\"mensagem\",\"tipo\":1,\"texto\":\"a\"}\n");
+    EXPECT_EQ(Buffer.Gravado(), "");
+    Escritor.FimPagina();
+    EXPECT_EQ(Buffer.Gravado(), Copia);
+    Escritor.Progresso(1, 1);
+    EXPECT_EQ(Buffer.Gravado(), Copia);
+    Escritor.Falhou("x", Resumo);
+    EXPECT_EQ(Buffer.Gravado(), Copia + Progresso + "{\"evento\":\"erro\",\"mensagem\":\"x\"}\n");
 }
 
 struct TCasoJson {

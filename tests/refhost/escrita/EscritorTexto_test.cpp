@@ -97,7 +97,7 @@ TEST_F(EscritorTexto, SemRecibosNemMensagensNadaEscreve)
     EXPECT_EQ(Saida.str(), "");
 }
 
-TEST(EscritorTextoSaida, CadaSecaoChegaAoArquivoAssimQueImpressa)
+TEST(EscritorTextoSaida, CadaCopiaChegaAoArquivoInteiraAoTerminar)
 {
     const TModelo Modelo = TModelo::DeTexto(TextoModelo, "teste.modelo");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
@@ -105,11 +105,13 @@ TEST(EscritorTextoSaida, CadaSecaoChegaAoArquivoAssimQueImpressa)
     std::ostream Saida(&Buffer);
     const auto Escritor = CriarEscritor("texto", Modelo, Saida);
     TRoteiro Roteiro(*Escritor, DataSet);
-    Roteiro.Secao(8);
-    EXPECT_EQ(Buffer.Gravado(), "RECIBO José & <Filhos>\n");
     Roteiro.Copia("30,0000", "1,00");
+    EXPECT_EQ(Buffer.Gravado(), PrimeiraCopia);
+    Roteiro.Secao(8);
+    EXPECT_EQ(Buffer.Gravado(), PrimeiraCopia) << "meia cópia ainda não vai ao arquivo";
+    // A failure keeps what was laid out of the unfinished copy, and says so after it.
     Escritor->Falhou("x", Roteiro.Resumo);
-    EXPECT_EQ(Buffer.Gravado(), "RECIBO José & <Filhos>\n" + PrimeiraCopia + "\f*** A impressão falhou: x ***\n");
+    EXPECT_EQ(Buffer.Gravado(), PrimeiraCopia + "\fRECIBO José & <Filhos>\n\n*** A impressão falhou: x ***\n");
 }
 
 TEST(EscritorTextoSaida, SecaoQueNaoSeMontaNadaEscreve)
