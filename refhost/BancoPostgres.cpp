@@ -43,24 +43,24 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
     const std::string Servidor = NomeServidor(Conexao);
     const std::string Motivo = SemQuebraFinal(PQerrorMessage(Conexao));
     const char* Usuario = PQuser(Conexao);
-    const std::string Quem =
-        Usuario != nullptr && *Usuario != '\0' ? " do usuário '" + std::string(Usuario) + "'" : "";
+    const std::string Quem = Usuario != nullptr && *Usuario != '\0' ? " do usuário '" + std::string(Usuario) + "'" : "";
     if (PQconnectionNeedsPassword(Conexao) != 0 || Contem(Motivo, "no password supplied")) {
-        throw Exception("O " + Servidor + " pede uma senha" + Quem + ", e nenhuma foi encontrada: guarde-a no arquivo "
-                        "~/.pgpass (ou no que PGPASSFILE indicar) ou na variável PGPASSWORD (" + Motivo + ").");
+        throw Exception("O " + Servidor + " pede uma senha" + Quem +
+                        ", e nenhuma foi encontrada: guarde-a no arquivo "
+                        "~/.pgpass (ou no que PGPASSFILE indicar) ou na variável PGPASSWORD (" +
+                        Motivo + ").");
     }
     if (Contem(Motivo, "authentication failed") || Contem(Motivo, "no pg_hba.conf entry") ||
         Contem(Motivo, "role \"")) {
-        throw Exception(std::string("A autenticação") + Quem + " foi recusada pelo " + Servidor + " (" + Motivo +
-                        ").");
+        throw Exception(std::string("A autenticação") + Quem + " foi recusada pelo " + Servidor + " (" + Motivo + ").");
     }
     if (Contem(Motivo, "database \"") && Contem(Motivo, "does not exist")) {
         const char* Banco = PQdb(Conexao);
         throw Exception("O banco de dados '" + std::string(Banco != nullptr ? Banco : "") + "' não existe no " +
                         Servidor + " (" + Motivo + ").");
     }
-    throw Exception("Não foi possível conectar ao " + Servidor +
-                    ": o servidor não está no ar ou não é alcançável (" + Motivo + ").");
+    throw Exception("Não foi possível conectar ao " + Servidor + ": o servidor não está no ar ou não é alcançável (" +
+                    Motivo + ").");
 }
 
 }  // namespace
@@ -209,8 +209,7 @@ void TBancoPostgres::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params
     Proprio->Executar(Params);
 }
 
-Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao,
-                                   const std::string& Condicao)
+Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
 {
     // The table name is written into the SQL text, so it may only be a name; libpq runs the rest as one
     // statement only, in a transaction that cannot write.

@@ -40,8 +40,7 @@ public:
                                        const std::string& Descricao = "",
                                        TLeitura Leitura = TLeitura::EmLotes) override;
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
-    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,
-                       const std::string& Condicao) override;
+    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
 
 private:
     bool TabelaExiste(const std::string& Tabela);

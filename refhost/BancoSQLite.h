@@ -58,8 +58,7 @@ public:
 
     // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
     // plain identifier and the whole text one statement.
-    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,
-                       const std::string& Condicao) override;
+    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
 
     // The raw connection, for the few host functions that query tables of their own.
     sqlite3* Conexao();

@@ -16,10 +16,7 @@ TBarraProgresso::TBarraProgresso(std::ostream& Terminal, TRelogio Relogio)
 {
 }
 
-TBarraProgresso::~TBarraProgresso()
-{
-    Apagar();
-}
+TBarraProgresso::~TBarraProgresso() { Apagar(); }
 
 std::string TBarraProgresso::Texto(int Posicao, int Total)
 {

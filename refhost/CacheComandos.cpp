@@ -35,15 +35,12 @@ void TComandoEmprestado::Devolver() noexcept
     FComando.reset();
 }
 
-TCacheComandos::TCacheComandos(sqlite3* Conexao, std::size_t Capacidade)
-    : FConexao(Conexao), FCapacidade(Capacidade)
-{
-}
+TCacheComandos::TCacheComandos(sqlite3* Conexao, std::size_t Capacidade) : FConexao(Conexao), FCapacidade(Capacidade) {}
 
 TPreparo TCacheComandos::Retirar(const std::string& Texto)
 {
-    const auto Item = std::find_if(FOciosos.begin(), FOciosos.end(),
-                                   [&](const auto& Ocioso) { return Ocioso.first == Texto; });
+    const auto Item =
+        std::find_if(FOciosos.begin(), FOciosos.end(), [&](const auto& Ocioso) { return Ocioso.first == Texto; });
     if (Item != FOciosos.end()) {
         TPreparo Preparo;
         Preparo.Comando = std::move(Item->second);

@@ -80,20 +80,11 @@ std::string DiretorioExemplo()
     return Candidatos.front();
 }
 
-std::string ModeloPadrao()
-{
-    return DiretorioExemplo() + "/" + NomeModelo;
-}
+std::string ModeloPadrao() { return DiretorioExemplo() + "/" + NomeModelo; }
 
-std::string FormularioPadrao()
-{
-    return DiretorioExemplo() + "/" + NomeFormulario;
-}
+std::string FormularioPadrao() { return DiretorioExemplo() + "/" + NomeFormulario; }
 
-std::string ScriptExemplo()
-{
-    return DiretorioExemplo() + "/" + NomeScript;
-}
+std::string ScriptExemplo() { return DiretorioExemplo() + "/" + NomeScript; }
 
 std::string DiretorioCache()
 {

@@ -39,13 +39,15 @@ inline constexpr int ColunasMinimasDependente = 2;
 // A table a lookup reads, with the columns it names.
 struct TTabelaLida {
     std::string_view Nome;
-    std::string_view Leitor;  // who reads it, for messages
+    std::string_view Leitor;                  // who reads it, for messages
     std::array<std::string_view, 5> Colunas;  // unused places are empty
 };
 
 inline constexpr std::array<TTabelaLida, 2> TabelasLidas = {{
-    {"PensaoJud", "a pensão judicial do recibo",
+    {"PensaoJud",
+     "a pensão judicial do recibo",
      {"CodigoEmpresa", "CodigoFuncContr", "TipoPgto", "IMPRIMIRCAMPO27RESC", "PercValor"}},
-    {"LicencaMaternidade", "o cálculo dos avos de licença-maternidade",
+    {"LicencaMaternidade",
+     "o cálculo dos avos de licença-maternidade",
      {"CodigoEmpresa", "CodigoFuncContr", "DataInicio", "DataFim", ""}},
 }};

@@ -69,8 +69,8 @@ private:
     bool FDeclarado = false;
 
     TResultadoPG FLote;
-    int FNoLote = 0;      // the next row of the batch to read
-    bool FFim = false;    // the cursor gave its last row
+    int FNoLote = 0;    // the next row of the batch to read
+    bool FFim = false;  // the cursor gave its last row
     bool FColunasLidas = false;
     std::vector<std::string> FNomes;
     std::vector<TTipoColunaPG> FTipos;

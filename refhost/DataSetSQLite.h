@@ -62,10 +62,10 @@ private:
     // The count's statement, bound with the values of the last run; empty when the query is counted by running it.
     TComandoEmprestado FContagem;
     mutable std::optional<int> FTotal;  // counted on first demand
-    int FLidas = 0;       // rows the statement has delivered since it last ran; FLida is the last of them
-    int FPosicao = 0;     // the current row: FLidas or FLidas - 1 (0 when empty)
+    int FLidas = 0;                     // rows the statement has delivered since it last ran; FLida is the last of them
+    int FPosicao = 0;                   // the current row: FLidas or FLidas - 1 (0 when empty)
     bool FEof = true;
-    bool FFim = false;    // the statement said it is done; stepping it again would start it over
+    bool FFim = false;  // the statement said it is done; stepping it again would start it over
     TLinha FLida;
     TLinha FAnterior;
 };

@@ -4,13 +4,13 @@
 
 #include "host/Relatorio.h"
 #include "platform/TObject.h"
-#include "refhost/EscritorHtml.h"
-#include "refhost/FluxoSaida.h"
-#include "refhost/EscritorJsonl.h"
-#include "refhost/EscritorPdf.h"
-#include "refhost/EscritorNenhum.h"
-#include "refhost/EscritorTexto.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/EscritorHtml.h"
+#include "refhost/EscritorJsonl.h"
+#include "refhost/EscritorNenhum.h"
+#include "refhost/EscritorPdf.h"
+#include "refhost/EscritorTexto.h"
+#include "refhost/FluxoSaida.h"
 #include "refhost/Formulario.h"
 
 TEscritor::~TEscritor() = default;
@@ -26,8 +26,8 @@ std::string NomeTipoMensagem(int Tipo)
 }
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,
-                                         const TFormulario& Formulario, std::ostream& Saida,
-                                         const std::string& Destino, bool Terminal)
+                                         const TFormulario& Formulario, std::ostream& Saida, const std::string& Destino,
+                                         bool Terminal)
 {
     if (Formato == "texto") {
         return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino, Terminal);

@@ -106,8 +106,7 @@ void TEscritorHtml::AbrirPagina()
     }
 }
 
-void TEscritorHtml::EscreverTexto(const TFormulario::TCampoTexto& Campo, const std::string& Valor,
-                                  std::string& Destino)
+void TEscritorHtml::EscreverTexto(const TFormulario::TCampoTexto& Campo, const std::string& Valor, std::string& Destino)
 {
     if (Valor.empty()) {
         return;

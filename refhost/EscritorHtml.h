@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/Escritor.h"
 #include "refhost/AjusteTexto.h"
+#include "refhost/Escritor.h"
 #include "refhost/PaginaFormulario.h"
 
 class TEscritorHtml final : public TEscritor {

@@ -77,8 +77,7 @@ std::string TextoJson(const std::string& Texto)
     return Resultado;
 }
 
-TEscritorJsonl::TEscritorJsonl(std::ostream& Saida, std::string Destino)
-    : FSaida(Saida), FDestino(std::move(Destino))
+TEscritorJsonl::TEscritorJsonl(std::ostream& Saida, std::string Destino) : FSaida(Saida), FDestino(std::move(Destino))
 {
 }
 
@@ -118,8 +117,7 @@ void TEscritorJsonl::TerminarDescarregando()
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&,
-                           const std::map<std::string, std::string>& Parametros)
+void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&, const std::map<std::string, std::string>& Parametros)
 {
     Iniciar("secao");
     CampoNumero("secao", Indice);

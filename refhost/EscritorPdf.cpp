@@ -48,8 +48,7 @@ cairo_status_t TEscritorPdf::Escrever(void* Escritor, const unsigned char* Dados
 
 void TEscritorPdf::Verificar(const char* OQue)
 {
-    const cairo_status_t Estado =
-        FCairo ? cairo_status(FCairo.get()) : cairo_surface_status(FDocumento.get());
+    const cairo_status_t Estado = FCairo ? cairo_status(FCairo.get()) : cairo_surface_status(FDocumento.get());
     if (Estado == CAIRO_STATUS_SUCCESS && cairo_surface_status(FDocumento.get()) == CAIRO_STATUS_SUCCESS) {
         return;
     }
@@ -67,8 +66,9 @@ void TEscritorPdf::DesenharTexto(cairo_t* Cairo, const TFormulario::TCampoTexto&
     }
     const TTextoAjustado Ajustado = FAjustador.Ajustar(Valor, Campo);
     const double Largura = Campo.Area.Largura * PontosPorMm;
-    double Y = Campo.Area.Y * PontosPorMm +
-               (Campo.Area.Altura * PontosPorMm - Ajustado.AlturaLinha * static_cast<double>(Ajustado.Linhas.size())) / 2;
+    double Y =
+        Campo.Area.Y * PontosPorMm +
+        (Campo.Area.Altura * PontosPorMm - Ajustado.AlturaLinha * static_cast<double>(Ajustado.Linhas.size())) / 2;
     for (const TLinhaAjustada& Linha : Ajustado.Linhas) {
         double X = Campo.Area.X * PontosPorMm;
         if (Campo.Alinhamento == TFormulario::TAlinhamento::Direita) {

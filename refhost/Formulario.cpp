@@ -164,8 +164,7 @@ public:
         }
         const auto FimPalavra = Aparada.find_first_of(" \t");
         const std::string Palavra = Aparada.substr(0, FimPalavra);
-        const std::string Resto =
-            FimPalavra == std::string::npos ? std::string() : Aparar(Aparada.substr(FimPalavra));
+        const std::string Resto = FimPalavra == std::string::npos ? std::string() : Aparar(Aparada.substr(FimPalavra));
         if (!Diretiva(Palavra, Resto, Leitor)) {
             Elemento(Palavra, Resto, Leitor);
         }
@@ -261,9 +260,9 @@ private:
         }
         const std::string& NumeroCampo = Partes[0];
         if (!NumeroCampo.empty()) {
-            const bool Digitos =
-                NumeroCampo.size() <= 2 && std::all_of(NumeroCampo.begin(), NumeroCampo.end(),
-                                                       [](unsigned char C) { return C >= '0' && C <= '9'; });
+            const bool Digitos = NumeroCampo.size() <= 2 &&
+                                 std::all_of(NumeroCampo.begin(), NumeroCampo.end(),
+                                             [](unsigned char C) { return C >= '0' && C <= '9'; });
             if (!Digitos) {
                 Leitor.Falhar("número de campo '" + NumeroCampo + "' inválido (1 ou 2 algarismos)");
             }
@@ -286,8 +285,8 @@ private:
         Legenda.Tamanho = TamanhoLegenda;
         Acrescentar(std::move(Legenda), Leitor);
         TCampoTexto Conteudo;
-        Conteudo.Area =
-            TemLegenda ? Recuar(Area, Margem + 0.2, AlturaLegenda + 0.4, 0.3) : Recuar(Area, Margem, 0.3, 0.3);
+        Conteudo.Area = TemLegenda ? Recuar(Area, Margem + 0.2, AlturaLegenda + 0.4, 0.3)
+                                   : Recuar(Area, Margem, 0.3, 0.3);
         Conteudo.Texto = Leitor.Texto(Partes[2]);
         Acabamento(Conteudo, Partes, 3, Leitor);
         Acrescentar(std::move(Conteudo), Leitor);

@@ -55,7 +55,7 @@ TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(TImp
 TFuncoesBanco::~TFuncoesBanco() = default;
 
 TDataSet* TFuncoesBanco::ExecutarSQL(const std::string& NomeConsulta, TParams* Params, bool, bool, std::int32_t,
-                                      const std::string& Complemento, TnSQLConnection*, bool)
+                                     const std::string& Complemento, TnSQLConnection*, bool)
 {
     // The data set is always opened, its statement prepared and kept for the next run, and every row given, so
     // the flags and the row limit select nothing here; there is one database, so no connection either. A
@@ -81,7 +81,7 @@ void TFuncoesBanco::DestruirSQL(TDataSet* DataSet)
 }
 
 Variant TFuncoesBanco::PegarValorCampo(const std::string& Tabela, const std::string& Expressao,
-                                        const std::string& Condicao)
+                                       const std::string& Condicao)
 {
     return FImpl->Banco.ValorCampo(Tabela, Expressao, Condicao);
 }

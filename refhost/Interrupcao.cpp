@@ -43,12 +43,6 @@ TInterrupcao::~TInterrupcao()
     sigaction(SIGHUP, &FAnteriorHup, nullptr);
 }
 
-bool TInterrupcao::Pedida()
-{
-    return SinalRecebido != 0;
-}
+bool TInterrupcao::Pedida() { return SinalRecebido != 0; }
 
-int TInterrupcao::Sinal()
-{
-    return SinalRecebido;
-}
+int TInterrupcao::Sinal() { return SinalRecebido; }

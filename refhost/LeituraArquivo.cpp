@@ -33,10 +33,7 @@ private:
     int FDescritor;
 };
 
-std::string Limitado(std::size_t Limite)
-{
-    return "passa de " + TextoTamanho(Limite) + ", o maior tamanho aceito";
-}
+std::string Limitado(std::size_t Limite) { return "passa de " + TextoTamanho(Limite) + ", o maior tamanho aceito"; }
 
 }  // namespace
 

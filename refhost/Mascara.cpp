@@ -114,9 +114,8 @@ TMascara AnalisarMascara(const std::string& Mascara)
             const std::size_t Virgula = Argumentos.find(',');
             const auto LarguraLida = LerNatural(Argumentos.substr(0, Virgula));
             // -1 stands for "not a number of decimals": an optional here trips a false g++ -O2 warning.
-            const int Casas = Virgula == std::string_view::npos
-                                  ? -1
-                                  : LerNatural(Argumentos.substr(Virgula + 1)).value_or(-1);
+            const int Casas =
+                Virgula == std::string_view::npos ? -1 : LerNatural(Argumentos.substr(Virgula + 1)).value_or(-1);
             if (!Token.Argumentos || !LarguraLida || Casas < 0 || Casas > MaximoCasas) {
                 MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é TR(largura,casas), com casas de 0 a " +
                                              IntToStr(MaximoCasas));
@@ -186,8 +185,8 @@ std::string AmpliarInteiros(std::string Figura, int Digitos)
     const std::size_t Primeiro = Figura.find_first_of("9Z");
     const std::size_t Ponto = Figura.find('.');
     const bool Agrupa = Ponto != std::string::npos && Primeiro != std::string::npos;
-    int Grupo = 0;           // places of the picture's last group
-    int PrimeiroGrupo = 0;   // places of its first group, which the new places fill up first
+    int Grupo = 0;          // places of the picture's last group
+    int PrimeiroGrupo = 0;  // places of its first group, which the new places fill up first
     if (Agrupa) {
         for (std::size_t I = Figura.rfind('.') + 1; I < Figura.size(); ++I) {
             Grupo += EhLugar(Figura[I]) ? 1 : 0;

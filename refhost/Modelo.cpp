@@ -25,10 +25,7 @@ public:
         : FNome(Nome), FLinha(Linha), FTipo(std::move(Tipo))
     {
     }
-    [[noreturn]] void Falhar(const std::string& Motivo) const
-    {
-        throw Exception(Local(FNome, FLinha, FTipo) + Motivo);
-    }
+    [[noreturn]] void Falhar(const std::string& Motivo) const { throw Exception(Local(FNome, FLinha, FTipo) + Motivo); }
 
 private:
     const std::string& FNome;
@@ -38,9 +35,8 @@ private:
 
 bool NomeValido(const std::string& Nome)
 {
-    return !Nome.empty() && std::all_of(Nome.begin(), Nome.end(), [](unsigned char C) {
-        return std::isalnum(C) != 0 || C == '_';
-    });
+    return !Nome.empty() &&
+           std::all_of(Nome.begin(), Nome.end(), [](unsigned char C) { return std::isalnum(C) != 0 || C == '_'; });
 }
 
 std::vector<std::string> Dividir(const std::string& Texto, char Separador)
@@ -275,9 +271,8 @@ std::string TextoDoParametro(const std::string& Nome, const std::map<std::string
     }
     for (const auto& [Chave, Valor] : Parametros) {
         if (Chave.size() == Nome.size() &&
-            std::equal(Chave.begin(), Chave.end(), Nome.begin(), [](unsigned char A, unsigned char B) {
-                return std::tolower(A) == std::tolower(B);
-            })) {
+            std::equal(Chave.begin(), Chave.end(), Nome.begin(),
+                       [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); })) {
             return Valor;
         }
     }
@@ -390,7 +385,8 @@ TModelo TModelo::DeTexto(const std::string& Texto, const std::string& Nome)
 {
     // Taken as text, the mark would glue itself to the first line and make it something else.
     if (Texto.rfind("\xEF\xBB\xBF", 0) == 0) {
-        throw Exception("modelo '" + Nome + "': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
+        throw Exception("modelo '" + Nome +
+                        "': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
                         "salve-o como UTF-8 sem BOM");
     }
     TModelo Modelo(Nome);
@@ -437,9 +433,8 @@ bool TModelo::TemSecao(int Secao) const { return FSecoes.contains(Secao); }
 
 bool TModelo::TLinhaModelo::TemMarcador() const
 {
-    return std::any_of(Pedacos.begin(), Pedacos.end(), [](const TPedaco& Pedaco) {
-        return Pedaco.Origem != TOrigem::Texto;
-    });
+    return std::any_of(Pedacos.begin(), Pedacos.end(),
+                       [](const TPedaco& Pedaco) { return Pedaco.Origem != TOrigem::Texto; });
 }
 
 TModelo::TLinhaModelo TModelo::LerLinha(const std::string& Texto, const std::string& Nome, int Numero,

@@ -19,8 +19,7 @@ TPaginaFormulario::TPaginaFormulario(const TFormulario& Formulario) : FFormulari
     FValores = FFixos;
 }
 
-void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet,
-                              const std::map<std::string, std::string>& Parametros)
+void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet, const std::map<std::string, std::string>& Parametros)
 {
     const TVia ViaDaPagina = FVias.Secao(DataSet);
     std::vector<std::pair<std::size_t, std::string>> Novos;
@@ -31,8 +30,8 @@ void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet,
         }
     }
     if (!FTemAutor) {
-        FAutor = TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, ViaDaPagina, FFormulario.Nome(),
-                                    "formulário");
+        FAutor =
+            TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, ViaDaPagina, FFormulario.Nome(), "formulário");
         FTemAutor = true;
     }
     for (auto& [I, Valor] : Novos) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct TTextoPostgres {
-    std::string Texto;               // with $n in place of every :nome
+    std::string Texto;  // with $n in place of every :nome
     // The name of $1, $2... as first written; a name, compared without case, has one number however often it
     // appears.
     std::vector<std::string> Nomes;

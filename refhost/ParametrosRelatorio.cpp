@@ -30,9 +30,8 @@ std::optional<std::int32_t> InteiroEscritoSimples(const std::string& Texto)
 std::map<std::string, std::string> ParametrosPadrao()
 {
     return {
-        {"pCopias", "1"},       {"pListarZerados", "0"}, {"pDescricao42", ""}, {"pDescricao43", ""},
-        {"pDescricao44", ""},   {"pDescricao45", ""},    {"pDescricao51", ""}, {"pDescricao52", ""},
-        {"pDescricao53", ""},
+        {"pCopias", "1"},     {"pListarZerados", "0"}, {"pDescricao42", ""}, {"pDescricao43", ""}, {"pDescricao44", ""},
+        {"pDescricao45", ""}, {"pDescricao51", ""},    {"pDescricao52", ""}, {"pDescricao53", ""},
     };
 }
 

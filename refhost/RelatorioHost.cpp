@@ -38,10 +38,7 @@ TnpqQuery* TRelatorioHost::GetQueries(std::int32_t Indice)
     return FConsulta.get();
 }
 
-TnpqPowerParam* TRelatorioHost::GetParams()
-{
-    return &FParametros;
-}
+TnpqPowerParam* TRelatorioHost::GetParams() { return &FParametros; }
 
 void TRelatorioHost::MsgConfigurar(const std::string* /*Textos*/, std::int32_t /*IndiceMaximo*/)
 {

@@ -29,8 +29,7 @@ public:
 
     // Dados is the main query's data set (query 0), open; the report owns it. Parametros are the values the run
     // starts with.
-    TRelatorioHost(std::unique_ptr<TDataSet> Dados, std::map<std::string, std::string> Parametros,
-                   TLigacoes Ligacoes);
+    TRelatorioHost(std::unique_ptr<TDataSet> Dados, std::map<std::string, std::string> Parametros, TLigacoes Ligacoes);
     ~TRelatorioHost() override;
 
     // Query 0 only; any other index raises Exception.

@@ -55,10 +55,7 @@ std::string ArquivoFinal(const std::string& Caminho)
     return Atual;
 }
 
-bool ProcessoVivo(pid_t Processo)
-{
-    return Processo == getpid() ? false : kill(Processo, 0) == 0 || errno == EPERM;
-}
+bool ProcessoVivo(pid_t Processo) { return Processo == getpid() ? false : kill(Processo, 0) == 0 || errno == EPERM; }
 
 // The process id in a temporary's name after its prefix: digits, then the suffix; 0 for any other name.
 pid_t ProcessoDoTemporario(const std::string& Nome, const std::string& Prefixo)

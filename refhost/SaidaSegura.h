@@ -30,10 +30,10 @@ public:
     const std::string& Temporario() const { return FTemporario; }
 
 private:
-    std::string FCaminho;   // as the user gave it, for messages
-    std::string FDestino;   // the file the temporary replaces: links followed, so a link keeps pointing at it
+    std::string FCaminho;  // as the user gave it, for messages
+    std::string FDestino;  // the file the temporary replaces: links followed, so a link keeps pointing at it
     std::string FTemporario;
-    int FBloqueio = -1;     // held open and locked while the run lives: what tells a live temporary from a stale one
+    int FBloqueio = -1;  // held open and locked while the run lives: what tells a live temporary from a stale one
     std::ofstream FArquivo;
     TFluxoSaida FFluxo{FArquivo.rdbuf()};  // what is written goes through it, so a failed write keeps its reason
 };

@@ -48,8 +48,8 @@ TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, con
 // Checks the database for a run of the main query Consulta with the report parameters Parametros, laid out from
 // Modelo and Formulario (nullptr: none could be loaded, so none is checked); every problem goes to Problemas.
 // Gives the main query's description when it prepared.
-std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::string& Consulta,
-                                                 const TModelo* Modelo, const TFormulario* Formulario,
+std::optional<TDescricaoConsulta> VerificarBanco(TBanco& Banco, const std::string& Consulta, const TModelo* Modelo,
+                                                 const TFormulario* Formulario,
                                                  const std::map<std::string, std::string>& Parametros,
                                                  TProblemas& Problemas);
 

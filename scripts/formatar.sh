@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Formats the C++ sources with .clang-format, or with --verificar only checks them: lists every file whose layout
-# differs and fails. Covers platform/ host/ plugin/ recibo/ tests/ (but tests/refhost/) bench/ fuzz/ for now.
+# differs and fails. Covers every C++ source of the repository.
 #   bash scripts/formatar.sh [--verificar]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +15,7 @@ esac
 
 command -v clang-format >/dev/null || { echo "clang-format não encontrado (bash scripts/instalar-dependencias.sh)" >&2; exit 2; }
 
-mapfile -t fontes < <(git ls-files -- platform host plugin recibo tests bench fuzz | grep -v '^tests/refhost/' |
-                      grep -E '\.(cpp|h)$')
+mapfile -t fontes < <(git ls-files -- '*.cpp' '*.h')
 
 if ((verificar == 0)); then
   clang-format -i "${fontes[@]}"

@@ -21,8 +21,5 @@ NRW_EXPORT void NRW_STDCALL Imprimir(TObject* Report)
     Objeto->ImprimirInterno();
 }
 
-NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll()
-{
-    return &ClasseListaContratos;
-}
+NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll() { return &ClasseListaContratos; }
 }

@@ -36,9 +36,13 @@ struct TTotais {
 // The main query's columns, found once by name.
 struct TCampos {
     explicit TCampos(const TDataSet& Dados)
-        : Empresa(Dados.FieldByName("CodigoEmpresa")), Contrato(Dados.FieldByName("CodigoFuncContr")),
-          Complementar(Dados.FieldByName("Complementar")), Evento(Dados.FieldByName("CodigoEvento")),
-          Valor(Dados.FieldByName("ValorEvento")), IndiceNome(Dados.IndiceCampo("NomeEmpregado")), FDados(Dados)
+        : Empresa(Dados.FieldByName("CodigoEmpresa")),
+          Contrato(Dados.FieldByName("CodigoFuncContr")),
+          Complementar(Dados.FieldByName("Complementar")),
+          Evento(Dados.FieldByName("CodigoEvento")),
+          Valor(Dados.FieldByName("ValorEvento")),
+          IndiceNome(Dados.IndiceCampo("NomeEmpregado")),
+          FDados(Dados)
     {
     }
     TField Empresa;
@@ -73,15 +77,12 @@ TzefoORListaContratos::TzefoORListaContratos(TnrwReport* Relatorio) : TnrwBaseDl
 
 TzefoORListaContratos::~TzefoORListaContratos() = default;
 
-std::string TzefoORListaContratos::Versao()
-{
-    return "[versao: 1.0.0]";
-}
+std::string TzefoORListaContratos::Versao() { return "[versao: 1.0.0]"; }
 
 void TzefoORListaContratos::ImprimirInterno()
 {
-    TDataSet& Dados = ExigirObjetoHost(ExigirObjetoHost(Rep().GetQueries(0), "GetQueries(0)").GetDataQuery(),
-                                       "GetDataQuery");
+    TDataSet& Dados =
+        ExigirObjetoHost(ExigirObjetoHost(Rep().GetQueries(0), "GetQueries(0)").GetDataQuery(), "GetDataQuery");
     TnpqPowerParam& Parametros = ExigirObjetoHost(Rep().GetParams(), "GetParams");
     const TCampos Campos(Dados);
     const std::int32_t Total = Dados.RecordCount();

@@ -21,15 +21,12 @@ TLinhaEvento Linha(std::int32_t Contrato, std::int32_t Evento, double Valor, std
 
 // Two contracts, the second with a complementary termination of its own: three lines.
 const std::vector<TLinhaEvento> TresRescisoes = {
-    Linha(10, 100, 1500),  Linha(10, 5021, 1500),  Linha(10, 5022, 250.5), Linha(10, 5023, 300),
-    Linha(10, 5020, 1450.5), Linha(20, 5021, 800), Linha(20, 5020, 800),   Linha(20, 5021, 99, "S"),
-    Linha(20, 5020, 99, "S"),
+    Linha(10, 100, 1500), Linha(10, 5021, 1500),    Linha(10, 5022, 250.5),
+    Linha(10, 5023, 300), Linha(10, 5020, 1450.5),  Linha(20, 5021, 800),
+    Linha(20, 5020, 800), Linha(20, 5021, 99, "S"), Linha(20, 5020, 99, "S"),
 };
 
-void ImprimirLista(THostRoteirizado& Host)
-{
-    Imprimir(Host.Relatorio());
-}
+void ImprimirLista(THostRoteirizado& Host) { Imprimir(Host.Relatorio()); }
 
 TEST(ListaContratos, UmaLinhaPorRescisaoComOsTotaisDaFolhaEOTotalDoPedido)
 {

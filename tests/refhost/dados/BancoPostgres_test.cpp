@@ -90,10 +90,10 @@ TEST_F(BancoPostgres, TiposDasColunasComoNoSQLite)
         Variant Esperado;
     };
     const TCaso Casos[] = {
-        {"a", Variant(7)},       {"b", Variant(70000)},         {"c", Variant(std::int64_t{9000000000})},
-        {"d", Variant(1.5)},     {"e", Variant(0.1)},           {"f", Variant(12.345)},
-        {"g", Variant("Conceição")}, {"h", Variant("x")},       {"i", Variant("2024-05-31")},
-        {"j", Variant(1)},       {"k", Variant::Nulo()},
+        {"a", Variant(7)},           {"b", Variant(70000)},  {"c", Variant(std::int64_t{9000000000})},
+        {"d", Variant(1.5)},         {"e", Variant(0.1)},    {"f", Variant(12.345)},
+        {"g", Variant("Conceição")}, {"h", Variant("x")},    {"i", Variant("2024-05-31")},
+        {"j", Variant(1)},           {"k", Variant::Nulo()},
     };
     for (const TCaso& Caso : Casos) {
         EXPECT_EQ(Dados->FieldByName(Caso.Coluna).Value(), Caso.Esperado) << Caso.Coluna;
@@ -111,9 +111,10 @@ TEST_F(BancoPostgres, ParametrosLigadosPorNomeNuncaColados)
     TParams Params;
     Params.CreateParam(ftInteger, "pId", ptInput).AsInteger(2);
     // The server infers each parameter's type from where it stands; where nothing says, a cast does.
-    const auto Dados = Banco.AbrirSQL("SELECT nome, ':pId' AS literal, CAST(:pFalta AS integer) IS NULL AS falta "
-                                      "FROM p WHERE id = :pId OR id = :PID + 10",
-                                      &Params);
+    const auto Dados = Banco.AbrirSQL(
+        "SELECT nome, ':pId' AS literal, CAST(:pFalta AS integer) IS NULL AS falta "
+        "FROM p WHERE id = :pId OR id = :PID + 10",
+        &Params);
     ASSERT_EQ(Dados->RecordCount(), 1);
     EXPECT_EQ(Dados->Fields(0).AsString(), "dois");
     EXPECT_EQ(Dados->Fields(1).AsString(), ":pId");
@@ -179,8 +180,7 @@ TEST_F(BancoPostgres, ConsultaQueNaoPreparaNomeiaAConsulta)
         EXPECT_NE(Texto.find(Parte), std::string::npos) << Texto;
     }
     TBanco& SemTabela = Abrir("");
-    EXPECT_NE(Mensagem([&] { SemTabela.TextoConsulta("X"); }).find("não tem a tabela ConsultaSQL"),
-              std::string::npos);
+    EXPECT_NE(Mensagem([&] { SemTabela.TextoConsulta("X"); }).find("não tem a tabela ConsultaSQL"), std::string::npos);
 }
 
 TEST_F(BancoPostgres, PegarValorCampoSoComNomeDeTabelaEUmComando)
@@ -192,12 +192,12 @@ TEST_F(BancoPostgres, PegarValorCampoSoComNomeDeTabelaEUmComando)
     TBanco& Banco = Abrir(Script);
     EXPECT_EQ(Banco.ValorCampo("PensaoJud", "SUM(PercValor)", "CodigoEmpresa = 1"), Variant(30.5));
     EXPECT_TRUE(Banco.ValorCampo("PensaoJud", "PercValor", "CodigoEmpresa = 2").EhNulo());
-    EXPECT_NE(Mensagem([&] { Banco.ValorCampo("PensaoJud; DROP TABLE PensaoJud", "1", ""); })
-                  .find("Nome de tabela inválido"),
-              std::string::npos);
-    EXPECT_NE(Mensagem([&] { Banco.ValorCampo("PensaoJud", "1", "1 = 1; DELETE FROM PensaoJud"); })
-                  .find("PegarValorCampo"),
-              std::string::npos);
+    EXPECT_NE(
+        Mensagem([&] { Banco.ValorCampo("PensaoJud; DROP TABLE PensaoJud", "1", ""); }).find("Nome de tabela inválido"),
+        std::string::npos);
+    EXPECT_NE(
+        Mensagem([&] { Banco.ValorCampo("PensaoJud", "1", "1 = 1; DELETE FROM PensaoJud"); }).find("PegarValorCampo"),
+        std::string::npos);
     EXPECT_EQ(ValorNoServidor(CriarBancoPostgres(FPasta, Script), "SELECT count(*) FROM PensaoJud"), "2");
 }
 

@@ -28,12 +28,9 @@ TEST(EhConexaoPostgres, UrisEChavesDaLibpqSaoDoServidorOMaisEArquivo)
 TEST(RecusarSenhaNaConexao, SenhaEscritaDeQualquerJeitoERecusadaSemAparecer)
 {
     const char* const Casos[] = {
-        "postgresql://ana:Segredo9@servidor/folha",
-        "postgresql://ana:Segredo9@/folha?host=/tmp",
-        "postgresql:///folha?password=Segredo9",
-        "host=servidor password=Segredo9",
-        "host=servidor password='Segredo9 com brancos'",
-        "host=servidor password=Segredo9 'sem fim",
+        "postgresql://ana:Segredo9@servidor/folha",      "postgresql://ana:Segredo9@/folha?host=/tmp",
+        "postgresql:///folha?password=Segredo9",         "host=servidor password=Segredo9",
+        "host=servidor password='Segredo9 com brancos'", "host=servidor password=Segredo9 'sem fim",
         "postgresql://ana:Segredo9@[::1/folha",
     };
     for (const char* Texto : Casos) {

@@ -22,14 +22,16 @@ TEST(ConverterParametros, NomesViramNumerosSoForaDeTextosNomesComentariosECitaco
         {"SELECT E'\\' :pA', :pB", "SELECT E'\\' :pA', $1", {"pB"}},
         // Without the E a backslash is an ordinary character, and the quote after it ends the text.
         {"SELECT '\\', :pA", "SELECT '\\', $1", {"pA"}},
-        {"SELECT \":pA\", \"a\"\":pB\" FROM t WHERE x = :pC", "SELECT \":pA\", \"a\"\":pB\" FROM t WHERE x = $1",
+        {"SELECT \":pA\", \"a\"\":pB\" FROM t WHERE x = :pC",
+         "SELECT \":pA\", \"a\"\":pB\" FROM t WHERE x = $1",
          {"pC"}},
         {"SELECT a -- :pA\n, :pB", "SELECT a -- :pA\n, $1", {"pB"}},
         {"SELECT /* :pA /* :pB */ :pC */ :pD", "SELECT /* :pA /* :pB */ :pC */ $1", {"pD"}},
         {"SELECT $$ :pA $$, $f$ :pB $g$ :pC $f$, :pD", "SELECT $$ :pA $$, $f$ :pB $g$ :pC $f$, $1", {"pD"}},
         // Casts and slices are not parameters; a '$' inside a name is part of it.
         {"SELECT a::integer, b :: text, c[1:2], d$e FROM t WHERE f = :pF::date",
-         "SELECT a::integer, b :: text, c[1:2], d$e FROM t WHERE f = $1::date", {"pF"}},
+         "SELECT a::integer, b :: text, c[1:2], d$e FROM t WHERE f = $1::date",
+         {"pF"}},
         {"SELECT :p_1x, :p_1", "SELECT $1, $2", {"p_1x", "p_1"}},
         {"SELECT 'sem fim :pA", "SELECT 'sem fim :pA", {}},
         {"SELECT $$ sem fim :pA", "SELECT $$ sem fim :pA", {}},
@@ -59,12 +61,14 @@ TEST(ParametrizarInteiros, LiteraisInteirosViramParametrosDoTipoQueOServidorLhes
     const auto Pensao =
         ParametrizarInteiros("SELECT SUM(PercValor) FROM PensaoJud WHERE CodigoEmpresa = 7 AND x = '8' AND y = -12");
     ASSERT_TRUE(Pensao.has_value());
-    EXPECT_EQ(Pensao->Texto,
-              "SELECT SUM(PercValor) FROM PensaoJud WHERE CodigoEmpresa = $1::integer AND x = '8' AND y = -$2::integer");
+    EXPECT_EQ(
+        Pensao->Texto,
+        "SELECT SUM(PercValor) FROM PensaoJud WHERE CodigoEmpresa = $1::integer AND x = '8' AND y = -$2::integer");
     EXPECT_EQ(Pensao->Valores, (std::vector<std::string>{"7", "12"}));
 
     // Decimals, exponents, digits of names, numbers too big for 32 bits and quoted ones stay as written.
-    const auto Outros = ParametrizarInteiros("SELECT 1.5, .5, 2e3, t1.a, 3000000000, \"9\", $$ 4 $$ FROM t1 WHERE b = 6");
+    const auto Outros =
+        ParametrizarInteiros("SELECT 1.5, .5, 2e3, t1.a, 3000000000, \"9\", $$ 4 $$ FROM t1 WHERE b = 6");
     ASSERT_TRUE(Outros.has_value());
     EXPECT_EQ(Outros->Texto, "SELECT 1.5, .5, 2e3, t1.a, 3000000000, \"9\", $$ 4 $$ FROM t1 WHERE b = $1::integer");
 

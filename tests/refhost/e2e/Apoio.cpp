@@ -83,10 +83,7 @@ std::string LerArquivo(const std::string& Caminho)
     return Texto.str();
 }
 
-bool Existe(const std::string& Caminho)
-{
-    return std::filesystem::exists(Caminho);
-}
+bool Existe(const std::string& Caminho) { return std::filesystem::exists(Caminho); }
 
 namespace {
 
@@ -204,8 +201,8 @@ TNrwhostEmExecucao::TNrwhostEmExecucao(const TPastaTemporaria& Pasta, const std:
     if (StderrNoTerminal) {
         posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, NomeTerminal.c_str(), O_WRONLY | O_NOCTTY, 0);
     } else {
-        posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, FArquivoStderr.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, FArquivoStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     }
     FPid = Lancar(Argumentos, &Acoes);
     close(Tubo[1]);
@@ -249,10 +246,7 @@ std::optional<std::string> TNrwhostEmExecucao::LerLinha()
     }
 }
 
-void TNrwhostEmExecucao::Sinalizar(int Sinal)
-{
-    kill(FPid, Sinal);
-}
+void TNrwhostEmExecucao::Sinalizar(int Sinal) { kill(FPid, Sinal); }
 
 int TNrwhostEmExecucao::Esperar(std::string& Resto)
 {
@@ -292,10 +286,7 @@ int TNrwhostEmExecucao::Esperar(std::string& Resto)
     return Estado;
 }
 
-std::string TNrwhostEmExecucao::Stderr()
-{
-    return FTerminal >= 0 ? FStderrTerminal : LerArquivo(FArquivoStderr);
-}
+std::string TNrwhostEmExecucao::Stderr() { return FTerminal >= 0 ? FStderrTerminal : LerArquivo(FArquivoStderr); }
 
 // --- The trace ---
 
@@ -360,7 +351,9 @@ private:
                 case 'n': C = '\n'; break;
                 case 't': C = '\t'; break;
                 case 'r': C = '\r'; break;
-                case '"': case '\\': case '/': break;
+                case '"':
+                case '\\':
+                case '/': break;
                 default: Falhar(std::string("escape \\") + C + " inesperado num trace de teste");
                 }
             }
@@ -413,10 +406,7 @@ std::string TEventoTrace::Campo(const std::string& Nome) const
     return Achado != Campos.end() ? Achado->second : std::string("(ausente)");
 }
 
-TEventoTrace LerLinhaTrace(const std::string& Linha)
-{
-    return TLeitorJson(Linha).Linha();
-}
+TEventoTrace LerLinhaTrace(const std::string& Linha) { return TLeitorJson(Linha).Linha(); }
 
 std::vector<TEventoTrace> LerTrace(const std::string& Texto)
 {

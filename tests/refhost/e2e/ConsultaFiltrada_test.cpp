@@ -49,9 +49,10 @@ TEST_P(FiltroDoExemplo, ImprimeOsRecibosQueOFiltroEscolhe)
 INSTANTIATE_TEST_SUITE_P(
     Casos, FiltroDoExemplo,
     ::testing::Values(
-        TCasoFiltro{"Todos", {}, {"1/1501 Maria Aparecida Souza", "1/1502 João Carlos Pereira",
-                                  "1/1503 Ana Lúcia Ferreira", "1/1503S Ana Lúcia Ferreira",
-                                  "7/2001 Carlos Eduardo Lima", "7/2002 Beatriz Santos Oliveira"}},
+        TCasoFiltro{"Todos",
+                    {},
+                    {"1/1501 Maria Aparecida Souza", "1/1502 João Carlos Pereira", "1/1503 Ana Lúcia Ferreira",
+                     "1/1503S Ana Lúcia Ferreira", "7/2001 Carlos Eduardo Lima", "7/2002 Beatriz Santos Oliveira"}},
         TCasoFiltro{"UmaEmpresa",
                     {"--consulta", "ReciboRescisaoEmpresa", "--param", "pCodigoEmpresa=7"},
                     {"7/2001 Carlos Eduardo Lima", "7/2002 Beatriz Santos Oliveira"}},
@@ -59,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--consulta", "ReciboRescisaoPeriodo", "--param", "pDataInicial=2024-03-01", "--param",
                      "pDataFinal=2024-04-30"},
                     {"1/1503 Ana Lúcia Ferreira", "1/1503S Ana Lúcia Ferreira", "7/2001 Carlos Eduardo Lima"}},
-        TCasoFiltro{"UmContrato",
-                    {"--consulta", "ReciboRescisaoContrato", "--param", "pCodigoEmpresa=1", "--param",
-                     "pCodigoFuncContr=1502"},
-                    {"1/1502 João Carlos Pereira"}},
+        TCasoFiltro{
+            "UmContrato",
+            {"--consulta", "ReciboRescisaoContrato", "--param", "pCodigoEmpresa=1", "--param", "pCodigoFuncContr=1502"},
+            {"1/1502 João Carlos Pereira"}},
         // SQLite's names compare without regard to case, and so does the binding.
         TCasoFiltro{"NomeEmOutraCaixa",
                     {"--consulta", "ReciboRescisaoEmpresa", "--param", "PCODIGOEMPRESA=1"},

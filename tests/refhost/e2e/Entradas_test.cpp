@@ -41,8 +41,8 @@ TEST_P(EntradaInvalida, SaiCom2NomeandoOProblemaSemEscreverNada)
     EXPECT_FALSE(Existe(Saida));
 }
 
-TEntrada ComBanco(const TPastaTemporaria& Pasta, TMotor Motor, std::vector<std::string> Argumentos,
-                  std::string Citado, const std::string& Sql = UmContrato)
+TEntrada ComBanco(const TPastaTemporaria& Pasta, TMotor Motor, std::vector<std::string> Argumentos, std::string Citado,
+                  const std::string& Sql = UmContrato)
 {
     Argumentos.insert(Argumentos.begin(), {"--banco", CriarBanco(Pasta, Sql, Motor)});
     return {std::move(Argumentos), std::move(Citado)};

@@ -47,9 +47,8 @@ TEST_P(Execucao, FalhaNoMeioMantemOArquivoDeTextoEDizQueFalhou)
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
     const std::string Saida = Pasta.Caminho("recibos.txt");
-    const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato, GetParam()), "--modelo",
-                         Pasta.Caminho("minimo.modelo"), "--saida", Saida});
+    const TResultado Resultado = ExecutarNrwhost({"--banco", CriarBanco(Pasta, FalhaNoSegundoContrato, GetParam()),
+                                                  "--modelo", Pasta.Caminho("minimo.modelo"), "--saida", Saida});
 
     EXPECT_EQ(Resultado.Saida, 1);
     const std::string Texto = LerArquivo(Saida);
@@ -69,8 +68,8 @@ TEST_P(Execucao, CtrlCParaNoProximoProgressoFechaOTraceESai130)
 {
     const TPastaTemporaria Pasta;
     // Enough contracts that the run cannot end before the test reads on: the pipe fills long before.
-    TNrwhostEmExecucao Execucao(Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(5000), GetParam()),
-                                        "--formato", "jsonl"});
+    TNrwhostEmExecucao Execucao(
+        Pasta, {"--banco", CriarBanco(Pasta, MuitosContratos(5000), GetParam()), "--formato", "jsonl"});
 
     // The trace arrives while the run goes on: a progress line is there before the test interrupts.
     std::vector<TEventoTrace> Trace;

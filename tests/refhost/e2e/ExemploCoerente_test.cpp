@@ -26,9 +26,9 @@ using TCentavos = std::int64_t;
 
 // The titles the sample installation gives its free lines (the README's command).
 const std::map<int, std::string> TitulosLivres = {
-    {42, "Repouso remunerado"},    {43, "Diferença salarial de acordo coletivo"},
-    {44, "Prêmio por metas"},      {45, "Reembolso de despesas"},
-    {51, "Pensão alimentícia"},    {52, "Vale-transporte"},
+    {42, "Repouso remunerado"}, {43, "Diferença salarial de acordo coletivo"},
+    {44, "Prêmio por metas"},   {45, "Reembolso de despesas"},
+    {51, "Pensão alimentícia"}, {52, "Vale-transporte"},
     {53, "Faltas e atrasos"},
 };
 
@@ -60,8 +60,9 @@ constexpr int SlotsDescontos[] = {28, 29, 30, 31, 33, 35, 37};
 
 std::string Minusculas(std::string Texto)
 {
-    std::transform(Texto.begin(), Texto.end(), Texto.begin(),
-                   [](unsigned char C) { return C < 0x80 ? static_cast<char>(std::tolower(C)) : static_cast<char>(C); });
+    std::transform(Texto.begin(), Texto.end(), Texto.begin(), [](unsigned char C) {
+        return C < 0x80 ? static_cast<char>(std::tolower(C)) : static_cast<char>(C);
+    });
     return Texto;
 }
 
@@ -157,7 +158,7 @@ struct TEventoContrato {
 };
 
 struct TContrato {
-    std::string Chave;  // company, contract, Complementar
+    std::string Chave;          // company, contract, Complementar
     std::string ChaveContrato;  // company and contract
     bool Complementar = false;
     sys_days Admissao;
@@ -194,8 +195,8 @@ protected:
     void LerBanco(const std::string& Caminho)
     {
         TBancoSQLite Banco(Caminho);
-        const auto Salarios = Banco.AbrirSQL("SELECT CodigoEmpresa || '/' || CodigoFuncContr, SalarioBase FROM Contrato",
-                                             nullptr);
+        const auto Salarios =
+            Banco.AbrirSQL("SELECT CodigoEmpresa || '/' || CodigoFuncContr, SalarioBase FROM Contrato", nullptr);
         for (Salarios->First(); !Salarios->Eof(); Salarios->Next()) {
             SalarioBase[Salarios->Fields(0).AsString()] = Centavos(Salarios->Fields(1).AsFloat());
         }
@@ -209,9 +210,13 @@ protected:
             const std::string ChaveContrato = Texto("CodigoEmpresa") + "/" + Texto("CodigoFuncContr");
             const std::string Chave = ChaveContrato + "/" + Texto("Complementar");
             if (Contratos.empty() || Contratos.back().Chave != Chave) {
-                Contratos.push_back({Chave, ChaveContrato, !Texto("Complementar").empty(), Data(Texto("DataAdmissao")),
+                Contratos.push_back({Chave,
+                                     ChaveContrato,
+                                     !Texto("Complementar").empty(),
+                                     Data(Texto("DataAdmissao")),
                                      Data(Texto("DATARESC")),
-                                     Centavos(Principal->FieldByName("RemuneracaoRescisoria").AsFloat()), {}});
+                                     Centavos(Principal->FieldByName("RemuneracaoRescisoria").AsFloat()),
+                                     {}});
             }
             Contratos.back().Eventos.push_back({Principal->FieldByName("CodigoEvento").AsInteger(),
                                                 Principal->FieldByName("TipoEvento").AsInteger(),
@@ -250,8 +255,14 @@ protected:
     std::vector<TReciboImpresso> Recibos;
 };
 
-TCentavos Valor(const TReciboImpresso& Recibo, int Slot) { return Centavos(Recibo.Valores.at("C" + std::to_string(Slot))); }
-int Quantidade(const TReciboImpresso& Recibo, int Slot) { return std::stoi(Recibo.Valores.at("C" + std::to_string(Slot))); }
+TCentavos Valor(const TReciboImpresso& Recibo, int Slot)
+{
+    return Centavos(Recibo.Valores.at("C" + std::to_string(Slot)));
+}
+int Quantidade(const TReciboImpresso& Recibo, int Slot)
+{
+    return std::stoi(Recibo.Valores.at("C" + std::to_string(Slot)));
+}
 
 TEST_F(ExemploCoerente, UmReciboPorContrato)
 {

@@ -58,8 +58,7 @@ class Exemplo : public ::testing::TestWithParam<TMotor> {};
 TEST_P(Exemplo, TraceDoBancoDeExemploEOEsperado)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado =
-        ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam()), "--formato", "jsonl"});
+    const TResultado Resultado = ExecutarNrwhost({"--banco", BancoDoExemplo(Pasta, GetParam()), "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Resultado.Stderr, AvisoDoExemplo);
     CompararComOEsperado(Resultado.Stdout);

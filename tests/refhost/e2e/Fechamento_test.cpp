@@ -39,8 +39,9 @@ TEST_P(SelecaoVazia, DizQueNaoHaReciboNoStderrENaSaidaESai0)
     if (Formato == "texto") {
         EXPECT_EQ(Resultado.Stdout, SemRecibos + "\n");
     } else if (Formato == "html") {
-        const std::string EmHtml = "Nenhum recibo a imprimir: a consulta &#39;DaEmpresa&#39; não selecionou nenhuma "
-                                   "linha com pCodigoEmpresa=99.";
+        const std::string EmHtml =
+            "Nenhum recibo a imprimir: a consulta &#39;DaEmpresa&#39; não selecionou nenhuma "
+            "linha com pCodigoEmpresa=99.";
         EXPECT_NE(Resultado.Stdout.find("<p class=\"vazio\">" + EmHtml + "</p>"), std::string::npos)
             << Resultado.Stdout;
         EXPECT_EQ(Resultado.Stdout.find("<section"), std::string::npos);
@@ -67,7 +68,8 @@ TEST(Fechamento, TraceTerminaComRecibosCopiasEAvisos)
     const TResultado Resultado = ExecutarNrwhost({"--banco", CriarBanco(Pasta, R"(
         INSERT INTO Linha (CodigoFuncContr, CampoRescisao, CodigoEvento, ValorEvento) VALUES
             (10, 29, 100, 1), (11, 29, 100, 2), (11, 0, 150, 3), (12, 29, 100, 4);
-    )"), "--formato", "jsonl", "--param", "pCopias=2"});
+    )"),
+                                                  "--formato", "jsonl", "--param", "pCopias=2"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const auto Todas = Linhas(Resultado.Stdout);
     ASSERT_FALSE(Todas.empty());
@@ -99,8 +101,9 @@ protected:
     }();
 };
 
-const std::string Fim = " não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
-                        "cadastro de Eventos.";
+const std::string Fim =
+    " não é demonstrado na rescisão. Para demonstrar o evento, configure o Campo Rescisão no "
+    "cadastro de Eventos.";
 const std::string Agrupado150 =
     "aviso: O Evento 150" + Fim +
     " (13 vezes em 12 contratos: empresa 3, contrato 101; empresa 3, contrato 102; empresa 3, contrato 103; "
@@ -147,13 +150,14 @@ TEST(Fechamento, ParametroQueNinguemLeGanhaUmAviso)
 {
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("titulo.modelo"), "[secao 12]\n{p:pTitulo} {c:CodigoFuncContr}\n");
-    const TResultado Resultado = ExecutarNrwhost(
-        {"--banco", CriarBanco(Pasta, ConsultaDaEmpresa), "--consulta", "DaEmpresa", "--modelo",
-         Pasta.Caminho("titulo.modelo"), "--formato", "jsonl", "--param", "pCodigoEmpresa=1", "--param",
-         "pTitulo=Rescisões", "--param", "pCopias=1", "--param", "pCopia=2"});
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, ConsultaDaEmpresa), "--consulta", "DaEmpresa", "--modelo",
+                         Pasta.Caminho("titulo.modelo"), "--formato", "jsonl", "--param", "pCodigoEmpresa=1", "--param",
+                         "pTitulo=Rescisões", "--param", "pCopias=1", "--param", "pCopia=2"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
-    const std::string Aviso = "O parâmetro pCopia (--param pCopia=2) não é usado pela consulta 'DaEmpresa', pelo "
-                              "modelo nem pelo recibo; confira o nome.";
+    const std::string Aviso =
+        "O parâmetro pCopia (--param pCopia=2) não é usado pela consulta 'DaEmpresa', pelo "
+        "modelo nem pelo recibo; confira o nome.";
     EXPECT_EQ(Resultado.Stderr, "aviso: " + Aviso + "\n");
     const auto Trace = LerTrace(Resultado.Stdout);
     ASSERT_FALSE(Eventos(Trace, "mensagem").empty());

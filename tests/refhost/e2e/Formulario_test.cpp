@@ -26,15 +26,16 @@ const std::string EmpresaLonga =
 const std::string NomeDificil = "José & <Filhos> \"Aspas\" 'Apóstrofo' S\xE3o";
 
 const std::string Ajustes = R"(
-UPDATE Empresa SET RazaoSocial = ')" + EmpresaLonga + R"(' WHERE CodigoEmpresa = 1;
+UPDATE Empresa SET RazaoSocial = ')" +
+                            EmpresaLonga + R"(' WHERE CodigoEmpresa = 1;
 UPDATE Contrato SET Nome = 'José & <Filhos> "Aspas" ''Apóstrofo'' S' || CAST(X'E3' AS TEXT)
  WHERE CodigoEmpresa = 1 AND CodigoFuncContr = 1501;
 )";
 
 const std::vector<std::string> Descricoes = {
-    "pDescricao42=Aviso prévio indenizado",    "pDescricao43=Diferença salarial de acordo coletivo",
-    "pDescricao44=Prêmio por metas",           "pDescricao45=Reembolso de despesas",
-    "pDescricao51=Empréstimo consignado",      "pDescricao52=Vale-transporte",
+    "pDescricao42=Aviso prévio indenizado", "pDescricao43=Diferença salarial de acordo coletivo",
+    "pDescricao44=Prêmio por metas",        "pDescricao45=Reembolso de despesas",
+    "pDescricao51=Empréstimo consignado",   "pDescricao52=Vale-transporte",
     "pDescricao53=Faltas e atrasos"};
 
 // Runs a command of the test's own making and gives back its standard output; a failing command fails the test.
@@ -99,8 +100,8 @@ std::vector<std::vector<TPalavra>> PalavrasPorPagina(const std::string& Pdf)
         if (M.str(0) == "<page ") {
             Paginas.emplace_back();
         } else if (!Paginas.empty()) {
-            Paginas.back().push_back(
-                {std::stod(M.str(1)), std::stod(M.str(2)), std::stod(M.str(3)), std::stod(M.str(4)), Desescapar(M.str(5))});
+            Paginas.back().push_back({std::stod(M.str(1)), std::stod(M.str(2)), std::stod(M.str(3)),
+                                      std::stod(M.str(4)), Desescapar(M.str(5))});
         }
     }
     return Paginas;
@@ -130,8 +131,9 @@ const TFormulario::TCampoTexto& ConteudoDoCampo(const TFormulario& Formulario, c
 std::string Chromium(const std::string& Perfil)
 {
     // Root runs it without the sandbox, which refuses root.
-    return std::string("chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
-                       "--disable-component-update --disable-sync ") +
+    return std::string(
+               "chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
+               "--disable-component-update --disable-sync ") +
            (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir=" + Citado(Perfil) + " ";
 }
 
@@ -173,7 +175,8 @@ protected:
         }
         for (const char* Formato : {"pdf", "html", "jsonl"}) {
             auto ComFormato = Argumentos;
-            ComFormato.insert(ComFormato.end(), {"--formato", Formato, "--saida", FPasta->Caminho(std::string("r.") + Formato)});
+            ComFormato.insert(ComFormato.end(),
+                              {"--formato", Formato, "--saida", FPasta->Caminho(std::string("r.") + Formato)});
             const TResultado Resultado = ExecutarNrwhost(ComFormato);
             ASSERT_EQ(Resultado.Saida, 0) << Formato << ": " << Resultado.Stderr;
         }
@@ -186,7 +189,10 @@ protected:
 
     static std::string Caminho(const std::string& Nome) { return FPasta->Caminho(Nome); }
     // The copies printed, as the trace of the same run counts them.
-    static int Copias() { return static_cast<int>(Eventos(LerTrace(LerArquivo(Caminho("r.jsonl"))), "fim_pagina").size()); }
+    static int Copias()
+    {
+        return static_cast<int>(Eventos(LerTrace(LerArquivo(Caminho("r.jsonl"))), "fim_pagina").size());
+    }
 
     TFormulario Formulario = TFormulario::Carregar(NRW_EXEMPLO "/recibo.formulario");
     static TPastaTemporaria* FPasta;
@@ -299,9 +305,8 @@ TEST_F(FormularioImpresso, HtmlNoChromiumNaoTransbordaEImprimeAsMesmasPaginas)
     const std::string Pagina = LerArquivo(Caminho("r.html"));
     ASSERT_THAT(Pagina, HasSubstr("</html>"));
     EscreverArquivo(Caminho("verificar.html"), Pagina + Verificacao);
-    const std::string Dom =
-        Saida(Chromium(Caminho("perfil-dom")) + "--window-size=1280,1024 --dump-dom " +
-              Citado("file://" + Caminho("verificar.html")));
+    const std::string Dom = Saida(Chromium(Caminho("perfil-dom")) + "--window-size=1280,1024 --dump-dom " +
+                                  Citado("file://" + Caminho("verificar.html")));
     std::smatch M;
     ASSERT_TRUE(std::regex_search(Dom, M, std::regex(R"(textos=(\d+) transbordam=(.*) rolagem=(\w+))"))) << Dom.size();
     EXPECT_GT(std::stoi(M.str(1)), 1000);

@@ -83,16 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      nullptr, "PGPASSWORD", false},
         TCasoConexao{"SenhaNaUriQueNaoSeLe",
-                     [](const std::string&) { return std::string("postgresql://u:") + Senha + "@[::1/x"; },
-                     nullptr, "~/.pgpass", false},
-        TCasoConexao{"SenhaNoParametroDaUri",
-                     [](const std::string& Bom) { return Bom + "&password=" + Senha; }, nullptr, "PGPASSWORD",
-                     false},
-        TCasoConexao{"SenhaEmChaveValor",
-                     [](const std::string&) {
-                         return std::string("host=" NRW_PG_PASTA " dbname=postgres password=") + Senha;
-                     },
+                     [](const std::string&) { return std::string("postgresql://u:") + Senha + "@[::1/x"; }, nullptr,
+                     "~/.pgpass", false},
+        TCasoConexao{"SenhaNoParametroDaUri", [](const std::string& Bom) { return Bom + "&password=" + Senha; },
                      nullptr, "PGPASSWORD", false},
+        TCasoConexao{
+            "SenhaEmChaveValor",
+            [](const std::string&) { return std::string("host=" NRW_PG_PASTA " dbname=postgres password=") + Senha; },
+            nullptr, "PGPASSWORD", false},
         TCasoConexao{"SemASenhaQueOUsuarioPrecisa",
                      [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); }, nullptr,
                      "pede uma senha do usuário 'comsenha'", true},
@@ -102,16 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoConexao{"UsuarioQueNaoExiste",
                      [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=ninguem"); }, nullptr,
                      "autenticação do usuário 'ninguem' foi recusada", true},
-        TCasoConexao{"ServicoQueNaoExiste", [](const std::string&) { return std::string("service=nao_ha"); },
-                     nullptr, "nao_ha", false}),
+        TCasoConexao{"ServicoQueNaoExiste", [](const std::string&) { return std::string("service=nao_ha"); }, nullptr,
+                     "nao_ha", false}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // The password goes where libpq finds it by itself.
 TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwteste",
-                                     "user=comsenha");
+    const std::string Banco =
+        Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwteste", "user=comsenha");
     const TVariavel Variavel("PGPASSWORD", Senha);
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
@@ -122,8 +120,8 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
 {
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL);
-    const std::string Nome = Banco.substr(std::string("postgresql:///").size(),
-                                          Banco.find('?') - std::string("postgresql:///").size());
+    const std::string Nome =
+        Banco.substr(std::string("postgresql:///").size(), Banco.find('?') - std::string("postgresql:///").size());
     const TVariavel Maquina("PGHOST", NRW_PG_PASTA);
     const TVariavel Usuario("PGUSER", "nrwteste");
     EscreverArquivo(Pasta.Caminho("servicos.conf"), "[folha]\ndbname=" + Nome + "\n");
@@ -145,7 +143,8 @@ TEST(SomenteLeitura, ConsultaQueEscreveNaoMudaNadaESaiComErro)
         INSERT INTO ConsultaSQL VALUES ('Funcao', 'SELECT CodigoEmpresa, CodigoFuncContr FROM Linha,
             LATERAL (SELECT nextval(''s'')) N');
         CREATE SEQUENCE s;
-    )", TMotor::PostgreSQL);
+    )",
+                                         TMotor::PostgreSQL);
     for (const char* Consulta : {"Apaga", "Funcao"}) {
         const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--consulta", Consulta, "--formato", "jsonl"});
         EXPECT_NE(Resultado.Saida, 0) << Consulta;
@@ -163,7 +162,8 @@ TEST(Verificacao, ProblemasDoBancoNoServidorVemTodosDeUmaVez)
         UPDATE ConsultaSQL SET Texto = 'SELECT x FROM nao_ha' WHERE Nome = 'ReciboRescisao';
         UPDATE ConsultaSQL SET Texto = 'SELEC 1' WHERE Nome = 'Dependente02';
         DROP TABLE PensaoJud;
-    )", TMotor::PostgreSQL);
+    )",
+                                         TMotor::PostgreSQL);
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 2);
     EXPECT_EQ(Resultado.Stdout, "");
@@ -247,8 +247,9 @@ TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
     ASSERT_FALSE(Trace.empty());
 
     // The run is found by the application name it gives the server.
-    EXPECT_EQ(ValorNoServidor(Banco, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                     "WHERE application_name = 'nrwhost' AND datname = current_database()"),
+    EXPECT_EQ(ValorNoServidor(Banco,
+                              "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                              "WHERE application_name = 'nrwhost' AND datname = current_database()"),
               "1");
     int Saida = -1;
     Trace = AteOFim(Execucao, std::move(Trace), Saida);
@@ -269,7 +270,8 @@ TEST(Falhas, ConsultaQuePassaDoStatementTimeoutECanceladaESai1)
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
         UPDATE ConsultaSQL SET Texto = 'SELECT 0, CAST(pg_sleep(5) AS TEXT) AS Nome' WHERE Nome = 'Dependente02';
-    )", TMotor::PostgreSQL);
+    )",
+                                         TMotor::PostgreSQL);
     TResultado Resultado;
     {
         const TVariavel Opcoes("PGOPTIONS", "-c statement_timeout=200ms");

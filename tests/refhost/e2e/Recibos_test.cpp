@@ -76,7 +76,8 @@ TEST_P(Recibos, CadaContratoImprimeSeisSecoesEUmFimDePaginaPorCopia)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100), (10, 50), (11, 70);
-    )", {"--param", "pCopias=2"});
+    )",
+                             {"--param", "pCopias=2"});
 
     const std::string CopiaA = "S8@2 S9@2 S10@2 S11@2 S12@2 S13@2 F";
     const std::string CopiaB = "S8@3 S9@3 S10@3 S11@3 S12@3 S13@3 F";
@@ -130,22 +131,27 @@ TEST_P(ValoresPelasMascaras, ParametroDoReciboTemOTextoDaMascara)
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, ValoresPelasMascaras,
-    ::testing::Combine(Motores(), ::testing::Values(
-        TCasoValor{"Milhar", "(29, 100, 1234.5, 0)", "C0", "         1.234,50", {}},
-        TCasoValor{"MenorQueUm", "(30, 100, 0.5, 0)", "C2", "             0,50", {}},
-        TCasoValor{"SomaDoCampo", "(30, 100, 100.50, 0), (30, 100, 20.25, 0)", "C2", "           120,75", {}},
-        TCasoValor{"MetadeArredondaParaLonge", "(33, 100, 12.345, 0)", "C7", "            12,35", {}},
-        TCasoValor{"Negativo", "(33, 100, -1234.5, 0)", "C7", "        -1.234,50", {}},
-        TCasoValor{"Milhoes", "(53, 100, 12345678.9, 0)", "C37", "    12.345.678,90", {}},
-        TCasoValor{"HorasDoCampo40", "(40, 100, 100, 8.5), (40, 100, 1, 0.25)", "C16", "008:45", {}},
-        TCasoValor{"ValorDoCampo40", "(40, 100, 100, 8.5), (40, 100, 1, 0.25)", "C17", "           101,00", {}},
-        TCasoValor{"Evento5020", "(0, 5020, 80, 0)", "C41", "            80,00", {}},
-        TCasoValor{"Eventos5021e5022", "(99, 5021, 10, 0), (99, 5022, 5, 0)", "C27", "            15,00", {}},
-        TCasoValor{"Evento5023", "(99, 5023, 7.5, 0)", "C40", "             7,50", {}},
-        TCasoValor{"CampoEEventoSomamOsDois", "(31, 5022, 40, 0)", "C4", "            40,00", {}},
-        TCasoValor{"EventoECampoSomamOsDois", "(31, 5022, 40, 0)", "C27", "            40,00", {}},
-        TCasoValor{"SeparadoresDoUsuario", "(29, 100, 1234.5, 0)", "C0", "         1,234.50",
-                   {"--decimal", ".", "--milhar", ","}})),
+    ::testing::Combine(
+        Motores(),
+        ::testing::Values(
+            TCasoValor{"Milhar", "(29, 100, 1234.5, 0)", "C0", "         1.234,50", {}},
+            TCasoValor{"MenorQueUm", "(30, 100, 0.5, 0)", "C2", "             0,50", {}},
+            TCasoValor{"SomaDoCampo", "(30, 100, 100.50, 0), (30, 100, 20.25, 0)", "C2", "           120,75", {}},
+            TCasoValor{"MetadeArredondaParaLonge", "(33, 100, 12.345, 0)", "C7", "            12,35", {}},
+            TCasoValor{"Negativo", "(33, 100, -1234.5, 0)", "C7", "        -1.234,50", {}},
+            TCasoValor{"Milhoes", "(53, 100, 12345678.9, 0)", "C37", "    12.345.678,90", {}},
+            TCasoValor{"HorasDoCampo40", "(40, 100, 100, 8.5), (40, 100, 1, 0.25)", "C16", "008:45", {}},
+            TCasoValor{"ValorDoCampo40", "(40, 100, 100, 8.5), (40, 100, 1, 0.25)", "C17", "           101,00", {}},
+            TCasoValor{"Evento5020", "(0, 5020, 80, 0)", "C41", "            80,00", {}},
+            TCasoValor{"Eventos5021e5022", "(99, 5021, 10, 0), (99, 5022, 5, 0)", "C27", "            15,00", {}},
+            TCasoValor{"Evento5023", "(99, 5023, 7.5, 0)", "C40", "             7,50", {}},
+            TCasoValor{"CampoEEventoSomamOsDois", "(31, 5022, 40, 0)", "C4", "            40,00", {}},
+            TCasoValor{"EventoECampoSomamOsDois", "(31, 5022, 40, 0)", "C27", "            40,00", {}},
+            TCasoValor{"SeparadoresDoUsuario",
+                       "(29, 100, 1234.5, 0)",
+                       "C0",
+                       "         1,234.50",
+                       {"--decimal", ".", "--milhar", ","}})),
     NomeCaso<TCasoValor>);
 
 TEST_P(Recibos, Campo46NaoApareceEmParametroAlgum)
@@ -169,7 +175,8 @@ TEST_P(TextosDeZero, ValorZeroMostraOTextoEscolhido)
 {
     const auto Trace = Rodar(R"(
         INSERT INTO Linha (CampoRescisao, ValorEvento) VALUES (33, 50), (33, -50), (29, 10);
-    )", {"--param", std::string("pListarZerados=") + Caso().ListarZerados});
+    )",
+                             {"--param", std::string("pListarZerados=") + Caso().ListarZerados});
 
     const auto Parametros = Secoes(Trace, 12).at(0).Parametros;
     for (const char* Nome : {"C2", "C7", "C38", "C39", "C41"}) {
@@ -179,12 +186,11 @@ TEST_P(TextosDeZero, ValorZeroMostraOTextoEscolhido)
     EXPECT_EQ(Parametros.at("C16"), "000:00");
 }
 
-INSTANTIATE_TEST_SUITE_P(ListarZerados, TextosDeZero,
-                         ::testing::Combine(Motores(), ::testing::Values(TCasoZero{"Zero", "0", "0,00"},
-                                                                         TCasoZero{"Um", "1", " "},
-                                                                         TCasoZero{"Vazio", "", " "},
-                                                                         TCasoZero{"ZeroZero", "00", " "})),
-                         NomeCaso<TCasoZero>);
+INSTANTIATE_TEST_SUITE_P(
+    ListarZerados, TextosDeZero,
+    ::testing::Combine(Motores(), ::testing::Values(TCasoZero{"Zero", "0", "0,00"}, TCasoZero{"Um", "1", " "},
+                                                    TCasoZero{"Vazio", "", " "}, TCasoZero{"ZeroZero", "00", " "})),
+    NomeCaso<TCasoZero>);
 
 TEST_P(Recibos, CabecalhoDeCadaContratoVemDaSuaPrimeiraLinha)
 {
@@ -198,7 +204,8 @@ TEST_P(Recibos, CabecalhoDeCadaContratoVemDaSuaPrimeiraLinha)
             (10, 9, 99, 9, 32, '05.13.01.01', 282.4, 20),
             (11, 0, 3, 1, 33, '05.12.01.01 ', 5, 7),
             (11, 0, 3, 1, 33, '05.13.01.01', 5, 7);
-    )", {"--param", "pDescricao42=Aviso prévio indenizado", "--param", "pDescricao53=Faltas"});
+    )",
+                             {"--param", "pDescricao42=Aviso prévio indenizado", "--param", "pDescricao53=Faltas"});
 
     const auto Primeira = Secoes(Trace, 8);
     const auto Valores = Secoes(Trace, 12);
@@ -233,7 +240,8 @@ TEST_P(Recibos, SemDiasSaldoSalarioOsDiasVemDeDiasTrab)
                     TipoEvento, CampoRescisao, CodigoEvento, CodigoEstrut, ValorEvento, ReferEvento, DATARESC
                FROM Linha ORDER BY Id');
         INSERT INTO Linha (DiasSaldoSalario, DiasTrab) VALUES (30, 17);
-    )", {"--consulta", "SemSaldo"});
+    )",
+                             {"--consulta", "SemSaldo"});
 
     EXPECT_EQ(Secoes(Trace, 12).at(0).Parametros.at("C1"), "17");
     EXPECT_TRUE(Eventos(Trace, "mensagem").empty());
@@ -295,9 +303,13 @@ class AvosDeLicenca : public CasosRecibos<TCasoAvos> {};
 TEST_P(AvosDeLicenca, SomamAosAvosDoDecimoTerceiro)
 {
     const TCasoAvos& Caso = CasosRecibos::Caso();
-    std::string Sql = "INSERT INTO Linha (CodigoFuncContr, CodigoEstrut, ReferEvento, DATARESC) VALUES "
-                      "(10, '05.12.01.01', 5, '" + std::string(Caso.DataResc) + "'), "
-                      "(10, '05.15.01.01', 0, '" + Caso.DataResc + "');";
+    std::string Sql =
+        "INSERT INTO Linha (CodigoFuncContr, CodigoEstrut, ReferEvento, DATARESC) VALUES "
+        "(10, '05.12.01.01', 5, '" +
+        std::string(Caso.DataResc) +
+        "'), "
+        "(10, '05.15.01.01', 0, '" +
+        Caso.DataResc + "');";
     if (*Caso.Licenca != '\0') {
         Sql += std::string("INSERT INTO LicencaMaternidade VALUES ") + Caso.Licenca + ";";
     }
@@ -306,17 +318,17 @@ TEST_P(AvosDeLicenca, SomamAosAvosDoDecimoTerceiro)
 
 INSTANTIATE_TEST_SUITE_P(
     Licencas, AvosDeLicenca,
-    ::testing::Combine(Motores(), ::testing::Values(
-        // October to January inside the leave, January by 29 days: four twelfths.
-        TCasoAvos{"QuatroMeses", "(1, 10, '2023-10-02', '2024-01-29')", "2024-05-31", "9"},
-        TCasoAvos{"SemFimVaiAteARescisao", "(1, 10, '2024-04-10', NULL)", "2024-05-31", "7"},
-        TCasoAvos{"QuinzeDiasContam", "(1, 10, '2024-05-17', NULL)", "2024-05-31", "6"},
-        TCasoAvos{"QuatorzeDiasNao", "(1, 10, '2024-05-18', NULL)", "2024-05-31", "5"},
-        TCasoAvos{"LicencaDeOutroContrato", "(1, 11, '2023-10-02', '2024-01-29')", "2024-05-31", "5"},
-        TCasoAvos{"SemLicenca", "", "2024-05-31", "5"})),
+    ::testing::Combine(
+        Motores(), ::testing::Values(
+                       // October to January inside the leave, January by 29 days: four twelfths.
+                       TCasoAvos{"QuatroMeses", "(1, 10, '2023-10-02', '2024-01-29')", "2024-05-31", "9"},
+                       TCasoAvos{"SemFimVaiAteARescisao", "(1, 10, '2024-04-10', NULL)", "2024-05-31", "7"},
+                       TCasoAvos{"QuinzeDiasContam", "(1, 10, '2024-05-17', NULL)", "2024-05-31", "6"},
+                       TCasoAvos{"QuatorzeDiasNao", "(1, 10, '2024-05-18', NULL)", "2024-05-31", "5"},
+                       TCasoAvos{"LicencaDeOutroContrato", "(1, 11, '2023-10-02', '2024-01-29')", "2024-05-31", "5"},
+                       TCasoAvos{"SemLicenca", "", "2024-05-31", "5"})),
     NomeCaso<TCasoAvos>);
 
-INSTANTIATE_TEST_SUITE_P(Motores, Recibos, Motores(),
-                         [](const auto& Info) { return NomeMotor(Info.param); });
+INSTANTIATE_TEST_SUITE_P(Motores, Recibos, Motores(), [](const auto& Info) { return NomeMotor(Info.param); });
 
 }  // namespace

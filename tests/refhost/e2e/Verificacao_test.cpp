@@ -21,19 +21,21 @@ const char* const SaidaAnterior = "recibos de ontem, que uma execução recusada
 // The fixture's main query with the columns given in place of its own.
 std::string ConsultaPrincipalCom(const std::string& Colunas)
 {
-    return "UPDATE ConsultaSQL SET Texto = 'SELECT " + Colunas + " FROM Linha ORDER BY Id' WHERE Nome = 'ReciboRescisao';";
+    return "UPDATE ConsultaSQL SET Texto = 'SELECT " + Colunas +
+           " FROM Linha ORDER BY Id' WHERE Nome = 'ReciboRescisao';";
 }
 
-const char* const ColunasMenos = "CodigoEmpresa, CodigoFuncContr, Complementar, DiasSaldoSalario, DiasTrab, "
-                                 "CodigoSaque, AvosFeriasProp, TipoEvento, CampoRescisao, CodigoEvento, "
-                                 "CodigoEstrut, ReferEvento";  // the fixture's, without ValorEvento and DATARESC
+const char* const ColunasMenos =
+    "CodigoEmpresa, CodigoFuncContr, Complementar, DiasSaldoSalario, DiasTrab, "
+    "CodigoSaque, AvosFeriasProp, TipoEvento, CampoRescisao, CodigoEvento, "
+    "CodigoEstrut, ReferEvento";  // the fixture's, without ValorEvento and DATARESC
 
 struct TCasoVerificacao {
     const char* Nome;
     std::string Sql;                    // after the fixture's schema
     std::optional<std::string> Modelo;  // the template's text; absent: a folder named as the template
     std::vector<std::string> Opcoes;
-    std::vector<std::string> Citados;   // each must be on a line of its own in the message
+    std::vector<std::string> Citados;  // each must be on a line of its own in the message
 };
 
 void PrintTo(const TCasoVerificacao& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
@@ -115,20 +117,27 @@ TEST_P(Verificacao, RecusaCom2NomeandoCadaProblemaSemTocarEmNada)
 INSTANTIATE_TEST_SUITE_P(
     Casos, Verificacao,
     ::testing::Values(
-        TCasoVerificacao{"ConsultaSemColunasQueOReciboLe", ConsultaPrincipalCom(ColunasMenos), ModeloMinimo, {},
+        TCasoVerificacao{"ConsultaSemColunasQueOReciboLe",
+                         ConsultaPrincipalCom(ColunasMenos),
+                         ModeloMinimo,
+                         {},
                          {"não tem a coluna ValorEvento, que o recibo lê", "não tem a coluna DATARESC"}},
         TCasoVerificacao{"ConsultaSemCodigoSaque",
                          "INSERT INTO ConsultaSQL VALUES ('SemSaque', 'SELECT CodigoEmpresa, CodigoFuncContr, "
                          "Complementar, DiasSaldoSalario, DiasTrab, AvosFeriasProp, TipoEvento, CampoRescisao, "
                          "CodigoEvento, CodigoEstrut, ValorEvento, ReferEvento, DATARESC FROM Linha');",
-                         ModeloMinimo, {"--consulta", "SemSaque"},
+                         ModeloMinimo,
+                         {"--consulta", "SemSaque"},
                          {"A consulta 'SemSaque' não tem a coluna CodigoSaque, que o recibo lê."}},
         TCasoVerificacao{"ConsultaSemOsDiasDoSaldoNemOsTrabalhados",
                          ConsultaPrincipalCom("CodigoEmpresa, CodigoFuncContr, Complementar, CodigoSaque, "
                                               "AvosFeriasProp, TipoEvento, CampoRescisao, CodigoEvento, "
                                               "CodigoEstrut, ValorEvento, ReferEvento, DATARESC"),
-                         ModeloMinimo, {}, {"não tem a coluna DiasSaldoSalario nem DiasTrab"}},
-        TCasoVerificacao{"ModeloComColunaQueAConsultaNaoTem", UmContrato,
+                         ModeloMinimo,
+                         {},
+                         {"não tem a coluna DiasSaldoSalario nem DiasTrab"}},
+        TCasoVerificacao{"ModeloComColunaQueAConsultaNaoTem",
+                         UmContrato,
                          std::string("[secao 8]\nEmpresa {c:CodigoEmpresa}\nNome: {c:NomeEmpregado}\n") +
                              "[secao 9]\n{c:NomeEmpregado} {c:CPFEmpregado}\n",
                          {},
@@ -136,50 +145,71 @@ INSTANTIATE_TEST_SUITE_P(
                           "linha 5: a coluna 'CPFEmpregado' não existe"}},
         TCasoVerificacao{"ModeloQueEUmaPasta", UmContrato, std::nullopt, {}, {"é uma pasta, não um arquivo"}},
         TCasoVerificacao{"ModeloVazio", UmContrato, "", {}, {"não tem nenhuma seção"}},
-        TCasoVerificacao{"ModeloSoDeComentarios", UmContrato, "# recibo\n\n# ainda por fazer\n", {},
-                         {"não tem nenhuma seção"}},
-        TCasoVerificacao{"SemDependente02", std::string(UmContrato) + "DELETE FROM ConsultaSQL WHERE Nome = 'Dependente02';",
-                         ModeloMinimo, {}, {"Consulta 'Dependente02' não encontrada"}},
+        TCasoVerificacao{
+            "ModeloSoDeComentarios", UmContrato, "# recibo\n\n# ainda por fazer\n", {}, {"não tem nenhuma seção"}},
+        TCasoVerificacao{"SemDependente02",
+                         std::string(UmContrato) + "DELETE FROM ConsultaSQL WHERE Nome = 'Dependente02';",
+                         ModeloMinimo,
+                         {},
+                         {"Consulta 'Dependente02' não encontrada"}},
         TCasoVerificacao{"Dependente02QueNaoPrepara",
                          std::string(UmContrato) +
                              "UPDATE ConsultaSQL SET Texto = 'SELECT 0, Nome FROM Maes' WHERE Nome = 'Dependente02';",
-                         ModeloMinimo, {}, {"Erro do SQLite na consulta 'Dependente02': no such table: Maes."}},
+                         ModeloMinimo,
+                         {},
+                         {"Erro do SQLite na consulta 'Dependente02': no such table: Maes."}},
         TCasoVerificacao{"Dependente02ComParametroQueNaoRecebe",
                          std::string(UmContrato) +
                              "UPDATE ConsultaSQL SET Texto = 'SELECT 0, Nome FROM Mae WHERE CodigoFuncContr = "
                              ":pCodigoFuncContr AND Nome <> :pNomePai' WHERE Nome = 'Dependente02';",
-                         ModeloMinimo, {}, {"pede o parâmetro pNomePai, que o recibo não dá"}},
+                         ModeloMinimo,
+                         {},
+                         {"pede o parâmetro pNomePai, que o recibo não dá"}},
         TCasoVerificacao{"Dependente02DeUmaColuna",
                          std::string(UmContrato) +
                              "UPDATE ConsultaSQL SET Texto = 'SELECT Nome FROM Mae' WHERE Nome = 'Dependente02';",
-                         ModeloMinimo, {}, {"A consulta 'Dependente02' tem 1 coluna(s)"}},
-        TCasoVerificacao{"SemPensaoJud", std::string(UmContrato) + "DROP TABLE PensaoJud;", ModeloMinimo, {},
+                         ModeloMinimo,
+                         {},
+                         {"A consulta 'Dependente02' tem 1 coluna(s)"}},
+        TCasoVerificacao{"SemPensaoJud",
+                         std::string(UmContrato) + "DROP TABLE PensaoJud;",
+                         ModeloMinimo,
+                         {},
                          {"não tem a tabela PensaoJud, que a pensão judicial do recibo lê"}},
         TCasoVerificacao{"LicencaMaternidadeSemDataFim",
                          std::string(UmContrato) +
                              "DROP TABLE LicencaMaternidade; CREATE TABLE LicencaMaternidade (CodigoEmpresa INTEGER, "
                              "CodigoFuncContr INTEGER, DataInicio TEXT);",
-                         ModeloMinimo, {}, {"A tabela LicencaMaternidade não tem a coluna DataFim"}},
+                         ModeloMinimo,
+                         {},
+                         {"A tabela LicencaMaternidade não tem a coluna DataFim"}},
         TCasoVerificacao{"ParametroDaConsultaSemValor",
                          std::string(UmContrato) +
                              "INSERT INTO ConsultaSQL SELECT 'DaEmpresa', replace(Texto, 'FROM Linha', 'FROM Linha "
                              "WHERE CodigoEmpresa = :pCodigoEmpresa') FROM ConsultaSQL WHERE Nome = 'ReciboRescisao';",
-                         ModeloMinimo, {"--consulta", "DaEmpresa", "--param", "pCodigoEmpresas=1"},
+                         ModeloMinimo,
+                         {"--consulta", "DaEmpresa", "--param", "pCodigoEmpresas=1"},
                          {"pede o parâmetro pCodigoEmpresa, que não tem valor: dê-o com --param pCodigoEmpresa=VALOR"}},
         TCasoVerificacao{"ParametroDaConsultaSemNome",
                          std::string(UmContrato) +
                              "INSERT INTO ConsultaSQL SELECT 'Posicional', replace(Texto, 'FROM Linha', 'FROM Linha "
                              "WHERE CodigoEmpresa = ?') FROM ConsultaSQL WHERE Nome = 'ReciboRescisao';",
-                         ModeloMinimo, {"--consulta", "Posicional"}, {"tem o parâmetro '?1', sem nome"}},
+                         ModeloMinimo,
+                         {"--consulta", "Posicional"},
+                         {"tem o parâmetro '?1', sem nome"}},
         // Everything at once: the query, the mother's name, a lookup table and the template.
         TCasoVerificacao{"VariosProblemasNumaSoMensagem",
                          ConsultaPrincipalCom(ColunasMenos) +
                              "DROP TABLE PensaoJud; DELETE FROM ConsultaSQL WHERE Nome = 'Dependente02';",
-                         "[secao 12]\n{c:NomeEmpregado}\n", {},
+                         "[secao 12]\n{c:NomeEmpregado}\n",
+                         {},
                          {"não tem a coluna ValorEvento", "não tem a coluna DATARESC", "Dependente02",
                           "não tem a tabela PensaoJud", "a coluna 'NomeEmpregado' não existe"}},
-        TCasoVerificacao{"ModuloEModeloRuinsJuntos", UmContrato, "texto fora de seção\n",
-                         {"--plugin", "/nao/ha/modulo.so"}, {"linha 1: texto fora de uma seção", "/nao/ha/modulo.so"}}),
+        TCasoVerificacao{"ModuloEModeloRuinsJuntos",
+                         UmContrato,
+                         "texto fora de seção\n",
+                         {"--plugin", "/nao/ha/modulo.so"},
+                         {"linha 1: texto fora de uma seção", "/nao/ha/modulo.so"}}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 }  // namespace

@@ -104,10 +104,7 @@ TEST_F(AjusteTexto, PalavraSemEspacosTambemCabe)
     EsperarDentro(Ajustado, Campo);
 }
 
-TEST_F(AjusteTexto, VazioNaoTemLinhas)
-{
-    EXPECT_TRUE(Ajustador.Ajustar("", Lugar(20, 6)).Linhas.empty());
-}
+TEST_F(AjusteTexto, VazioNaoTemLinhas) { EXPECT_TRUE(Ajustador.Ajustar("", Lugar(20, 6)).Linhas.empty()); }
 
 struct TCasoExibivel {
     const char* Entrada;
@@ -116,18 +113,17 @@ struct TCasoExibivel {
 
 class Exibivel : public ::testing::TestWithParam<TCasoExibivel> {};
 
-TEST_P(Exibivel, TextoValidoParaMostrar)
-{
-    EXPECT_EQ(TextoExibivel(GetParam().Entrada), GetParam().Saida);
-}
+TEST_P(Exibivel, TextoValidoParaMostrar) { EXPECT_EQ(TextoExibivel(GetParam().Entrada), GetParam().Saida); }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Exibivel,
                          ::testing::Values(TCasoExibivel{"São João & <Filhos>", "São João & <Filhos>"},
-                                           TCasoExibivel{"S\xE3o", "S\xEF\xBF\xBDo"},            // Latin-1
-                                           TCasoExibivel{"fim\xC3", "fim\xEF\xBF\xBD"},          // cut sequence
+                                           TCasoExibivel{"S\xE3o", "S\xEF\xBF\xBDo"},              // Latin-1
+                                           TCasoExibivel{"fim\xC3", "fim\xEF\xBF\xBD"},            // cut sequence
                                            TCasoExibivel{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
                                            TCasoExibivel{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-                                           TCasoExibivel{"a\tb\nc\x7F" "d", "a b c d"},
+                                           TCasoExibivel{"a\tb\nc\x7F"
+                                                         "d",
+                                                         "a b c d"},
                                            TCasoExibivel{"x\xC2\x85y", "x y"},  // C1 control
                                            TCasoExibivel{"€ 𝄞", "€ 𝄞"}));
 

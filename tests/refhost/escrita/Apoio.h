@@ -7,9 +7,9 @@
 #include <streambuf>
 #include <string>
 
-#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/Escritor.h"
 #include "refhost/ResumoImpressao.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 using TParametros = std::map<std::string, std::string>;
 

@@ -16,13 +16,14 @@ using ::testing::StartsWith;
 
 namespace {
 
-const char* const TextoFormulario = "[secao 8]\n"
-                                    "caixa 10 10 120 9 | 02 | Nome | <{c:NomeEmpregado}>\n"
-                                    "texto 150 10 50 9 | {r:via} | direita\n"
-                                    "[secao 12]\n"
-                                    "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n"
-                                    "[secao 13]\n"
-                                    "caixa 10 40 190 8 | 20 | Nome da mãe | Mãe: {p:pNomeMae}\n";
+const char* const TextoFormulario =
+    "[secao 8]\n"
+    "caixa 10 10 120 9 | 02 | Nome | <{c:NomeEmpregado}>\n"
+    "texto 150 10 50 9 | {r:via} | direita\n"
+    "[secao 12]\n"
+    "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n"
+    "[secao 13]\n"
+    "caixa 10 40 190 8 | 20 | Nome da mãe | Mãe: {p:pNomeMae}\n";
 
 std::size_t Contar(const std::string& Texto, const std::string& Trecho)
 {

@@ -48,8 +48,7 @@ TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
                   R"({"evento":"parametro","nome":"pNomeMae","valor":"Maria \"da\" Silva"})",
                   R"({"evento":"secao","secao":8,"linha":2,"parametros":)"
                   R"({"C0":"     1.234,50","C1":"30","pNomeMae":"Maria \"da\" Silva"}})",
-                  R"({"evento":"secao","secao":12,"linha":2,"parametros":{}})",
-                  R"({"evento":"fim_pagina"})",
+                  R"({"evento":"secao","secao":12,"linha":2,"parametros":{}})", R"({"evento":"fim_pagina"})",
                   R"({"evento":"progresso","posicao":2,"total":2})",
                   R"({"evento":"erro","mensagem":"Campo 'X'\\não existe"})"}));
     EXPECT_EQ(Saida.str().back(), '\n');
@@ -88,8 +87,8 @@ TEST_F(EscritorJsonl, SemRecibosDizPorQueAntesDaLinhaFinal)
 TEST(EscritorJsonlSaida, AsLinhasDeUmaCopiaChegamAoArquivoNoFimDelaEAsDoFimLogo)
 {
     const std::string Progresso = "{\"evento\":\"progresso\",\"posicao\":1,\"total\":1}\n";
-    const std::string Copia = Progresso + "{\"evento\":\"mensagem\",\"tipo\":1,\"texto\":\"a\"}\n" +
-                              "{\"evento\":\"fim_pagina\"}\n";
+    const std::string Copia =
+        Progresso + "{\"evento\":\"mensagem\",\"tipo\":1,\"texto\":\"a\"}\n" + "{\"evento\":\"fim_pagina\"}\n";
     TSaidaComBuffer Buffer;
     std::ostream Saida(&Buffer);
     TEscritorJsonl Escritor(Saida);
@@ -117,21 +116,25 @@ TEST_P(TextoJsonEscapado, ComoJsonExige) { EXPECT_EQ(TextoJson(GetParam().Texto)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TextoJsonEscapado,
-    ::testing::Values(
-        TCasoJson{"vazio", "", R"("")"},
-        TCasoJson{"aspas e barra", R"(a"b\c/d)", R"("a\"b\\c/d")"},
-        TCasoJson{"controles com nome curto", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
-        TCasoJson{"outros controles", std::string("\x01\x1f", 2) + std::string(1, '\0'), R"("\u0001\u001f\u0000")"},
-        TCasoJson{"DEL passa", "\x7f", "\"\x7f\""},
-        TCasoJson{"acentos passam", "NÃO ção", "\"NÃO ção\""},
-        TCasoJson{"tres e quatro bytes passam", "€ 😀", "\"€ 😀\""},
-        TCasoJson{"byte solto", "a\xff" "b", R"("a\ufffdb")"},
-        TCasoJson{"continuacao sem inicio", "\x80", R"("\ufffd")"},
-        TCasoJson{"sequencia cortada no fim", "\xc3", R"("\ufffd")"},
-        TCasoJson{"sequencia cortada antes de ASCII", "\xe2\x82" "a", R"("\ufffd\ufffda")"},
-        TCasoJson{"forma longa", "\xc0\xaf", R"("\ufffd\ufffd")"},
-        TCasoJson{"surrogate", "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
-        TCasoJson{"acima de U+10FFFF", "\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"}),
+    ::testing::Values(TCasoJson{"vazio", "", R"("")"}, TCasoJson{"aspas e barra", R"(a"b\c/d)", R"("a\"b\\c/d")"},
+                      TCasoJson{"controles com nome curto", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+                      TCasoJson{"outros controles", std::string("\x01\x1f", 2) + std::string(1, '\0'),
+                                R"("\u0001\u001f\u0000")"},
+                      TCasoJson{"DEL passa", "\x7f", "\"\x7f\""}, TCasoJson{"acentos passam", "NÃO ção", "\"NÃO ção\""},
+                      TCasoJson{"tres e quatro bytes passam", "€ 😀", "\"€ 😀\""},
+                      TCasoJson{"byte solto",
+                                "a\xff"
+                                "b",
+                                R"("a\ufffdb")"},
+                      TCasoJson{"continuacao sem inicio", "\x80", R"("\ufffd")"},
+                      TCasoJson{"sequencia cortada no fim", "\xc3", R"("\ufffd")"},
+                      TCasoJson{"sequencia cortada antes de ASCII",
+                                "\xe2\x82"
+                                "a",
+                                R"("\ufffd\ufffda")"},
+                      TCasoJson{"forma longa", "\xc0\xaf", R"("\ufffd\ufffd")"},
+                      TCasoJson{"surrogate", "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
+                      TCasoJson{"acima de U+10FFFF", "\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"}),
     [](const ::testing::TestParamInfo<TCasoJson>& Info) {
         std::string Nome;
         for (const char C : std::string(Info.param.Descricao)) {

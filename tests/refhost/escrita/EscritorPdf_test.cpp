@@ -15,10 +15,11 @@ using ::testing::StartsWith;
 
 namespace {
 
-const char* const TextoFormulario = "[secao 8]\n"
-                                    "caixa 10 10 120 9 | 02 | Nome | {c:NomeEmpregado}\n"
-                                    "[secao 12]\n"
-                                    "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n";
+const char* const TextoFormulario =
+    "[secao 8]\n"
+    "caixa 10 10 120 9 | 02 | Nome | {c:NomeEmpregado}\n"
+    "[secao 12]\n"
+    "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n";
 
 std::size_t Contar(const std::string& Texto, const std::string& Trecho)
 {
@@ -78,9 +79,9 @@ TEST_F(EscritorPdf, FalhaNoMeioDaCopiaFechaODocumento)
 TEST(EscritorPdfFormulario, ColunaAusenteNomeiaFormularioELinha)
 {
     const TModelo Modelo = TModelo::DeTexto("", "m");
-    const TFormulario Formulario =
-        TFormulario::DeTexto("[secao 8]\ntexto 10 10 50 9 | {c:NomeEmpregado}\n[secao 9]\n\ntexto 10 30 50 9 | {c:CNPJ}\n",
-                             "recibo.formulario");
+    const TFormulario Formulario = TFormulario::DeTexto(
+        "[secao 8]\ntexto 10 10 50 9 | {c:NomeEmpregado}\n[secao 9]\n\ntexto 10 30 50 9 | {c:CNPJ}\n",
+        "recibo.formulario");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
     const auto Escritor = CriarEscritor("pdf", Modelo, Formulario, Saida);

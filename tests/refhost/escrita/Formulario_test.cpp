@@ -164,8 +164,7 @@ TEST_F(FormularioExemplo, TextosNaoSeSobrepoem)
             const auto& B = Textos[J].Area;
             const bool Separados = A.X + A.Largura <= B.X + 1e-6 || B.X + B.Largura <= A.X + 1e-6 ||
                                    A.Y + A.Altura <= B.Y + 1e-6 || B.Y + B.Altura <= A.Y + 1e-6;
-            EXPECT_TRUE(Separados)
-                << Fonte(Textos[I].Texto) << " e " << Fonte(Textos[J].Texto) << " no mesmo lugar";
+            EXPECT_TRUE(Separados) << Fonte(Textos[I].Texto) << " e " << Fonte(Textos[J].Texto) << " no mesmo lugar";
         }
     }
 }
@@ -199,16 +198,15 @@ TEST_F(FormularioExemplo, VerbasMostramOSlotDeCadaCampo)
 
 TEST_F(FormularioExemplo, QuantidadesAoLadoDeSuasLinhas)
 {
-    const std::pair<int, const char*> Quantidades[] = {{30, "{p:C1}"},  {31, "{p:C3}"},  {32, "{p:C5}"},
-                                                       {34, "{p:C8}"},  {36, "{p:C11}"}, {40, "{p:C16}"}};
+    const std::pair<int, const char*> Quantidades[] = {{30, "{p:C1}"}, {31, "{p:C3}"},  {32, "{p:C5}"},
+                                                       {34, "{p:C8}"}, {36, "{p:C11}"}, {40, "{p:C16}"}};
     for (const auto& [Campo, Marcador] : Quantidades) {
         EXPECT_THAT(Fonte(Caixa(Campo, true)->Texto), HasSubstr(Marcador)) << Campo;
     }
     // The withdrawal code has no number of its own: it stands in the row of field 26.
     const auto& Textos = Formulario.Textos();
-    const auto Saque = std::find_if(Textos.begin(), Textos.end(), [](const auto& Campo) {
-        return Fonte(Campo.Texto) == "{p:pCodigoSaque}";
-    });
+    const auto Saque = std::find_if(Textos.begin(), Textos.end(),
+                                    [](const auto& Campo) { return Fonte(Campo.Texto) == "{p:pCodigoSaque}"; });
     ASSERT_NE(Saque, Textos.end());
     EXPECT_EQ(Fonte((Saque - 1)->Texto), "Código de saque FGTS");
     EXPECT_EQ(Saque->Area.Y, Caixa(26, false)->Area.Y);

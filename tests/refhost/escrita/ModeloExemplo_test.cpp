@@ -63,10 +63,20 @@ TDataSetMemoria LinhaDeContrato(const std::vector<TColunaListada>& Listadas, con
                                  {"CampoRescisao", TTipoCampo::Inteiro},  {"CodigoEvento", TTipoCampo::Inteiro},
                                  {"CodigoEstrut", TTipoCampo::Texto},     {"ValorEvento", TTipoCampo::Real},
                                  {"ReferEvento", TTipoCampo::Real},       {"DATARESC", TTipoCampo::Texto}};
-    TDataSetMemoria::TLinha Linha{Variant(1),  Variant(1501), Variant(""),  Variant(30),
-                                  Variant(30), Variant(1),    Variant(5),   Variant(1),
-                                  Variant(29), Variant(1),    Variant("05.12.01.01"),
-                                  Variant(2450.75),           Variant(30.0), Variant("2024-01-31")};
+    TDataSetMemoria::TLinha Linha{Variant(1),
+                                  Variant(1501),
+                                  Variant(""),
+                                  Variant(30),
+                                  Variant(30),
+                                  Variant(1),
+                                  Variant(5),
+                                  Variant(1),
+                                  Variant(29),
+                                  Variant(1),
+                                  Variant("05.12.01.01"),
+                                  Variant(2450.75),
+                                  Variant(30.0),
+                                  Variant("2024-01-31")};
     for (const TColunaListada& Listada : Listadas) {
         Colunas.push_back({Listada.Nome, Listada.Real ? TTipoCampo::Real : TTipoCampo::Texto});
         const bool Longo = !TextoLongo.empty() && !Listada.Real && !EhData(Listada);
@@ -79,13 +89,22 @@ TDataSetMemoria LinhaDeContrato(const std::vector<TColunaListada>& Listadas, con
 // The receipt's parameters as the plug-in leaves them for sections 12 and 13 of a full receipt.
 TParametros ParametrosDeRecibo()
 {
-    TParametros Parametros{{"pNomeMae", "Maria Aparecida da Conceição Pereira"}, {"pCodigoSaque", "01"},
-                           {"pPercValor", "30,0000"}, {"pCopias", "1"}, {"pListarZerados", "1"}};
+    TParametros Parametros{{"pNomeMae", "Maria Aparecida da Conceição Pereira"},
+                           {"pCodigoSaque", "01"},
+                           {"pPercValor", "30,0000"},
+                           {"pCopias", "1"},
+                           {"pListarZerados", "1"}};
     for (int I = 0; I <= 41; ++I) {
         Parametros["C" + std::to_string(I)] = "    99.999.999,99";
     }
-    for (const auto& [Nome, Valor] : TParametros{{"C1", "30"}, {"C3", "11"}, {"C5", "1"}, {"C8", "7"}, {"C11", "30"},
-                                                 {"C16", "120:30"}, {"C38", " "}, {"C39", " "}}) {
+    for (const auto& [Nome, Valor] : TParametros{{"C1", "30"},
+                                                 {"C3", "11"},
+                                                 {"C5", "1"},
+                                                 {"C8", "7"},
+                                                 {"C11", "30"},
+                                                 {"C16", "120:30"},
+                                                 {"C38", " "},
+                                                 {"C39", " "}}) {
         Parametros[Nome] = Valor;
     }
     for (const char* Descricao : {"C19", "C21", "C23", "C25", "C32", "C34", "C36"}) {
@@ -120,16 +139,17 @@ TEST_F(ModeloExemplo, TemTodasAsSecoesDoRecibo)
 }
 
 // 120 characters, accents included: longer than any column of the receipt.
-const std::string NomeLongo = "Companhia Metalúrgica e de Comércio de Peças, Ferragens e Acessórios Automotivos "
-                              "do Vale do Paraíba e da Região Sul S.A.";
+const std::string NomeLongo =
+    "Companhia Metalúrgica e de Comércio de Peças, Ferragens e Acessórios Automotivos "
+    "do Vale do Paraíba e da Região Sul S.A.";
 
 TEST_F(ModeloExemplo, CabeEmOitentaColunasTambemComTextosLongos)
 {
     ASSERT_FALSE(Listadas.empty());
     ASSERT_EQ(LarguraUtf8(NomeLongo), 120u);
     TParametros Longos = ParametrosDeRecibo();
-    for (const char* Nome : {"pNomeMae", "pCodigoSaque", "pPercValor", "C19", "C21", "C23", "C25", "C32", "C34",
-                             "C36"}) {
+    for (const char* Nome :
+         {"pNomeMae", "pCodigoSaque", "pPercValor", "C19", "C21", "C23", "C25", "C32", "C34", "C36"}) {
         Longos[Nome] = NomeLongo;
     }
     Longos["C21"] = "Diferença salarial de acordo coletivo";
@@ -217,12 +237,10 @@ TEST_F(ModeloExemplo, CadaValorAoLadoDoNumeroDoSeuCampo)
     for (int Secao = 12; Secao <= 13; ++Secao) {
         for (const std::string& Linha : Modelo.Renderizar(Secao, Marcados, DataSet)) {
             std::vector<std::pair<std::size_t, int>> Inicios;  // where each box starts, and its number
-            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Caixa); I != std::sregex_iterator();
-                 ++I) {
+            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Caixa); I != std::sregex_iterator(); ++I) {
                 Inicios.emplace_back(static_cast<std::size_t>(I->position(1)), std::stoi((*I)[1]));
             }
-            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Marca); I != std::sregex_iterator();
-                 ++I) {
+            for (auto I = std::sregex_iterator(Linha.begin(), Linha.end(), Marca); I != std::sregex_iterator(); ++I) {
                 const auto Posicao = static_cast<std::size_t>(I->position());
                 int Campo = 0;
                 for (const auto& [Inicio, Numero] : Inicios) {

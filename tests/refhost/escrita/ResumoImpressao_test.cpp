@@ -70,8 +70,9 @@ TEST(ResumoImpressao, MemoriaLimitadaPorTextoEPorContratos)
     EXPECT_EQ(Linhas.front(), "aviso: Evento 150 (100000 vezes em 100000 contratos: " + Primeiros + "; e mais " +
                                   std::to_string(Contratos - TResumoImpressao::MaximoContratosPorTexto) +
                                   " contratos)");
-    EXPECT_EQ(Linhas.back(), "aviso: e mais 6 mensagens de outros textos, que não cabem neste resumo (o trace de "
-                             "--formato jsonl traz todas)");
+    EXPECT_EQ(Linhas.back(),
+              "aviso: e mais 6 mensagens de outros textos, que não cabem neste resumo (o trace de "
+              "--formato jsonl traz todas)");
     EXPECT_EQ(Resumo.Avisos(), Contratos + static_cast<int>(Outros));
 }
 

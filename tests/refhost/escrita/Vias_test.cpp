@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "tests/suporte/TDataSetMemoria.h"
 #include "refhost/EscritorTexto.h"
 #include "refhost/Modelo.h"
+#include "tests/suporte/TDataSetMemoria.h"
 
 namespace {
 
@@ -60,17 +60,20 @@ TEST_P(Vias, ContaAsCopiasDeCadaContrato)
     EXPECT_EQ(Obtido, GetParam().Esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Vias,
-    ::testing::Values(
-        TCasoVias{"UmaCopiaCada", {1, 1, 1, 1}, {"1ª via", "1ª via RESCISÃO COMPLEMENTAR", "1ª via", "1ª via"}},
-        TCasoVias{"DuasCopias",
-                  {2, 2, 2, 2},
-                  {"1ª via", "2ª via", "1ª via RESCISÃO COMPLEMENTAR", "2ª via RESCISÃO COMPLEMENTAR", "1ª via",
-                   "2ª via", "1ª via", "2ª via"}},
-        TCasoVias{"DezCopias", {10}, {"1ª via", "2ª via", "3ª via", "4ª via", "5ª via", "6ª via", "7ª via",
-                                      "8ª via", "9ª via", "10ª via"}}),
-    [](const auto& Caso) { return std::string(Caso.param.Descricao); });
+INSTANTIATE_TEST_SUITE_P(Casos, Vias,
+                         ::testing::Values(TCasoVias{"UmaCopiaCada",
+                                                     {1, 1, 1, 1},
+                                                     {"1ª via", "1ª via RESCISÃO COMPLEMENTAR", "1ª via", "1ª via"}},
+                                           TCasoVias{"DuasCopias",
+                                                     {2, 2, 2, 2},
+                                                     {"1ª via", "2ª via", "1ª via RESCISÃO COMPLEMENTAR",
+                                                      "2ª via RESCISÃO COMPLEMENTAR", "1ª via", "2ª via", "1ª via",
+                                                      "2ª via"}},
+                                           TCasoVias{"DezCopias",
+                                                     {10},
+                                                     {"1ª via", "2ª via", "3ª via", "4ª via", "5ª via", "6ª via",
+                                                      "7ª via", "8ª via", "9ª via", "10ª via"}}),
+                         [](const auto& Caso) { return std::string(Caso.param.Descricao); });
 
 TEST(Vias, AntesDaPrimeiraPaginaNaoHaVia)
 {
@@ -102,9 +105,10 @@ TEST(Vias, ModeloDeTextoMostraViaEComplementar)
     DataSet.Next();
     Roteiro.Copia("", "1,00");
     Escritor->Concluido(Roteiro.Resumo);
-    EXPECT_EQ(Saida.str(), "TERMO                        1ª via\n\f"
-                           "TERMO                        2ª via\n\f"
-                           "TERMO  RESCISÃO COMPLEMENTAR 1ª via\n");
+    EXPECT_EQ(Saida.str(),
+              "TERMO                        1ª via\n\f"
+              "TERMO                        2ª via\n\f"
+              "TERMO  RESCISÃO COMPLEMENTAR 1ª via\n");
 }
 
 TEST(Vias, MarcadorDeReciboDesconhecidoRecusado)

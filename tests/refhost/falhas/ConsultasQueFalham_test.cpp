@@ -64,11 +64,20 @@ struct TCasoFalhaNoMeio {
 };
 
 const TCasoFalhaNoMeio CasosFalhaNoMeio[] = {
-    {"DependenteNaSegundaExecucao", DependenteFalhaNaSegundaExecucao, "ReciboRescisao", nullptr,
+    {"DependenteNaSegundaExecucao",
+     DependenteFalhaNaSegundaExecucao,
+     "ReciboRescisao",
+     nullptr,
      {"'Dependente02'", "integer overflow"}},
-    {"ConsultaPrincipalNaTerceiraLinha", PrincipalFalhaNaTerceiraLinha, "ComFalha", nullptr,
+    {"ConsultaPrincipalNaTerceiraLinha",
+     PrincipalFalhaNaTerceiraLinha,
+     "ComFalha",
+     nullptr,
      {"'ComFalha'", "integer overflow"}},
-    {"PaginaDanificadaLidaNoMeio", PrincipalComTextoLongo, "ComObservacao", DanificarTransbordo,
+    {"PaginaDanificadaLidaNoMeio",
+     PrincipalComTextoLongo,
+     "ComObservacao",
+     DanificarTransbordo,
      {"'ComObservacao'", "malformed", "teste.db' está danificado"}},
 };
 

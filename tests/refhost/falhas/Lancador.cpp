@@ -21,8 +21,8 @@ namespace {
     const int Entrada = open("/dev/null", O_RDONLY);
     const int Saida = open(Stdout, O_WRONLY | O_CREAT | (Acrescentar ? O_APPEND : O_TRUNC), 0644);
     const int Erros = open(Stderr, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (Entrada < 0 || Saida < 0 || Erros < 0 || dup2(Entrada, STDIN_FILENO) < 0 ||
-        dup2(Saida, STDOUT_FILENO) < 0 || dup2(Erros, STDERR_FILENO) < 0) {
+    if (Entrada < 0 || Saida < 0 || Erros < 0 || dup2(Entrada, STDIN_FILENO) < 0 || dup2(Saida, STDOUT_FILENO) < 0 ||
+        dup2(Erros, STDERR_FILENO) < 0) {
         _exit(127);
     }
     if (Limite) {

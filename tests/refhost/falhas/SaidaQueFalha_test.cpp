@@ -63,9 +63,9 @@ TEST_P(DiscoCheio, ParaNaPrimeiraEscritaQueFalhaESai1DizendoPorque)
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
     EscreverArquivo(Pasta.Caminho("minimo.formulario"), FormularioMinimo);
-    std::vector<std::string> Argumentos = {"--banco", CriarBanco(Pasta, ContratosComAviso), "--formato",
-                                           GetParam().Formato, "--modelo", Pasta.Caminho("minimo.modelo"),
-                                           "--formulario", Pasta.Caminho("minimo.formulario")};
+    std::vector<std::string> Argumentos = {
+        "--banco",  CriarBanco(Pasta, ContratosComAviso), "--formato",    GetParam().Formato,
+        "--modelo", Pasta.Caminho("minimo.modelo"),       "--formulario", Pasta.Caminho("minimo.formulario")};
     TAmbiente Ambiente;
     if (GetParam().PelaSaidaPadrao) {
         Ambiente.Stdout = "/dev/full";
@@ -77,8 +77,7 @@ TEST_P(DiscoCheio, ParaNaPrimeiraEscritaQueFalhaESai1DizendoPorque)
 
     EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
     const std::string Destino = GetParam().PelaSaidaPadrao ? "na saída padrão" : "em '/dev/full'";
-    EXPECT_EQ(UltimaLinha(Resultado.Stderr),
-              "erro: Não foi possível escrever " + Destino + ": não há espaço no disco.")
+    EXPECT_EQ(UltimaLinha(Resultado.Stderr), "erro: Não foi possível escrever " + Destino + ": não há espaço no disco.")
         << Resultado.Stderr;
     // The first contract may give its warning before its first line is written; the others are never reached.
     EXPECT_LE(Avisos(Resultado.Stderr), 1u) << Resultado.Stderr;
@@ -135,8 +134,8 @@ TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
 {
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
-    const std::vector<std::string> Comuns = {"--banco", CriarBanco(Pasta, MuitosContratos), "--formato",
-                                             GetParam(), "--modelo", Pasta.Caminho("minimo.modelo")};
+    const std::vector<std::string> Comuns = {"--banco",  CriarBanco(Pasta, MuitosContratos), "--formato", GetParam(),
+                                             "--modelo", Pasta.Caminho("minimo.modelo")};
     auto ComSaida = [&](const std::string& Arquivo) {
         std::vector<std::string> Argumentos = Comuns;
         Argumentos.insert(Argumentos.end(), {"--saida", Arquivo});

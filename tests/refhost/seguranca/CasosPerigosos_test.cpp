@@ -70,15 +70,18 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
 {
     const TCasoPerigoso& Caso = GetParam();
     const TPastaTemporaria Pasta;
-    TCenario Cenario{Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {},
-                     false, {}};
+    TCenario Cenario{Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {}, false,
+                     {}};
     Cenario.Ambiente = Cenario.Copia.Ambiente();
     Cenario.Banco = CriarBanco(Pasta, Caso.Sql);
     EscreverArquivo(Cenario.Modelo, ModeloMinimo);
     EscreverArquivo(Cenario.Saida, SaidaAntiga);
-    Cenario.Entradas = {{"banco de dados", Cenario.Banco},      {"modelo", Cenario.Modelo},
-                        {"programa", Cenario.Copia.Programa},   {"biblioteca", Cenario.Copia.Biblioteca},
-                        {"módulo", Cenario.Copia.Modulo},       {"script do exemplo", Cenario.Copia.Script},
+    Cenario.Entradas = {{"banco de dados", Cenario.Banco},
+                        {"modelo", Cenario.Modelo},
+                        {"programa", Cenario.Copia.Programa},
+                        {"biblioteca", Cenario.Copia.Biblioteca},
+                        {"módulo", Cenario.Copia.Modulo},
+                        {"script do exemplo", Cenario.Copia.Script},
                         {"modelo padrão", Cenario.Copia.ModeloPadrao},
                         {"formulário padrão", Cenario.Copia.FormularioPadrao}};
     std::vector<std::string> Argumentos = Caso.Argumentos(Cenario);
@@ -125,7 +128,7 @@ std::string Substituir(const TCenario& C, const std::string& Argumento)
 
 // The test database, the output that Caminho gives, and more arguments.
 std::function<std::vector<std::string>(TCenario&)> SaidaEm(std::function<std::string(TCenario&)> Caminho,
-                                                             std::vector<std::string> Mais = {})
+                                                           std::vector<std::string> Mais = {})
 {
     return [Caminho = std::move(Caminho), Mais = std::move(Mais)](TCenario& C) {
         std::vector<std::string> Argumentos = {"--banco", C.Banco, "--saida", Caminho(C)};
@@ -157,14 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEOBanco", UmContrato, SaidaEm([](TCenario& C) { return C.Banco; }), 2, OBanco},
         TCasoPerigoso{"SaidaEOBancoPorOutroCaminho", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Em("./plugin/../teste.db"); }), 2, OBanco},
-        TCasoPerigoso{"SaidaEOBancoPorLigacaoSimbolica", UmContrato,
-                      SaidaEm([](TCenario& C) {
+        TCasoPerigoso{"SaidaEOBancoPorLigacaoSimbolica", UmContrato, SaidaEm([](TCenario& C) {
                           fs::create_symlink("teste.db", C.Em("ligacao.db"));
                           return C.Em("ligacao.db");
                       }),
                       2, OBanco},
-        TCasoPerigoso{"SaidaEOBancoPorLigacaoFisica", UmContrato,
-                      SaidaEm([](TCenario& C) {
+        TCasoPerigoso{"SaidaEOBancoPorLigacaoFisica", UmContrato, SaidaEm([](TCenario& C) {
                           fs::create_hard_link(C.Banco, C.Em("outro-nome.db"));
                           return C.Em("outro-nome.db");
                       }),
@@ -184,11 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<std::string>{"--banco", C.Banco, "--saida", "/dev/stdout"};
                       },
                       2, OBanco},
-        TCasoPerigoso{"SaidaEOWalQueAindaNaoExiste", UmContrato,
-                      SaidaEm([](TCenario& C) { return C.Banco + "-wal"; }), 2,
-                      "a saída é o arquivo -wal do banco de dados"},
-        TCasoPerigoso{"SaidaELigacaoParaOJournalQueAindaNaoExiste", UmContrato,
-                      SaidaEm([](TCenario& C) {
+        TCasoPerigoso{"SaidaEOWalQueAindaNaoExiste", UmContrato, SaidaEm([](TCenario& C) { return C.Banco + "-wal"; }),
+                      2, "a saída é o arquivo -wal do banco de dados"},
+        TCasoPerigoso{"SaidaELigacaoParaOJournalQueAindaNaoExiste", UmContrato, SaidaEm([](TCenario& C) {
                           fs::create_symlink("teste.db-journal", C.Em("diario"));
                           return C.Em("diario");
                       }),
@@ -208,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEOModeloDado", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Modelo; }, {"--modelo", "@modelo"}), 2,
                       "a saída é o próprio modelo dos recibos"},
-        TCasoPerigoso{"SaidaEOModeloPadrao", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.ModeloPadrao; }),
-                      2, "a saída é o próprio modelo dos recibos"},
+        TCasoPerigoso{"SaidaEOModeloPadrao", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.ModeloPadrao; }), 2,
+                      "a saída é o próprio modelo dos recibos"},
         TCasoPerigoso{"SaidaEOFormularioPadrao", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Copia.FormularioPadrao; }, {"--formato", "pdf"}), 2,
                       "a saída é o próprio formulário dos recibos"},
@@ -220,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEABibliotecaDeExecucao", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Copia.Biblioteca; }), 2,
                       "a saída é a biblioteca de execução do módulo"},
-        TCasoPerigoso{"SaidaEOProprioNrwhost", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Programa; }),
-                      2, "a saída é o próprio executável do nrwhost"},
+        TCasoPerigoso{"SaidaEOProprioNrwhost", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Programa; }), 2,
+                      "a saída é o próprio executável do nrwhost"},
 
         // A stored query that is one statement with a note after it.
         TCasoPerigoso{"ConsultaComNotaDepoisDoPontoEVirgula",

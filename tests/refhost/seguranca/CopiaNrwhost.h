@@ -16,10 +16,10 @@ public:
     std::string Programa;
     std::string Biblioteca;
     std::string Modulo;
-    std::string Script;        // exemplo/exemplo.sql
-    std::string ModeloPadrao;  // exemplo/recibo.modelo
+    std::string Script;            // exemplo/exemplo.sql
+    std::string ModeloPadrao;      // exemplo/recibo.modelo
     std::string FormularioPadrao;  // exemplo/recibo.formulario
-    std::string Cache;         // the copy's own XDG_CACHE_HOME, where the sample database is built
+    std::string Cache;             // the copy's own XDG_CACHE_HOME, where the sample database is built
 
     // The sample database the first run without --banco built in the copy's cache; empty before that run.
     std::string BancoExemplo() const;

@@ -35,8 +35,5 @@ NRW_EXPORT void NRW_STDCALL Imprimir(TObject* Report)
     throw std::runtime_error("falha estrangeira");
 }
 
-NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll()
-{
-    return &ClasseQueFalha;
-}
+NRW_EXPORT const TnrwBaseDllClass* NRW_STDCALL ClassDll() { return &ClasseQueFalha; }
 }

@@ -59,9 +59,9 @@ TEST(SaidaSubstituida, ExecucaoMortaDeixaOArquivoAntigoEAProximaLimpaOTemporario
     EXPECT_EQ(LerArquivo(Saida), SaidaAntiga);
     ASSERT_EQ(Temporarios(Pasta).size(), 1u);
 
-    const TResultado Proxima = ExecutarNrwhost({"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;",
-                                                                      "pequeno.db"),
-                                                "--formato", "jsonl", "--saida", Saida});
+    const TResultado Proxima =
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;", "pequeno.db"), "--formato",
+                         "jsonl", "--saida", Saida});
     EXPECT_EQ(Proxima.Saida, 0) << Proxima.Stderr;
     EXPECT_EQ(Eventos(LerTrace(LerArquivo(Saida)), "fim_pagina").size(), 1u);
     EXPECT_TRUE(Temporarios(Pasta).empty());
@@ -91,9 +91,8 @@ TEST(SaidaSubstituida, PermissoesDoArquivoAntigoELigacaoParaEleSaoMantidas)
     ASSERT_EQ(chmod(Alvo.c_str(), 0640), 0);
     fs::create_symlink("recibos.jsonl", Pasta.Caminho("ultimos.jsonl"));
 
-    const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;"), "--formato", "jsonl",
-                         "--saida", Pasta.Caminho("ultimos.jsonl")});
+    const TResultado Resultado = ExecutarNrwhost({"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;"),
+                                                  "--formato", "jsonl", "--saida", Pasta.Caminho("ultimos.jsonl")});
 
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_TRUE(fs::is_symlink(Pasta.Caminho("ultimos.jsonl")));

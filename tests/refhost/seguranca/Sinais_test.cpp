@@ -20,8 +20,9 @@ class PedidoParaParar : public ::testing::TestWithParam<TCasoSinal> {};
 TEST_P(PedidoParaParar, ParaNoProximoProgressoFechaOTraceESai128MaisOSinal)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
-                                                "WHERE I < 5000) INSERT INTO Linha (CodigoFuncContr) SELECT I FROM N;");
+    const std::string Banco = CriarBanco(Pasta,
+                                         "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                         "WHERE I < 5000) INSERT INTO Linha (CodigoFuncContr) SELECT I FROM N;");
     // The pipe fills long before 5000 receipts are written, so the run is still going when the signal comes.
     TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl"});
     std::vector<TEventoTrace> Trace;
