@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/TObject.h"
+#include "platform/Texto.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using TOpcoesPG = std::unique_ptr<PQconninfoOption, TLiberarOpcoesPG>;
 
 bool ComecaCom(std::string_view Texto, std::string_view Prefixo)
 {
-    return Texto.size() >= Prefixo.size() &&
-           std::equal(Prefixo.begin(), Prefixo.end(), Texto.begin(),
-                      [](char P, char T) { return std::tolower(static_cast<unsigned char>(T)) == P; });
+    return Texto.size() >= Prefixo.size() && IgualIgnorandoCaixa(Texto.substr(0, Prefixo.size()), Prefixo);
 }
 
 bool EhUri(std::string_view Texto) { return ComecaCom(Texto, "postgresql://") || ComecaCom(Texto, "postgres://"); }
@@ -27,7 +26,7 @@ bool EhUri(std::string_view Texto) { return ComecaCom(Texto, "postgresql://") ||
 std::string PrimeiraChave(std::string_view Texto)
 {
     std::size_t I = 0;
-    while (I < Texto.size() && std::isspace(static_cast<unsigned char>(Texto[I])) != 0) {
+    while (I < Texto.size() && CaractereBranco(Texto[I])) {
         ++I;
     }
     const std::size_t Inicio = I;
@@ -35,7 +34,7 @@ std::string PrimeiraChave(std::string_view Texto)
         ++I;
     }
     const std::size_t Fim = I;
-    while (I < Texto.size() && std::isspace(static_cast<unsigned char>(Texto[I])) != 0) {
+    while (I < Texto.size() && CaractereBranco(Texto[I])) {
         ++I;
     }
     if (Fim == Inicio || I >= Texto.size() || Texto[I] != '=') {

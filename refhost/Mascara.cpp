@@ -9,6 +9,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
+#include "platform/Texto.h"
 
 namespace {
 
@@ -24,33 +25,6 @@ struct TMascara {
 
 constexpr int MaximoCasas = 30;
 
-bool EhBranco(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
-
-std::string_view SemBrancos(std::string_view Texto)
-{
-    while (!Texto.empty() && EhBranco(Texto.front())) {
-        Texto.remove_prefix(1);
-    }
-    while (!Texto.empty() && EhBranco(Texto.back())) {
-        Texto.remove_suffix(1);
-    }
-    return Texto;
-}
-
-bool MesmoNome(std::string_view A, std::string_view B)
-{
-    const auto Maiuscula = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; };
-    if (A.size() != B.size()) {
-        return false;
-    }
-    for (std::size_t I = 0; I < A.size(); ++I) {
-        if (Maiuscula(A[I]) != Maiuscula(B[I])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 [[noreturn]] void MascaraInvalida(const std::string& Mascara, const std::string& Motivo)
 {
     throw Exception("Máscara inválida '" + Mascara + "': " + Motivo + ".");
@@ -64,7 +38,7 @@ std::vector<std::string_view> SepararTokens(std::string_view Mascara)
     std::size_t Inicio = 0;
     for (std::size_t I = 0; I <= Mascara.size(); ++I) {
         if (I == Mascara.size() || (Mascara[I] == ';' && Profundidade == 0)) {
-            const std::string_view Token = SemBrancos(Mascara.substr(Inicio, I - Inicio));
+            const std::string_view Token = SemBrancosNasPontas(Mascara.substr(Inicio, I - Inicio));
             if (!Token.empty()) {
                 Tokens.push_back(Token);
             }
@@ -90,12 +64,12 @@ TToken LerToken(std::string_view Token)
     if (Abre == std::string_view::npos || Token.back() != ')') {
         return {Token, std::nullopt};
     }
-    return {SemBrancos(Token.substr(0, Abre)), Token.substr(Abre + 1, Token.size() - Abre - 2)};
+    return {SemBrancosNasPontas(Token.substr(0, Abre)), Token.substr(Abre + 1, Token.size() - Abre - 2)};
 }
 
 std::optional<int> LerNatural(std::string_view Texto)
 {
-    Texto = SemBrancos(Texto);
+    Texto = SemBrancosNasPontas(Texto);
     int Valor = 0;
     const auto [Fim, Erro] = std::from_chars(Texto.data(), Texto.data() + Texto.size(), Valor);
     if (Texto.empty() || Erro != std::errc() || Fim != Texto.data() + Texto.size() || Valor < 0) {
@@ -109,7 +83,8 @@ TMascara AnalisarMascara(const std::string& Mascara)
     TMascara Resultado;
     for (const std::string_view Texto : SepararTokens(Mascara)) {
         const TToken Token = LerToken(Texto);
-        if (MesmoNome(Token.Nome, "TR") || (!Token.Argumentos && MesmoNome(Texto.substr(0, 3), "TR("))) {
+        if (IgualIgnorandoCaixa(Token.Nome, "TR") ||
+            (!Token.Argumentos && IgualIgnorandoCaixa(Texto.substr(0, 3), "TR("))) {
             const std::string_view Argumentos = Token.Argumentos.value_or("");
             const std::size_t Virgula = Argumentos.find(',');
             const auto LarguraLida = LerNatural(Argumentos.substr(0, Virgula));
@@ -122,16 +97,16 @@ TMascara AnalisarMascara(const std::string& Mascara)
             }
             Resultado.Tipo = TTipoValor::Numero;
             Resultado.Casas = Casas;
-        } else if (MesmoNome(Texto, "THM")) {
+        } else if (IgualIgnorandoCaixa(Texto, "THM")) {
             Resultado.Tipo = TTipoValor::Horas;
-        } else if (MesmoNome(Token.Nome, "MP") || MesmoNome(Texto.substr(0, 3), "MP(")) {
+        } else if (IgualIgnorandoCaixa(Token.Nome, "MP") || IgualIgnorandoCaixa(Texto.substr(0, 3), "MP(")) {
             if (!Token.Argumentos) {
                 MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é MP(figura)");
             }
             Resultado.Figura = std::string(*Token.Argumentos);
-        } else if (MesmoNome(Texto, "AR")) {
+        } else if (IgualIgnorandoCaixa(Texto, "AR")) {
             Resultado.Alinhamento = TAlinhamento::Direita;
-        } else if (MesmoNome(Texto, "AL")) {
+        } else if (IgualIgnorandoCaixa(Texto, "AL")) {
             Resultado.Alinhamento = TAlinhamento::Esquerda;
         }
         // Any other token concerns the host's other outputs and changes nothing in the text.
@@ -147,7 +122,7 @@ double ValorNumerico(const Variant& Valor, const std::string& Mascara)
     if (Valor.Tipo() != Variant::TTipo::Texto) {
         return Valor.ParaReal();
     }
-    const std::string_view Texto = SemBrancos(Valor.ComoTexto());
+    const std::string_view Texto = SemBrancosNasPontas(Valor.ComoTexto());
     if (Texto.empty()) {
         return 0;
     }

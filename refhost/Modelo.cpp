@@ -6,6 +6,7 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
+#include "platform/Texto.h"
 #include "refhost/LeituraArquivo.h"
 
 namespace {
@@ -270,9 +271,7 @@ std::string TextoDoParametro(const std::string& Nome, const std::map<std::string
         return Achado->second;
     }
     for (const auto& [Chave, Valor] : Parametros) {
-        if (Chave.size() == Nome.size() &&
-            std::equal(Chave.begin(), Chave.end(), Nome.begin(),
-                       [](unsigned char A, unsigned char B) { return std::tolower(A) == std::tolower(B); })) {
+        if (IgualIgnorandoCaixa(Chave, Nome)) {
             return Valor;
         }
     }
