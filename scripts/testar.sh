@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test of the project: checks the layout of the sources (.clang-format), builds with g++, clang and the
-# sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer, leaks included) and runs the whole suite on each, then a
-# minute of fuzzing, the static analysis and the 32-bit Windows build under Wine.
+# sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer, leaks included) and runs the whole suite on each (on
+# SQLite and on a throwaway PostgreSQL server the suite starts and stops itself), then the Debian package and the
+# plug-in kit, a minute of fuzzing, the static analysis and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
