@@ -6,15 +6,14 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
-#include "platform/Texto.h"
 #include "refhost/TextoSQL.h"
 
 TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto,
                                    std::string Descricao, const TParams* Params, TLeitura Leitura)
-    : FSessao(Sessao),
+    : TDataSetCursor(std::move(Descricao)),
+      FSessao(Sessao),
       FTexto(std::move(Texto)),
       FTextoContagem(TextoContagemPostgres(FTexto.Texto)),
-      FDescricao(std::move(Descricao)),
       FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
       FLeitura(Leitura)
 {
@@ -49,30 +48,24 @@ void TDataSetPostgres::Executar(const TParams* Params)
 {
     FValores = ValoresDosParametros(FTexto.Nomes, Params);
     FTotal.reset();
-    Reposicionar(1, true);
+    FConsultar = true;
+    Posicionar(1);
 }
 
-void TDataSetPostgres::Reposicionar(int Linha, bool Consultar)
+void TDataSetPostgres::Recomecar()
 {
     TSessaoPostgres& Atual = Sessao();
-    // Should the run fail, the data set reads as empty rather than as rows of the earlier values.
-    FLidas = 0;
-    FPosicao = 0;
-    FEof = true;
     FNoLote = 0;
     FFim = false;
     if (FLeitura == TLeitura::DeUmaVez) {
         // The whole result is at hand: going back reads it again from its start.
-        if (Consultar || !FLote) {
+        if (FConsultar || !FLote) {
             FLote.reset();
             FLote = ExecutarPreparadoPG(Atual, FTexto.Texto, FValores, FDescricao);
             LerColunas();
             FTotal = PQntuples(FLote.get());
+            FConsultar = false;
         }
-        while (FLidas < Linha && LerProxima()) {
-        }
-        FPosicao = FLidas;
-        FEof = FLidas == 0;
         return;
     }
     FLote.reset();
@@ -82,10 +75,6 @@ void TDataSetPostgres::Reposicionar(int Linha, bool Consultar)
     }
     ExecutarPG(Atual, "DECLARE " + FCursor + " NO SCROLL CURSOR FOR " + FTexto.Texto, FValores, FDescricao);
     FDeclarado = true;
-    while (FLidas < Linha && LerProxima()) {
-    }
-    FPosicao = FLidas;
-    FEof = FLidas == 0;
 }
 
 void TDataSetPostgres::Buscar()
@@ -100,17 +89,17 @@ void TDataSetPostgres::LerColunas()
     if (!FColunasLidas) {
         // A FETCH describes its columns even when it brings no row.
         const int Colunas = PQnfields(FLote.get());
+        std::vector<std::string> Nomes;
         for (int I = 0; I < Colunas; ++I) {
-            FNomes.emplace_back(PQfname(FLote.get(), I));
+            Nomes.emplace_back(PQfname(FLote.get(), I));
             FTipos.push_back(TipoColunaPG(PQftype(FLote.get(), I)));
         }
-        FLida.resize(FNomes.size());
-        FAnterior.resize(FNomes.size());
+        DefinirColunas(std::move(Nomes));
         FColunasLidas = true;
     }
 }
 
-bool TDataSetPostgres::LerProxima()
+bool TDataSetPostgres::AvancarLinha()
 {
     if (FFim) {
         return false;
@@ -125,19 +114,18 @@ bool TDataSetPostgres::LerProxima()
     }
     if (FFim || FNoLote >= PQntuples(FLote.get())) {
         FFim = true;
-        FTotal = FLidas;
+        FTotal = Lidas();
         return false;
     }
-    std::swap(FLida, FAnterior);
-    for (std::size_t I = 0; I < FLida.size(); ++I) {
-        LerValorPG(FLote.get(), FNoLote, static_cast<int>(I), FTipos[I], FLida[I], FDescricao);
+    return true;
+}
+
+void TDataSetPostgres::LerLinha(std::vector<Variant>& Linha)
+{
+    for (std::size_t I = 0; I < Linha.size(); ++I) {
+        LerValorPG(FLote.get(), FNoLote, static_cast<int>(I), FTipos[I], Linha[I], FDescricao);
     }
     ++FNoLote;
-    if (FLidas == INT_MAX) {
-        throw Exception("Erro " + FDescricao + ": a consulta tem mais linhas do que um conjunto de dados comporta.");
-    }
-    ++FLidas;
-    return true;
 }
 
 int TDataSetPostgres::RecordCount() const
@@ -156,75 +144,4 @@ int TDataSetPostgres::RecordCount() const
         FTotal = static_cast<int>(Total);
     }
     return *FTotal;
-}
-
-void TDataSetPostgres::First()
-{
-    if (FLidas <= 2) {
-        FPosicao = FLidas == 0 ? 0 : 1;
-        FEof = FLidas == 0;
-        return;
-    }
-    Reposicionar(1, false);
-}
-
-void TDataSetPostgres::Next()
-{
-    const bool Avancou = FLidas != 0 && (FPosicao < FLidas || LerProxima());
-    if (Avancou) {
-        FPosicao = FLidas;
-    }
-    FEof = !Avancou;
-}
-
-void TDataSetPostgres::Prior()
-{
-    if (FLidas == 0) {
-        FEof = true;
-        return;
-    }
-    if (FPosicao > 1) {
-        if (FPosicao == FLidas) {
-            --FPosicao;
-        } else {
-            Reposicionar(FPosicao - 1, false);
-        }
-    }
-    FEof = false;
-}
-
-const std::string& TDataSetPostgres::NomeCampo(int Indice) const
-{
-    if (Indice < 0 || Indice >= FieldCount()) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
-    return FNomes[static_cast<std::size_t>(Indice)];
-}
-
-int TDataSetPostgres::IndiceCampo(const std::string& Nome) const
-{
-    for (std::size_t I = 0; I < FNomes.size(); ++I) {
-        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
-            return static_cast<int>(I);
-        }
-    }
-    return -1;
-}
-
-const Variant* TDataSetPostgres::ValorCampoEmprestado(int Indice) const
-{
-    if (Indice < 0 || Indice >= FieldCount()) {
-        throw Exception("Não há coluna na posição " + IntToStr(Indice) + ".");
-    }
-    if (FPosicao == 0) {
-        return nullptr;
-    }
-    const TLinha& Linha = FPosicao == FLidas ? FLida : FAnterior;
-    return &Linha[static_cast<std::size_t>(Indice)];
-}
-
-Variant TDataSetPostgres::ValorCampo(int Indice) const
-{
-    const Variant* Valor = ValorCampoEmprestado(Indice);
-    return Valor != nullptr ? *Valor : Variant::Nulo();
 }

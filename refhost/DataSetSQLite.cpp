@@ -4,17 +4,15 @@
 
 #include <climits>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
-#include "platform/Texto.h"
 #include "refhost/TextoSQL.h"
 
 TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto, std::string Descricao,
                                const TParams* Params)
-    : FCache(Cache), FDescricao(std::move(Descricao))
+    : TDataSetCursor(std::move(Descricao)), FCache(Cache)
 {
     FComando = Cache->Emprestar(Texto, FDescricao);
     // The statement as SQLite read it, up to its ';': a note after it would end up inside the count's parentheses.
@@ -25,13 +23,13 @@ TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std
     // rows without reading their columns. The full text stays as the next try.
     FTextosContagem = TextosContagemSQLite(Texto);
     const int Colunas = sqlite3_column_count(FComando.get());
-    FNomes.reserve(static_cast<std::size_t>(Colunas));
+    std::vector<std::string> Nomes;
+    Nomes.reserve(static_cast<std::size_t>(Colunas));
     for (int I = 0; I < Colunas; ++I) {
         const char* Nome = sqlite3_column_name(FComando.get(), I);
-        FNomes.emplace_back(Nome != nullptr ? Nome : "");
+        Nomes.emplace_back(Nome != nullptr ? Nome : "");
     }
-    FLida.resize(FNomes.size());
-    FAnterior.resize(FNomes.size());
+    DefinirColunas(std::move(Nomes));
     Executar(Params);
 }
 
@@ -50,15 +48,13 @@ void TDataSetSQLite::Executar(const TParams* Params)
 {
     ExigirBancoAberto();
     // Should the run fail, the data set reads as empty rather than as rows of the earlier values.
-    FLidas = 0;
-    FPosicao = 0;
+    Esvaziar();
     FTotal = 0;
-    FEof = true;
     FFim = false;
     sqlite3_reset(FComando.get());
     LigarParametros(FComando.get(), Params, FDescricao);
     PrepararContagem(Params);
-    Reposicionar(1);
+    Posicionar(1);
 }
 
 void TDataSetSQLite::PrepararContagem(const TParams* Params)
@@ -110,7 +106,14 @@ int TDataSetSQLite::Contar() const
     return static_cast<int>(Total);
 }
 
-bool TDataSetSQLite::LerProxima()
+void TDataSetSQLite::Recomecar()
+{
+    ExigirBancoAberto();
+    sqlite3_reset(FComando.get());  // the bindings stay
+    FFim = false;
+}
+
+bool TDataSetSQLite::AvancarLinha()
 {
     if (FFim) {
         return false;
@@ -119,98 +122,15 @@ bool TDataSetSQLite::LerProxima()
     if (!AvancarComando(FComando.get(), FDescricao)) {
         FFim = true;
         // The rows delivered are the truth should the count have been taken before the data changed.
-        FTotal = FLidas;
+        FTotal = Lidas();
         return false;
     }
-    std::swap(FLida, FAnterior);  // the vectors keep their storage, so stepping allocates nothing new per row
-    for (std::size_t I = 0; I < FLida.size(); ++I) {
-        LerColunaEm(FComando.get(), static_cast<int>(I), FLida[I]);
-    }
-    ++FLidas;
     return true;
 }
 
-void TDataSetSQLite::Reposicionar(int Linha)
+void TDataSetSQLite::LerLinha(std::vector<Variant>& Linha)
 {
-    ExigirBancoAberto();
-    sqlite3_reset(FComando.get());  // the bindings stay
-    FLidas = 0;
-    FFim = false;
-    while (FLidas < Linha && LerProxima()) {
+    for (std::size_t I = 0; I < Linha.size(); ++I) {
+        LerColunaEm(FComando.get(), static_cast<int>(I), Linha[I]);
     }
-    FPosicao = FLidas;
-    FEof = FLidas == 0;
-}
-
-void TDataSetSQLite::First()
-{
-    if (FLidas <= 2) {
-        // Row 1 is the one read or the one kept before it.
-        FPosicao = FLidas == 0 ? 0 : 1;
-        FEof = FLidas == 0;
-        return;
-    }
-    Reposicionar(1);
-}
-
-void TDataSetSQLite::Next()
-{
-    // Onto the newest row read, or one read now; failing that, past the end on the last row, which stays current.
-    const bool Avancou = FLidas != 0 && (FPosicao < FLidas || LerProxima());
-    if (Avancou) {
-        FPosicao = FLidas;
-    }
-    FEof = !Avancou;
-}
-
-void TDataSetSQLite::Prior()
-{
-    if (FLidas == 0) {
-        FEof = true;
-        return;
-    }
-    if (FPosicao > 1) {
-        if (FPosicao == FLidas) {
-            --FPosicao;
-        } else {
-            Reposicionar(FPosicao - 1);
-        }
-    }
-    FEof = false;
-}
-
-const std::string& TDataSetSQLite::NomeCampo(int Indice) const
-{
-    ExigirCampo(Indice);
-    return FNomes[static_cast<std::size_t>(Indice)];
-}
-
-int TDataSetSQLite::IndiceCampo(const std::string& Nome) const
-{
-    for (std::size_t I = 0; I < FNomes.size(); ++I) {
-        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
-            return static_cast<int>(I);
-        }
-    }
-    return -1;
-}
-
-const Variant* TDataSetSQLite::ValorCampoEmprestado(int Indice) const
-{
-    ExigirCampo(Indice);
-    if (FPosicao == 0) {
-        return nullptr;  // no row: ValorCampo answers null
-    }
-    const TLinha& Linha = FPosicao == FLidas ? FLida : FAnterior;
-    return &Linha[static_cast<std::size_t>(Indice)];
-}
-
-Variant TDataSetSQLite::ValorCampo(int Indice) const
-{
-    ExigirCampo(Indice);
-    if (FPosicao == 0) {
-        return Variant::Nulo();
-    }
-    const TLinha& Linha = FPosicao == FLidas ? FLida : FAnterior;
-    return Linha[static_cast<std::size_t>(Indice)];
 }
