@@ -21,24 +21,7 @@ chromium_em=${NRW_BENCH_CHROMIUM-1000}
 mkdir -p "$pasta/bancos" "$pasta/saidas"
 saidas=$(cd "$pasta/saidas" && pwd)
 
-# "seconds kilobytes" of the fastest of the repetitions of a command: wall time, peak resident memory.
-medir() {
-  local melhor="" i inicio fim kb segundos
-  local relatorio
-  relatorio=$(mktemp)
-  for ((i = 0; i < repeticoes; i++)); do
-    inicio=$(date +%s%N)
-    /usr/bin/time -o "$relatorio" -f '%M' "$@" >/dev/null 2>/dev/null
-    fim=$(date +%s%N)
-    kb=$(tail -n 1 "$relatorio")
-    segundos=$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    if [[ -z $melhor ]] || awk -v a="$segundos" -v b="${melhor%% *}" 'BEGIN { exit !(a < b) }'; then
-      melhor="$segundos $kb"
-    fi
-  done
-  rm -f "$relatorio"
-  echo "$melhor"
-}
+source scripts/medicao.sh
 
 chromium=(chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
           --disable-component-update --disable-sync --no-pdf-header-footer)
@@ -53,13 +36,13 @@ for n in $contratos; do
   fi
   for formato in pdf html texto; do
     saida=$saidas/recibos-$n.$formato
-    resultado[$n,$formato]=$(medir "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida "$saida")
+    resultado[$n,$formato]=$(medir menor "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida "$saida")
     resultado[$n,$formato,bytes]=$(stat -c %s "$saida")
   done
   resultado[$n,paginas]=$(pdfinfo "$saidas/recibos-$n.pdf" | awk '/^Pages:/ { print $2 }')
   if [[ " $chromium_em " == *" $n "* ]]; then
     perfil=$(mktemp -d)
-    resultado[$n,chromium]=$(medir "${chromium[@]}" --user-data-dir="$perfil" \
+    resultado[$n,chromium]=$(medir menor "${chromium[@]}" --user-data-dir="$perfil" \
       --print-to-pdf="$saidas/chromium-$n.pdf" "file://$saidas/recibos-$n.html")
     rm -rf "$perfil"
     resultado[$n,chromium,bytes]=$(stat -c %s "$saidas/chromium-$n.pdf")

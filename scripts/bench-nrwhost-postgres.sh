@@ -24,24 +24,7 @@ servidor="/tmp/nrwpg-bench-$$"
 trap 'bash tests/refhost/postgres/servidor.sh parar "$servidor"' EXIT
 bash tests/refhost/postgres/servidor.sh iniciar "$servidor" $$
 
-# "seconds kilobytes" of the fastest of the repetitions of a command: wall time, peak resident memory.
-medir() {
-  local melhor="" i inicio fim kb segundos
-  local relatorio
-  relatorio=$(mktemp)
-  for ((i = 0; i < repeticoes; i++)); do
-    inicio=$(date +%s%N)
-    /usr/bin/time -o "$relatorio" -f '%M' "$@" >/dev/null 2>/dev/null
-    fim=$(date +%s%N)
-    kb=$(tail -n 1 "$relatorio")
-    segundos=$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    if [[ -z $melhor ]] || awk -v a="$segundos" -v b="${melhor%% *}" 'BEGIN { exit !(a < b) }'; then
-      melhor="$segundos $kb"
-    fi
-  done
-  rm -f "$relatorio"
-  echo "$melhor"
-}
+source scripts/medicao.sh
 
 declare -A resultado
 for n in $contratos; do
@@ -56,8 +39,8 @@ for n in $contratos; do
   # A first reading tells the rows and brings the tables into the server's cache, as the runs that follow find them.
   linhas=$("$pasta/bench/piso_postgres" "$banco" | awk '{ print $2 }')
   resultado[$n,linhas]=$linhas
-  resultado[$n,piso]=$(medir "$pasta/bench/piso_postgres" "$banco")
-  resultado[$n,nenhum]=$(medir "$pasta/nrwhost" --banco "$banco" --formato nenhum --saida /dev/null)
+  resultado[$n,piso]=$(medir menor "$pasta/bench/piso_postgres" "$banco")
+  resultado[$n,nenhum]=$(medir menor "$pasta/nrwhost" --banco "$banco" --formato nenhum --saida /dev/null)
 done
 
 echo

@@ -21,22 +21,7 @@ perfis=${NRW_BENCH_PERFIS:-relacional plano}
 repeticoes=${NRW_BENCH_REPETICOES:-5}
 mkdir -p "$pasta/bancos"
 
-# "seconds kilobytes" of the median of the repetitions of a command: wall time, peak resident memory. The median,
-# not the lowest: on a shared machine one lucky run says little, and the ratios compare medians of one run.
-medir() {
-  local i inicio fim kb
-  local relatorio medidas=()
-  relatorio=$(mktemp)
-  for ((i = 0; i < repeticoes; i++)); do
-    inicio=$(date +%s%N)
-    /usr/bin/time -o "$relatorio" -f '%M' "$@" >/dev/null 2>/dev/null
-    fim=$(date +%s%N)
-    kb=$(tail -n 1 "$relatorio")
-    medidas+=("$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $kb")
-  done
-  rm -f "$relatorio"
-  printf '%s\n' "${medidas[@]}" | sort -n | awk -v n="${#medidas[@]}" 'NR == int((n + 1) / 2)'
-}
+source scripts/medicao.sh
 
 declare -A resultado
 for perfil in $perfis; do
@@ -50,9 +35,9 @@ for perfil in $perfis; do
     # A first reading tells the rows and brings the file into the page cache, as the runs that follow find it.
     linhas=$("$pasta/bench/piso_sqlite" "$banco" | awk '{ print $2 }')
     resultado[$perfil,$n,linhas]=$linhas
-    resultado[$perfil,$n,piso]=$(medir "$pasta/bench/piso_sqlite" "$banco")
+    resultado[$perfil,$n,piso]=$(medir mediana "$pasta/bench/piso_sqlite" "$banco")
     for formato in nenhum texto jsonl; do
-      resultado[$perfil,$n,$formato]=$(medir "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)
+      resultado[$perfil,$n,$formato]=$(medir mediana "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)
     done
   done
 done
@@ -84,8 +69,8 @@ if [[ ! -f $banco || $pasta/bench/gerar_banco -nt $banco || exemplo/exemplo.sql 
 fi
 echo
 printf '%9s %9s %9s %9s %9s\n' contratos "texto s" "pico MB" "html s" "pico MB"
-read -r texto kbtexto <<<"$(medir "$pasta/nrwhost" --banco "$banco" --formato texto --saida /dev/null)"
-read -r html kbhtml <<<"$(medir "$pasta/nrwhost" --banco "$banco" --formato html --saida /dev/null)"
+read -r texto kbtexto <<<"$(medir mediana "$pasta/nrwhost" --banco "$banco" --formato texto --saida /dev/null)"
+read -r html kbhtml <<<"$(medir mediana "$pasta/nrwhost" --banco "$banco" --formato html --saida /dev/null)"
 awk -v a="$n" -v t="$texto" -v kt="$kbtexto" -v h="$html" -v kh="$kbhtml" 'BEGIN {
   printf "%9d %9.2f %9.1f %9.2f %9.1f\n", a, t, kt / 1024, h, kh / 1024 }'
 echo "(um aviso por contrato, salvo os com licença-maternidade)"
