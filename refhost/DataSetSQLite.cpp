@@ -12,9 +12,8 @@
 
 TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std::string Texto, std::string Descricao,
                                const TParams* Params)
-    : TDataSetCursor(std::move(Descricao)), FCache(Cache)
+    : TDataSetCursor(std::move(Descricao)), FCache(Cache), FComando(Cache->Emprestar(Texto, FDescricao))
 {
-    FComando = Cache->Emprestar(Texto, FDescricao);
     // The statement as SQLite read it, up to its ';': a note after it would end up inside the count's parentheses.
     if (const char* Proprio = sqlite3_sql(FComando.get())) {
         Texto = Proprio;
