@@ -13,6 +13,10 @@ TDataSetCursor::~TDataSetCursor() = default;
 void TDataSetCursor::DefinirColunas(std::vector<std::string> Nomes)
 {
     FNomes = std::move(Nomes);
+    FPosicoes.clear();
+    for (const std::string& Nome : FNomes) {
+        FPosicoes.try_emplace(Nome, ProcurarCampo(Nome));
+    }
     FLida.resize(FNomes.size());
     FAnterior.resize(FNomes.size());
 }
@@ -92,6 +96,12 @@ const std::string& TDataSetCursor::NomeCampo(int Indice) const
 }
 
 int TDataSetCursor::IndiceCampo(const std::string& Nome) const
+{
+    const auto Achado = FPosicoes.find(Nome);
+    return Achado != FPosicoes.end() ? Achado->second : ProcurarCampo(Nome);
+}
+
+int TDataSetCursor::ProcurarCampo(const std::string& Nome) const
 {
     for (std::size_t I = 0; I < FNomes.size(); ++I) {
         if (IgualIgnorandoCaixa(FNomes[I], Nome)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/TDataSet.h"
@@ -53,9 +54,14 @@ private:
     using TLinha = std::vector<Variant>;
 
     bool LerProxima();
+    // The first column whose name is Nome, case aside; -1 when none is.
+    int ProcurarCampo(const std::string& Nome) const;
     const TLinha& LinhaAtual() const { return FPosicao == FLidas ? FLida : FAnterior; }
 
     std::vector<std::string> FNomes;
+    // Each name as the query spells it, with what ProcurarCampo answers for it: the writers look their columns up
+    // on every row, and a scan of the names compared case aside cost them a tenth of their time.
+    std::unordered_map<std::string, int> FPosicoes;
     int FLidas = 0;    // rows delivered since the query last started; FLida is the last of them
     int FPosicao = 0;  // the current row: FLidas or FLidas - 1 (0 when empty)
     bool FEof = true;

@@ -55,18 +55,13 @@ void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
                            const std::map<std::string, std::string>& Parametros)
 {
     // Laid out in full before anything is written, so a failing marker leaves no half section behind.
-    const std::vector<std::string> Linhas = FModelo.Renderizar(Indice, Parametros, DataSet, FVias.Secao(DataSet));
+    FBloco.clear();
+    FModelo.RenderizarEm(FBloco, Indice, Parametros, DataSet, FVias.Secao(DataSet));
+    if (FTerminal) {
+        FBloco = EscaparControles(FBloco);
+    }
     QuebrarPaginaPendente();
     FEscreveu = true;
-    FBloco.clear();
-    for (const std::string& Linha : Linhas) {
-        if (FTerminal) {
-            FBloco += EscaparControles(Linha);
-        } else {
-            FBloco += Linha;
-        }
-        FBloco += '\n';
-    }
     FSaida.write(FBloco.data(), static_cast<std::streamsize>(FBloco.size()));
 }
 

@@ -218,22 +218,21 @@ int LerDiretiva(const std::string& Texto, const TLeitor& Leitor)
     return Secao;
 }
 
-void Alinhar(std::string& Valor, TModelo::TAlinhamento Alinhamento, int Largura)
+// Appends Valor padded with blanks to Largura characters as the layout asks (a longer value is kept whole).
+void AcrescentarAlinhado(std::string& Texto, const std::string& Valor, TModelo::TAlinhamento Alinhamento, int Largura)
 {
-    const auto Atual = LarguraUtf8(Valor);
-    if (Alinhamento == TModelo::TAlinhamento::Nenhum || Atual >= static_cast<std::size_t>(Largura)) {
-        return;
-    }
-    const std::size_t Falta = static_cast<std::size_t>(Largura) - Atual;
+    const std::size_t Atual = Alinhamento == TModelo::TAlinhamento::Nenhum ? 0 : LarguraUtf8(Valor);
+    const std::size_t Falta = Atual < static_cast<std::size_t>(Largura) ? static_cast<std::size_t>(Largura) - Atual : 0;
+    std::size_t Antes = 0;
     switch (Alinhamento) {
-    case TModelo::TAlinhamento::Esquerda: Valor.append(Falta, ' '); break;
-    case TModelo::TAlinhamento::Direita: Valor.insert(0, Falta, ' '); break;
-    case TModelo::TAlinhamento::Centro:
-        Valor.insert(0, Falta / 2, ' ');
-        Valor.append(Falta - Falta / 2, ' ');
-        break;
+    case TModelo::TAlinhamento::Direita: Antes = Falta; break;
+    case TModelo::TAlinhamento::Centro: Antes = Falta / 2; break;
+    case TModelo::TAlinhamento::Esquerda:
     case TModelo::TAlinhamento::Nenhum: break;
     }
+    Texto.append(Antes, ' ');
+    Texto += Valor;
+    Texto.append(Falta - Antes, ' ');
 }
 
 std::string DataDDMMAAAA(TDateTime Data)
@@ -252,16 +251,16 @@ std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSe
         throw Exception("a coluna '" + Pedaco.Texto + "' não existe na consulta principal");
     }
     const TField Campo = DataSet.Fields(Indice);
+    if (Pedaco.Conversao == TModelo::TConversao::Nenhuma) {
+        return Campo.AsString();
+    }
     const Variant Valor = Campo.Value();
     // A date or amount that is missing shows as a blank, never as 30/12/1899 or 0,00.
-    const bool Ausente = Valor.EhNulo() || Valor.EhVazio() ||
-                         (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty());
-    switch (Pedaco.Conversao) {
-    case TModelo::TConversao::Nenhuma: return Campo.AsString();
-    case TModelo::TConversao::Data: return Ausente ? std::string() : DataDDMMAAAA(Campo.AsDateTime());
-    case TModelo::TConversao::Valor: return Ausente ? std::string() : FormatFloat("#,##0.00", Campo.AsFloat());
+    if (Valor.EhNulo() || Valor.EhVazio() || (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty())) {
+        return {};
     }
-    return {};
+    return Pedaco.Conversao == TModelo::TConversao::Data ? DataDDMMAAAA(Campo.AsDateTime())
+                                                         : FormatFloat("#,##0.00", Campo.AsFloat());
 }
 
 // Parameter names are compared without regard to case, as the host's are; an exact match comes first.
@@ -326,7 +325,8 @@ bool AcentoCombinante(const std::string& Texto, std::size_t Inicio)
 // Where the character that starts at Inicio ends: past its sequence and the combining accents that follow it.
 std::size_t FimDoCaractere(const std::string& Texto, std::size_t Inicio)
 {
-    std::size_t Fim = Inicio + TamanhoSequencia(Texto, Inicio);
+    std::size_t Fim = static_cast<unsigned char>(Texto[Inicio]) < 0x80 ? Inicio + 1
+                                                                       : Inicio + TamanhoSequencia(Texto, Inicio);
     while (Fim < Texto.size() && AcentoCombinante(Texto, Fim)) {
         Fim += 2;
     }
@@ -353,7 +353,7 @@ std::size_t LarguraUtf8(const std::string& Texto)
     return Largura;
 }
 
-std::string CortarUtf8(const std::string& Texto, std::size_t Largura)
+std::string CortarUtf8(std::string Texto, std::size_t Largura)
 {
     if (LarguraUtf8(Texto) <= Largura) {
         return Texto;
@@ -362,11 +362,11 @@ std::string CortarUtf8(const std::string& Texto, std::size_t Largura)
     for (std::size_t Mantidos = 0; Mantidos + 1 < Largura; ++Mantidos) {
         Fim = FimDoCaractere(Texto, Fim);
     }
-    std::string Cortado = Texto.substr(0, Fim);
-    while (!Cortado.empty() && Cortado.back() == ' ') {
-        Cortado.pop_back();
+    Texto.resize(Fim);
+    while (!Texto.empty() && Texto.back() == ' ') {
+        Texto.pop_back();
     }
-    return Cortado + "…";
+    return Texto + "…";
 }
 
 TModelo TModelo::Carregar(const std::string& Caminho)
@@ -447,6 +447,14 @@ std::string TModelo::Preencher(const TLinhaModelo& Linha, const std::map<std::st
                                const std::string& Tipo)
 {
     std::string Texto;
+    PreencherEm(Texto, Linha, Parametros, DataSet, Via, Nome, Tipo);
+    return Texto;
+}
+
+void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha,
+                          const std::map<std::string, std::string>& Parametros, const TDataSet& DataSet,
+                          const TVia& Via, const std::string& Nome, const std::string& Tipo)
+{
     for (const TPedaco& Pedaco : Linha.Pedacos) {
         if (Pedaco.Origem == TOrigem::Texto) {
             Texto += Pedaco.Texto;
@@ -466,12 +474,10 @@ std::string TModelo::Preencher(const TLinhaModelo& Linha, const std::map<std::st
             }
         }
         if (Pedaco.Corte > 0) {
-            Valor = CortarUtf8(Valor, static_cast<std::size_t>(Pedaco.Corte));
+            Valor = CortarUtf8(std::move(Valor), static_cast<std::size_t>(Pedaco.Corte));
         }
-        Alinhar(Valor, Pedaco.Alinhamento, Pedaco.Largura);
-        Texto += Valor;
+        AcrescentarAlinhado(Texto, Valor, Pedaco.Alinhamento, Pedaco.Largura);
     }
-    return Texto;
 }
 
 std::vector<TModelo::TReferencia> TModelo::Referencias(TOrigem Origem) const
@@ -503,17 +509,31 @@ std::vector<TModelo::TReferencia> TModelo::Colunas() const { return Referencias(
 
 std::vector<TModelo::TReferencia> TModelo::Parametros() const { return Referencias(TOrigem::Parametro); }
 
+const TModelo::TSecaoModelo* TModelo::AcharSecao(int Numero) const
+{
+    const auto Achada = FSecoes.find(Numero);
+    return Achada != FSecoes.end() ? &Achada->second : nullptr;
+}
+
 std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
                                              const TDataSet& DataSet, const TVia& Via) const
 {
     std::vector<std::string> Resultado;
-    const auto Achada = FSecoes.find(Secao);
-    if (Achada == FSecoes.end()) {
-        return Resultado;
-    }
-    Resultado.reserve(Achada->second.Linhas.size());
-    for (const TLinhaModelo& Linha : Achada->second.Linhas) {
-        Resultado.push_back(Preencher(Linha, Parametros, DataSet, Via, FNome, "modelo"));
+    if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
+        for (const TLinhaModelo& Linha : Achada->Linhas) {
+            Resultado.push_back(Preencher(Linha, Parametros, DataSet, Via, FNome, "modelo"));
+        }
     }
     return Resultado;
+}
+
+void TModelo::RenderizarEm(std::string& Bloco, int Secao, const std::map<std::string, std::string>& Parametros,
+                           const TDataSet& DataSet, const TVia& Via) const
+{
+    if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
+        for (const TLinhaModelo& Linha : Achada->Linhas) {
+            PreencherEm(Bloco, Linha, Parametros, DataSet, Via, FNome, "modelo");
+            Bloco += '\n';
+        }
+    }
 }

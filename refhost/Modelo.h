@@ -63,6 +63,10 @@ public:
     // raises Exception naming the template's line. Via is the copy the section belongs to.
     std::vector<std::string> Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
                                         const TDataSet& DataSet, const TVia& Via = {}) const;
+    // The same lines appended to Bloco, each ended by '\n': a whole section laid out in one text, as a writer puts
+    // it on the page. On a failure Bloco may hold part of it.
+    void RenderizarEm(std::string& Bloco, int Secao, const std::map<std::string, std::string>& Parametros,
+                      const TDataSet& DataSet, const TVia& Via) const;
 
     enum class TOrigem { Texto, Parametro, Coluna, Recibo };
     enum class TAlinhamento { Nenhum, Esquerda, Direita, Centro };
@@ -94,6 +98,10 @@ public:
     static std::string Preencher(const TLinhaModelo& Linha, const std::map<std::string, std::string>& Parametros,
                                  const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
                                  const std::string& Tipo);
+    // The same, appended to Texto.
+    static void PreencherEm(std::string& Texto, const TLinhaModelo& Linha,
+                            const std::map<std::string, std::string>& Parametros, const TDataSet& DataSet,
+                            const TVia& Via, const std::string& Nome, const std::string& Tipo);
 
 private:
     struct TSecaoModelo {
@@ -102,6 +110,7 @@ private:
     };
 
     explicit TModelo(std::string Nome) : FNome(std::move(Nome)) {}
+    const TSecaoModelo* AcharSecao(int Numero) const;
     std::vector<TReferencia> Referencias(TOrigem Origem) const;
 
     std::string FNome;
@@ -115,4 +124,4 @@ std::size_t LarguraUtf8(const std::string& Texto);
 // Texto when it has at most Largura characters (as LarguraUtf8 counts them); else its first characters, without
 // the blanks they end with, followed by "…", Largura characters at most. Never cuts inside a character.
 // REQUIRES: Largura >= 1.
-std::string CortarUtf8(const std::string& Texto, std::size_t Largura);
+std::string CortarUtf8(std::string Texto, std::size_t Largura);

@@ -102,6 +102,19 @@ TEST_F(DataSetSQLite, LeituraTipadaPelasRegrasDoRuntime)
     EXPECT_THAT(MensagemDe([&] { Dados->NomeCampo(-1); }), HasSubstr("Não há campo na posição -1;"));
 }
 
+// Names are found case aside, the first column of a name winning, whether the spelling asked is one the query
+// uses or not.
+TEST_F(DataSetSQLite, NomesIguaisSalvoACaixaDaoAPrimeiraColuna)
+{
+    const auto Dados = Banco->AbrirSQL("SELECT 1 AS Nome, 2 AS nome, 3 AS Outro", nullptr);
+    for (const char* Nome : {"Nome", "nome", "NOME"}) {
+        EXPECT_EQ(Dados->IndiceCampo(Nome), 0) << Nome;
+        EXPECT_EQ(Dados->FieldByName(Nome).AsInteger(), 1) << Nome;
+    }
+    EXPECT_EQ(Dados->IndiceCampo("outro"), 2);
+    EXPECT_EQ(Dados->IndiceCampo("Outra"), -1);
+}
+
 TEST_F(DataSetSQLite, ParametrosPorNomeSaoSempreValores)
 {
     TParams Params;
