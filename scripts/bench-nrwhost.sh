@@ -3,10 +3,13 @@
 # 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles
 # (relacional: the sample's joined, ordered main query; plano: one table in storage order, more lookups and
 # warnings) and times, against the floor of reading the same main query with SQLite alone, nrwhost --formato
-# nenhum, texto and jsonl (output to /dev/null). Wall time and peak memory come from /usr/bin/time; each figure is
-# the median of the repetitions. A last run prints a database that warns on every contract, for the memory of the
-# warnings. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes, NRW_BENCH_PERFIS="relacional plano" the profiles,
-# NRW_BENCH_REPETICOES=5 the repetitions, NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the warnings run.
+# nenhum, texto and jsonl, and the laid-out pages, pdf and html (output to /dev/null). Wall time and peak memory
+# come from /usr/bin/time; each figure is the median of the repetitions. A last run prints a database that warns on
+# every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
+# NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the repetitions,
+# NRW_BENCH_PAGINAS="pdf html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1 their
+# repetitions (a pdf of 100 000 receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the
+# warnings run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +22,8 @@ cmake --build --preset bench --target nrwhost gerar_banco piso_sqlite >/dev/null
 contratos=${NRW_BENCH_CONTRATOS:-10000 100000}
 perfis=${NRW_BENCH_PERFIS:-relacional plano}
 repeticoes=${NRW_BENCH_REPETICOES:-5}
+paginas=${NRW_BENCH_PAGINAS-pdf html}
+repeticoes_paginas=${NRW_BENCH_REPETICOES_PAGINAS:-1}
 mkdir -p "$pasta/bancos"
 
 source scripts/medicao.sh
@@ -39,12 +44,18 @@ for perfil in $perfis; do
     for formato in nenhum texto jsonl; do
       resultado[$perfil,$n,$formato]=$(medir mediana "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)
     done
+    for formato in $paginas; do
+      resultado[$perfil,$n,$formato]=$(repeticoes=$repeticoes_paginas medir mediana "$pasta/nrwhost" --banco "$banco" \
+        --formato "$formato" --saida /dev/null)
+    done
   done
 done
 
 echo
-printf '%-10s %9s %8s %10s %6s %7s %8s %12s %9s %6s %9s %6s\n' perfil linhas "piso s" "nenhum s" razao ns/linha \
+printf '%-10s %9s %8s %10s %6s %7s %8s %12s %9s %6s %9s %6s' perfil linhas "piso s" "nenhum s" razao ns/linha \
   "pico MB" "MB/1000 lin" "texto s" razao "jsonl s" razao
+for formato in $paginas; do printf ' %9s %6s' "$formato s" razao; done
+echo
 for perfil in $perfis; do
   for n in $contratos; do
     read -r piso _ <<<"${resultado[$perfil,$n,piso]}"
@@ -53,11 +64,17 @@ for perfil in $perfis; do
     read -r jsonl _ <<<"${resultado[$perfil,$n,jsonl]}"
     awk -v f="$perfil" -v l="${resultado[$perfil,$n,linhas]}" -v p="$piso" -v n="$nenhum" -v kb="$kb" -v t="$texto" \
       -v j="$jsonl" 'BEGIN {
-      printf "%-10s %9d %8.2f %10.2f %6.2f %7.0f %8.1f %12.4f %9.2f %6.2f %9.2f %6.2f\n",
+      printf "%-10s %9d %8.2f %10.2f %6.2f %7.0f %8.1f %12.4f %9.2f %6.2f %9.2f %6.2f",
         f, l, p, n, n / p, n * 1e9 / l, kb / 1024, kb / 1024 / (l / 1000), t, t / p, j, j / p }'
+    for formato in $paginas; do
+      read -r segundos _ <<<"${resultado[$perfil,$n,$formato]}"
+      awk -v s="$segundos" -v p="$piso" 'BEGIN { printf " %9.2f %6.2f", s, s / p }'
+    done
+    echo
   done
 done
-echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso, medianas da mesma execução)"
+echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso, medianas da mesma execução;" \
+  "$paginas: $repeticoes_paginas execução(ões) cada)"
 
 # Warnings on every contract: what people read of them is grouped by text, so memory stays that of a run without
 # them however many there are.
