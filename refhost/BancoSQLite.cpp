@@ -302,10 +302,11 @@ TLinhasLidas TBancoSQLite::LerLinhas(const std::string& Texto, const TParams* Pa
     const auto Colunas = static_cast<std::size_t>(sqlite3_column_count(Comando.get()));
     TLinhasLidas Linhas;
     while (AvancarComando(Comando.get(), Descricao)) {
-        std::vector<Variant>& Linha = Linhas.emplace_back(Colunas);
+        std::vector<Variant> Linha(Colunas);
         for (std::size_t I = 0; I < Colunas; ++I) {
             LerColunaEm(Comando.get(), static_cast<int>(I), Linha[I]);
         }
+        Linhas.push_back(std::move(Linha));
     }
     return Linhas;
 }
