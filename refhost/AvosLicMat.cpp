@@ -70,6 +70,10 @@ int ContarAvosLicMat(const std::vector<TPeriodoLicenca>& Licencas, TDateTime Dat
     }
     const long Rescisao = Dia(DataRescisao);
     const std::vector<TDias> Cobertos = DiasCobertos(Licencas, Rescisao);
+    // Most contracts have no leave at all: no month need be looked at.
+    if (Cobertos.empty()) {
+        return 0;
+    }
     const TData Final = DecodeDate(DataRescisao);
     // The window starts on the first day of the month eleven months before the termination's.
     int Ano = Final.Ano;

@@ -23,6 +23,9 @@ struct TDescricaoConsulta {
 // SQLite steps every statement as it goes, so it reads both the same way.
 enum class TLeitura { EmLotes, DeUmaVez };
 
+// The rows of a small result as values, each with the result's columns in order.
+using TLinhasLidas = std::vector<std::vector<Variant>>;
+
 // Every failure raises Exception with a message, in Portuguese, that names the database (the file, or the server
 // by host, port and database, never a password), the stored query or the statement concerned.
 class TBanco {
@@ -59,6 +62,10 @@ public:
     // Runs the same data set again with the list's current values; it stands on its first row afterwards.
     // Raises for a data set that this database did not open.
     virtual void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) = 0;
+    // Runs an SQL text of the host's own with the list's values bound as AbrirSQL binds them, and gives its rows.
+    // For the host's small lookups of one contract: no data set, no cursor, no count, the whole result in memory.
+    // Descricao names it in messages as AbrirSQL's does.
+    virtual TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) = 0;
 
     // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
     // plain identifier and the whole text one statement that only reads.

@@ -209,6 +209,28 @@ void TBancoPostgres::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params
     Proprio->Executar(Params);
 }
 
+TLinhasLidas TBancoPostgres::LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao)
+{
+    const TTextoPostgres Convertido = ConverterParametros(Texto);
+    const TResultadoPG Resultado =
+        ExecutarPreparadoPG(*FSessao, Convertido.Texto, ValoresDosParametros(Convertido.Nomes, Params), Descricao);
+    const int Colunas = PQnfields(Resultado.get());
+    std::vector<TTipoColunaPG> Tipos;
+    Tipos.reserve(static_cast<std::size_t>(Colunas));
+    for (int I = 0; I < Colunas; ++I) {
+        Tipos.push_back(TipoColunaPG(PQftype(Resultado.get(), I)));
+    }
+    TLinhasLidas Linhas(static_cast<std::size_t>(PQntuples(Resultado.get())));
+    for (std::size_t Linha = 0; Linha < Linhas.size(); ++Linha) {
+        Linhas[Linha].resize(Tipos.size());
+        for (std::size_t I = 0; I < Tipos.size(); ++I) {
+            LerValorPG(Resultado.get(), static_cast<int>(Linha), static_cast<int>(I), Tipos[I], Linhas[Linha][I],
+                       Descricao);
+        }
+    }
+    return Linhas;
+}
+
 Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
 {
     // The table name is written into the SQL text, so it may only be a name; libpq runs the rest as one

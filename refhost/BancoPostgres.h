@@ -40,6 +40,7 @@ public:
                                        const std::string& Descricao = "",
                                        TLeitura Leitura = TLeitura::EmLotes) override;
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
+    TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
 
 private:

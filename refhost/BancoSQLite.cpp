@@ -295,6 +295,22 @@ void TBancoSQLite::ReexecutarConsulta(TDataSet& DataSet, const TParams* Params)
     Proprio->Executar(Params);
 }
 
+TLinhasLidas TBancoSQLite::LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao)
+{
+    const TComandoEmprestado Comando = FImpl->Cache->Emprestar(Texto, Descricao);
+    LigarParametros(Comando.get(), Params, Descricao);
+    const auto Colunas = static_cast<std::size_t>(sqlite3_column_count(Comando.get()));
+    TLinhasLidas Linhas;
+    while (AvancarComando(Comando.get(), Descricao)) {
+        std::vector<Variant> Linha(Colunas);
+        for (std::size_t I = 0; I < Colunas; ++I) {
+            LerColunaEm(Comando.get(), static_cast<int>(I), Linha[I]);
+        }
+        Linhas.push_back(std::move(Linha));
+    }
+    return Linhas;
+}
+
 Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
 {
     // The table name is written into the SQL text, so it may only be a name; the rest must stay one statement,

@@ -55,6 +55,7 @@ public:
     // Runs the same data set again with the list's current values; it stands on its first row afterwards.
     // Raises for a data set that this database did not open.
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
+    TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
 
     // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
     // plain identifier and the whole text one statement.

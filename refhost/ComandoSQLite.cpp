@@ -101,23 +101,40 @@ namespace {
 
 }  // namespace
 
-void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao)
+std::vector<Variant> ValoresDosParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao)
 {
-    sqlite3_clear_bindings(Comando);
     const int Total = sqlite3_bind_parameter_count(Comando);
+    std::vector<Variant> Valores(static_cast<std::size_t>(Total), Variant::Nulo());
     for (int Posicao = 1; Posicao <= Total; ++Posicao) {
         const char* NomeSQL = sqlite3_bind_parameter_name(Comando, Posicao);
         if (NomeSQL == nullptr || NomeSQL[0] == '?') {
             ParametroSemNome(Descricao, NomeSQL);
         }
         const std::string_view Nome = std::string_view(NomeSQL).substr(1);  // past ':', '@' or '$'
-        const TParam* Param = Params != nullptr ? ProcurarParametro(*Params, Nome) : nullptr;
-        const int Codigo = LigarValor(Comando, Posicao, Param != nullptr ? Param->Value() : Variant::Nulo());
-        if (Codigo != SQLITE_OK) {
-            throw Exception("Erro do SQLite " + Descricao + " ao ligar o parâmetro '" + NomeSQL +
-                            "': " + sqlite3_errstr(Codigo) + ".");
+        if (const TParam* Param = Params != nullptr ? ProcurarParametro(*Params, Nome) : nullptr) {
+            Valores[static_cast<std::size_t>(Posicao - 1)] = Param->Value();
         }
     }
+    return Valores;
+}
+
+void LigarValores(sqlite3_stmt* Comando, const std::vector<Variant>& Valores, const std::string& Descricao)
+{
+    const int Total = sqlite3_bind_parameter_count(Comando);
+    for (int Posicao = 1; Posicao <= Total; ++Posicao) {
+        const auto Indice = static_cast<std::size_t>(Posicao - 1);
+        const int Codigo = LigarValor(Comando, Posicao, Indice < Valores.size() ? Valores[Indice] : Variant::Nulo());
+        if (Codigo != SQLITE_OK) {
+            const char* NomeSQL = sqlite3_bind_parameter_name(Comando, Posicao);
+            throw Exception("Erro do SQLite " + Descricao + " ao ligar o parâmetro '" +
+                            (NomeSQL != nullptr ? NomeSQL : "?") + "': " + sqlite3_errstr(Codigo) + ".");
+        }
+    }
+}
+
+void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao)
+{
+    LigarValores(Comando, ValoresDosParametros(Comando, Params, Descricao), Descricao);
 }
 
 void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)

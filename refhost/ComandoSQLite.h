@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TParams.h"
 #include "platform/Variant.h"
@@ -32,10 +33,17 @@ TPreparo PrepararComando(sqlite3* Conexao, const std::string& Texto);
 // The message of a failed preparation, for the query that Descricao names ("na consulta 'X'").
 std::string MensagemPreparo(const TPreparo& Preparo, const std::string& Descricao);
 
-// Binds every named parameter of the statement (":Nome", "@Nome" or "$Nome") to the list's parameter of that
-// name, compared without regard to case; one that the list lacks, or every one when Params is null, is bound as
-// null. Values are always bound, never written into the SQL text.
+// The value every parameter of the statement takes from the list, in the statement's order (the first for ?1 or the
+// first name): the list's parameter of that name (":Nome", "@Nome" or "$Nome" without its sign), compared without
+// regard to case; null when the list lacks it, or for every one when Params is null.
 // Raises, naming Descricao, for a parameter without a name ("?", "?1").
+std::vector<Variant> ValoresDosParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao);
+
+// Binds Valores[I] to the statement's parameter I + 1, and null to any beyond them. Values are always bound, never
+// written into the SQL text. Raises, naming Descricao, when SQLite refuses one.
+void LigarValores(sqlite3_stmt* Comando, const std::vector<Variant>& Valores, const std::string& Descricao);
+
+// Both of the above: every named parameter bound to the list's value of that name.
 void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::string& Descricao);
 
 // The value of a column at the statement's current row: INTEGER as an integer, REAL as a double, TEXT (and a

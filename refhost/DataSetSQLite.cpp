@@ -15,12 +15,8 @@ TDataSetSQLite::TDataSetSQLite(const std::shared_ptr<TCacheComandos>& Cache, std
     : TDataSetCursor(std::move(Descricao)), FCache(Cache), FComando(Cache->Emprestar(Texto, FDescricao))
 {
     // The statement as SQLite read it, up to its ';': a note after it would end up inside the count's parentheses.
-    if (const char* Proprio = sqlite3_sql(FComando.get())) {
-        Texto = Proprio;
-    }
-    // Without a final ORDER BY where the query has one: the count is the same, and SQLite then counts the joined
-    // rows without reading their columns. The full text stays as the next try.
-    FTextosContagem = TextosContagemSQLite(Texto);
+    const char* Proprio = sqlite3_sql(FComando.get());
+    FTexto = Proprio != nullptr ? std::string(Proprio) : std::move(Texto);
     const int Colunas = sqlite3_column_count(FComando.get());
     std::vector<std::string> Nomes;
     Nomes.reserve(static_cast<std::size_t>(Colunas));
@@ -51,35 +47,27 @@ void TDataSetSQLite::Executar(const TParams* Params)
     FTotal = 0;
     FFim = false;
     sqlite3_reset(FComando.get());
-    LigarParametros(FComando.get(), Params, FDescricao);
-    PrepararContagem(Params);
+    FValores = ValoresDosParametros(FComando.get(), Params, FDescricao);
+    LigarValores(FComando.get(), FValores, FDescricao);
+    FTotal.reset();
     Posicionar(1);
 }
 
-void TDataSetSQLite::PrepararContagem(const TParams* Params)
+void TDataSetSQLite::PrepararContagem() const
 {
-    for (std::size_t I = 0; !FContagem && I < FTextosContagem.size(); ++I) {
-        FContagem = FCache.lock()->TentarEmprestar(FTextosContagem[I]);
-    }
-    if (FContagem) {
-        // Bound now, stepped when the count is first asked for: a caller that only asks IsEmpty pays nothing.
-        sqlite3_reset(FContagem.get());
-        LigarParametros(FContagem.get(), Params, FDescricao);
-        FTotal.reset();
-        return;
-    }
-    // A statement that cannot stand as a subquery (a PRAGMA, say) is counted by running it through once; it only
-    // reads, so running it again is harmless.
-    int Total = 0;
-    while (AvancarComando(FComando.get(), FDescricao)) {
-        if (Total == INT_MAX) {
-            throw Exception("Erro " + FDescricao +
-                            ": a consulta tem mais linhas do que um conjunto de dados comporta.");
+    const std::shared_ptr<TCacheComandos> Cache = FCache.lock();
+    // Without a final ORDER BY where the query has one: the count is the same, and SQLite then counts the joined
+    // rows without reading their columns. The full text stays as the next try.
+    for (const std::string& Texto : TextosContagemSQLite(FTexto)) {
+        FContagem = Cache->TentarEmprestar(Texto);
+        if (FContagem) {
+            return;
         }
-        ++Total;
     }
-    sqlite3_reset(FComando.get());
-    FTotal = Total;
+    // A statement that cannot stand as a subquery (a PRAGMA, say) is counted by running it through; it only
+    // reads, so running it again is harmless.
+    FContagem = Cache->Emprestar(FTexto, FDescricao);
+    FPercorrer = true;
 }
 
 int TDataSetSQLite::RecordCount() const
@@ -93,11 +81,34 @@ int TDataSetSQLite::RecordCount() const
 int TDataSetSQLite::Contar() const
 {
     ExigirBancoAberto();
-    sqlite3_int64 Total = 0;
-    if (AvancarComando(FContagem.get(), FDescricao)) {
-        Total = sqlite3_column_int64(FContagem.get(), 0);
+    if (!FContagem) {
+        PrepararContagem();
     }
-    sqlite3_reset(FContagem.get());  // the bindings stay, for a later run's count
+    sqlite3_stmt* Contagem = FContagem.get();
+    // The count's text holds the query's parameters, though not always in the same places: each takes the value
+    // its name had in the query's last run.
+    std::vector<Variant> Valores(static_cast<std::size_t>(sqlite3_bind_parameter_count(Contagem)));
+    for (std::size_t I = 0; I < Valores.size(); ++I) {
+        const int Origem = sqlite3_bind_parameter_index(FComando.get(),
+                                                        sqlite3_bind_parameter_name(Contagem, static_cast<int>(I) + 1));
+        Valores[I] = Origem >= 1 ? FValores[static_cast<std::size_t>(Origem) - 1] : Variant::Nulo();
+    }
+    sqlite3_reset(Contagem);
+    LigarValores(Contagem, Valores, FDescricao);
+    sqlite3_int64 Total = 0;
+    if (FPercorrer) {
+        while (AvancarComando(Contagem, FDescricao)) {
+            if (Total == INT_MAX) {
+                sqlite3_reset(Contagem);
+                throw Exception("Erro " + FDescricao +
+                                ": a consulta tem mais linhas do que um conjunto de dados comporta.");
+            }
+            ++Total;
+        }
+    } else if (AvancarComando(Contagem, FDescricao)) {
+        Total = sqlite3_column_int64(Contagem, 0);
+    }
+    sqlite3_reset(Contagem);
     if (Total > INT_MAX) {
         throw Exception("Erro " + FDescricao + ": a consulta tem " + IntToStr(Total) +
                         " linhas, mais do que um conjunto de dados comporta.");

@@ -13,7 +13,8 @@
 #include "refhost/DataSetCursor.h"
 
 // The cursor is TDataSetCursor's; a step back further than one row runs the statement again. RecordCount is counted
-// by the database when it is first asked for after the query ran, with the values the query ran with.
+// by the database when it is first asked for after the query ran, with the values the query ran with; a query
+// nobody counts (a lookup run again for every contract) costs no count at all.
 // REQUIRES: the database outlives the data set's use; destroying it afterwards is safe.
 class TDataSetSQLite final : public TDataSetCursor {
 public:
@@ -35,16 +36,19 @@ private:
     bool AvancarLinha() override;
     void LerLinha(std::vector<Variant>& Linha) override;
 
-    void PrepararContagem(const TParams* Params);
+    void PrepararContagem() const;
     int Contar() const;
     void ExigirBancoAberto() const;
 
     std::weak_ptr<TCacheComandos> FCache;
-    std::vector<std::string> FTextosContagem;  // the count's texts, tried in this order
+    std::string FTexto;  // as SQLite read it, up to its ';'
     TComandoEmprestado FComando;
+    std::vector<Variant> FValores;  // the parameters' values of the last run, in the statement's order
 
-    // The count's statement, bound with the values of the last run; empty when the query is counted by running it.
-    TComandoEmprestado FContagem;
+    // The count's statement, prepared on the first count and kept for the counts of later runs; FPercorrer when it
+    // is the query itself, counted by running it through.
+    mutable TComandoEmprestado FContagem;
+    mutable bool FPercorrer = false;
     mutable std::optional<int> FTotal;  // counted on first demand
     bool FFim = false;                  // the statement said it is done; stepping it again would start it over
 };

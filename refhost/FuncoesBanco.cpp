@@ -6,22 +6,45 @@
 #include <vector>
 
 #include "platform/Formatacao.h"
+#include "platform/TDateTime.h"
 #include "platform/TObject.h"
 #include "refhost/AvosLicMat.h"
 #include "refhost/Mascara.h"
 
 namespace {
 
-// The leaves of one contract; the twelfths rule itself does not need a database.
+// The leaves of one contract, in no particular order: the twelfths rule itself orders them, and needs no database.
 const char* const TextoLicencas =
     "SELECT DataInicio, DataFim FROM LicencaMaternidade"
-    " WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :pCodigoFuncContr"
-    " ORDER BY DataInicio";
+    " WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :pCodigoFuncContr";
+
+// A leave's date read as a data set's field reads one: an ISO text, or else a number of days.
+TDateTime DataDaLicenca(const Variant& Valor, const char* Coluna)
+{
+    if (Valor.Tipo() != Variant::TTipo::Texto) {
+        return Valor.ParaReal();
+    }
+    try {
+        return TextoISOParaData(Valor.ComoTexto());
+    } catch (const Exception&) {
+        // The reader's own message cannot name the column.
+        throw Exception("O valor '" + Valor.TextoSimples() + "' do campo '" + Coluna +
+                        "' não é uma data válida (AAAA-MM-DD).");
+    }
+}
 
 }  // namespace
 
 struct TFuncoesBanco::TImpl {
+    explicit TImpl(TBanco& BancoDasFuncoes) : Banco(BancoDasFuncoes)
+    {
+        ParamsLicencas.CreateParam(ftInteger, "pCodigoEmpresa", ptInput);
+        ParamsLicencas.CreateParam(ftInteger, "pCodigoFuncContr", ptInput);
+    }
+
     TBanco& Banco;
+    // The two codes of the leaves query, given every contract's values in turn.
+    TParams ParamsLicencas;
     // What ExecutarSQL handed out and DestruirSQL has not taken back; the plug-in holds them only by pointer.
     std::vector<std::unique_ptr<TDataSet>> Abertos;
     // The last twelfths answered. The receipt asks again on every row of a contract while the answer is 0, and
@@ -50,7 +73,7 @@ struct TFuncoesBanco::TImpl {
     }
 };
 
-TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(TImpl{Banco, {}, {}})) {}
+TFuncoesBanco::TFuncoesBanco(TBanco& Banco) : FImpl(std::make_unique<TImpl>(Banco)) {}
 
 TFuncoesBanco::~TFuncoesBanco() = default;
 
@@ -107,24 +130,25 @@ std::int32_t TFuncoesBanco::AvosLicMat(std::int32_t CodigoEmpresa, std::int32_t 
         Ultimos->Data == Data) {
         return Ultimos->Avos;
     }
-    TParams Params;
-    Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(CodigoEmpresa);
-    Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(CodigoFuncContr);
-    const std::unique_ptr<TDataSet> Licencas =
-        FImpl->Banco.AbrirSQL(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade", TLeitura::DeUmaVez);
+    TParams& Params = FImpl->ParamsLicencas;
+    Params.Items(0).AsInteger(CodigoEmpresa);
+    Params.Items(1).AsInteger(CodigoFuncContr);
+    const TLinhasLidas Licencas =
+        FImpl->Banco.LerLinhas(TextoLicencas, &Params, "em AvosLicMat, ao ler LicencaMaternidade");
     std::vector<TPeriodoLicenca> Periodos;
-    for (Licencas->First(); !Licencas->Eof(); Licencas->Next()) {
-        const TField Inicio = Licencas->FieldByName("DataInicio");
-        const TField Fim = Licencas->FieldByName("DataFim");
-        if (Inicio.Value().EhNulo()) {
+    Periodos.reserve(Licencas.size());
+    for (const std::vector<Variant>& Licenca : Licencas) {
+        const Variant& Inicio = Licenca[0];
+        const Variant& Fim = Licenca[1];
+        if (Inicio.EhNulo()) {
             throw Exception("AvosLicMat: uma licença-maternidade do contrato " + std::to_string(CodigoFuncContr) +
                             " da empresa " + std::to_string(CodigoEmpresa) + " não tem DataInicio.");
         }
         TPeriodoLicenca Periodo;
-        Periodo.Inicio = Inicio.AsDateTime();
+        Periodo.Inicio = DataDaLicenca(Inicio, "DataInicio");
         ExigirNoCalendario(Periodo.Inicio, "DataInicio de uma licença-maternidade");
-        if (!Fim.Value().EhNulo()) {
-            Periodo.Fim = Fim.AsDateTime();
+        if (!Fim.EhNulo()) {
+            Periodo.Fim = DataDaLicenca(Fim, "DataFim");
             ExigirNoCalendario(*Periodo.Fim, "DataFim de uma licença-maternidade");
         }
         Periodos.push_back(Periodo);

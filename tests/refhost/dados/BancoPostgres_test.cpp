@@ -214,6 +214,35 @@ TEST_F(BancoPostgres, AvosDeLicencaDeColunasDate)
     EXPECT_EQ(Funcoes.AvosLicMat(1, 12, EncodeDate(2024, 5, 31)), 0);
 }
 
+TEST_F(BancoPostgres, LerLinhasComOsTiposDoSQLite)
+{
+    TBanco& Banco = Abrir(R"(
+        CREATE TABLE LicencaMaternidade (CodigoEmpresa integer, CodigoFuncContr bigint, DataInicio date,
+                                         DataFim date, Dias numeric);
+        INSERT INTO LicencaMaternidade VALUES (1, 10, '2024-05-17', NULL, 120.5), (1, 10, '2023-10-02', '2024-01-29', 30),
+                                              (1, 11, '2023-01-01', NULL, 1);
+    )");
+    const char* const Texto =
+        "SELECT CodigoFuncContr, DataInicio, DataFim, Dias FROM LicencaMaternidade"
+        " WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :PCODIGOFUNCCONTR"
+        " ORDER BY DataInicio";
+    TParams Params;
+    Params.CreateParam(ftInteger, "pCodigoEmpresa", ptInput).AsInteger(1);
+    Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(10);
+    const TLinhasLidas Esperadas = {
+        {Variant(std::int64_t{10}), Variant("2023-10-02"), Variant("2024-01-29"), Variant(30.0)},
+        {Variant(std::int64_t{10}), Variant("2024-05-17"), Variant::Nulo(), Variant(120.5)},
+    };
+    EXPECT_EQ(Banco.LerLinhas(Texto, &Params, "no teste"), Esperadas);
+    // The same text again, prepared once, with the next contract's values; a parameter the list lacks is null.
+    Params.Items(1).AsInteger(11);
+    EXPECT_EQ(Banco.LerLinhas(Texto, &Params, "no teste").size(), 1U);
+    EXPECT_TRUE(Banco.LerLinhas(Texto, nullptr, "no teste").empty());
+    EXPECT_NE(
+        Mensagem([&] { Banco.LerLinhas("SELECT * FROM Licencas", nullptr, "em AvosLicMat"); }).find("em AvosLicMat"),
+        std::string::npos);
+}
+
 TEST_F(BancoPostgres, DescricaoDaConsultaEColunasDasTabelasSemExecutarNada)
 {
     TBanco& Banco = Abrir(R"(

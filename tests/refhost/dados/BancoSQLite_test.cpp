@@ -269,3 +269,66 @@ TEST(ColunasDaTabela, DeTabelaEVisaoEmQualquerCaixaOuNenhuma)
 }
 
 }  // namespace
+
+namespace {
+
+const char* const ScriptLicencas = R"(
+CREATE TABLE LicencaMaternidade (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataInicio TEXT, DataFim TEXT,
+                                 Dias REAL);
+INSERT INTO LicencaMaternidade VALUES (7, 1501, '2024-03-01', NULL, 120.5), (7, 1501, '2024-09-01', '2024-09-30', 30),
+                                      (7, 1600, '2024-01-01', '2024-01-31', 31);
+)";
+
+const char* const TextoLicencasDoContrato =
+    "SELECT CodigoFuncContr, DataInicio, DataFim, Dias FROM LicencaMaternidade"
+    " WHERE CodigoEmpresa = :pCodigoEmpresa AND CodigoFuncContr = :pCodigoFuncContr ORDER BY DataInicio";
+
+struct TParamsDoContrato {
+    TParams Params;
+    TParamsDoContrato(std::int32_t Empresa, std::int32_t Contrato)
+    {
+        // Named in another case than the text: parameters are found as the data sets find them.
+        Params.CreateParam(ftInteger, "PCODIGOEMPRESA", ptInput).AsInteger(Empresa);
+        Params.CreateParam(ftInteger, "pCodigoFuncContr", ptInput).AsInteger(Contrato);
+    }
+};
+
+TEST(LerLinhas, LinhasComOsValoresDeCadaColuna)
+{
+    TBancoTemporario Banco(ScriptLicencas);
+    const TParamsDoContrato Contrato(7, 1501);
+    const TLinhasLidas Linhas = Banco->LerLinhas(TextoLicencasDoContrato, &Contrato.Params, "no teste");
+    const TLinhasLidas Esperadas = {
+        {Variant(std::int64_t{1501}), Variant("2024-03-01"), Variant::Nulo(), Variant(120.5)},
+        {Variant(std::int64_t{1501}), Variant("2024-09-01"), Variant("2024-09-30"), Variant(30.0)},
+    };
+    EXPECT_EQ(Linhas, Esperadas);
+}
+
+TEST(LerLinhas, OMesmoTextoComOutrosValores)
+{
+    TBancoTemporario Banco(ScriptLicencas);
+    const TParamsDoContrato Primeiro(7, 1501);
+    ASSERT_EQ(Banco->LerLinhas(TextoLicencasDoContrato, &Primeiro.Params, "no teste").size(), 2U);
+    // Run again, the statement is bound anew: nothing of the earlier values or rows is left.
+    const TParamsDoContrato Outro(7, 1600);
+    const TLinhasLidas Linhas = Banco->LerLinhas(TextoLicencasDoContrato, &Outro.Params, "no teste");
+    ASSERT_EQ(Linhas.size(), 1U);
+    EXPECT_EQ(Linhas[0][1], Variant("2024-01-01"));
+    // A parameter the list lacks is null, which no row equals.
+    EXPECT_TRUE(Banco->LerLinhas(TextoLicencasDoContrato, nullptr, "no teste").empty());
+}
+
+TEST(LerLinhas, FalhasNomeiamQuemLe)
+{
+    TBancoTemporario Banco(ScriptLicencas);
+    EXPECT_EQ(MensagemDe([&] { Banco->LerLinhas("SELECT * FROM Licencas", nullptr, "em AvosLicMat"); }),
+              "Erro do SQLite em AvosLicMat: no such table: Licencas.");
+    EXPECT_THAT(MensagemDe([&] { Banco->LerLinhas("DELETE FROM LicencaMaternidade", nullptr, "no teste"); }),
+                HasSubstr("só se lê"));
+    EXPECT_THAT(MensagemDe([&] { Banco->LerLinhas("SELECT 1 WHERE ? = 1", nullptr, "no teste"); }),
+                HasSubstr("não tem nome"));
+    EXPECT_EQ(Banco->ValorCampo("LicencaMaternidade", "count(*)", ""), Variant(std::int64_t{3}));
+}
+
+}  // namespace

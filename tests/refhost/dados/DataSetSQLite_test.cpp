@@ -275,6 +275,26 @@ TEST_F(DataSetSQLite, ReexecutarComNovosValores)
     EXPECT_EQ(Dados->FieldByName("CodigoEvento").AsInteger(), 10);
 }
 
+// Counted when asked for, long after the run: with the values the rows were read with, not the list's values now.
+TEST_F(DataSetSQLite, ContaComOsValoresDaUltimaExecucao)
+{
+    const auto Params = ParamsContrato(7, 1501);
+    const auto Dados = Banco->AbrirConsulta("Eventos", Params.get());
+    Params->Items(1).AsInteger(1600);
+    EXPECT_EQ(Dados->RecordCount(), 3);
+    Banco->ReexecutarConsulta(*Dados, Params.get());
+    Params->Items(1).AsInteger(1501);
+    EXPECT_EQ(Dados->RecordCount(), 1);
+    EXPECT_EQ(Dados->FieldByName("CodigoEvento").AsInteger(), 40);
+    // Counted by running a second copy of the statement through: the data set stays on its row.
+    const auto Colunas = Banco->AbrirConsulta("Colunas", nullptr);
+    Colunas->Next();
+    EXPECT_EQ(Colunas->RecordCount(), 7);
+    EXPECT_EQ(Colunas->FieldByName("name").AsString(), "CodigoFuncContr");
+    Colunas->Next();
+    EXPECT_EQ(Colunas->FieldByName("name").AsString(), "CodigoEvento");
+}
+
 TEST_F(DataSetSQLite, ReexecutarSoOQueOBancoAbriu)
 {
     TDataSetMemoria Memoria({{"x", TTipoCampo::Inteiro}}, {});

@@ -155,6 +155,20 @@ TEST_F(FuncoesBanco, AvosLicMatDasLicencasDoContrato)
     EXPECT_THAT(MensagemDe([&] { ::AvosLicMat(9, 1, EncodeDate(2024, 12, 20)); }), HasSubstr("DataInicio"));
 }
 
+TEST(FuncoesBancoDatasInvalidas, AvosLicMatNomeiaAColunaDaDataQueNaoLe)
+{
+    TBancoTemporario Banco(R"(
+        CREATE TABLE LicencaMaternidade (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataInicio TEXT,
+                                         DataFim TEXT);
+        INSERT INTO LicencaMaternidade VALUES (7, 1, '01/03/2024', NULL), (7, 2, '2024-03-01', '2024-02-30');
+    )");
+    TFuncoesBanco Funcoes(*Banco);
+    EXPECT_EQ(MensagemDe([&] { Funcoes.AvosLicMat(7, 1, EncodeDate(2024, 12, 20)); }),
+              "O valor '01/03/2024' do campo 'DataInicio' não é uma data válida (AAAA-MM-DD).");
+    EXPECT_EQ(MensagemDe([&] { Funcoes.AvosLicMat(7, 2, EncodeDate(2024, 12, 20)); }),
+              "O valor '2024-02-30' do campo 'DataFim' não é uma data válida (AAAA-MM-DD).");
+}
+
 TEST(FuncoesBancoSemTabela, AvosLicMatSemLicencaMaternidade)
 {
     TBancoTemporario Banco("CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);");
