@@ -4,12 +4,12 @@
 # (relacional: the sample's joined, ordered main query; plano: one table in storage order, more lookups and
 # warnings) and times, against the floor of reading the same main query with SQLite alone, nrwhost --formato
 # nenhum, texto and jsonl, and the laid-out pages, pdf and html (output to /dev/null). Wall time and peak memory
-# come from /usr/bin/time; each figure is the median of the repetitions. A last run prints a database that warns on
-# every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
-# NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the repetitions,
-# NRW_BENCH_PAGINAS="pdf html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1 their
-# repetitions (a pdf of 100 000 receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the
-# warnings run.
+# come from /usr/bin/time; each figure is the median of the repetitions, the commands taking turns. A last run
+# prints a database that warns on every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000
+# 100000" picks the sizes, NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the
+# repetitions, NRW_BENCH_PAGINAS="pdf html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1
+# their repetitions (a pdf of 100 000 receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of
+# the warnings run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,13 +40,22 @@ for perfil in $perfis; do
     # A first reading tells the rows and brings the file into the page cache, as the runs that follow find it.
     linhas=$("$pasta/bench/piso_sqlite" "$banco" | awk '{ print $2 }')
     resultado[$perfil,$n,linhas]=$linhas
-    resultado[$perfil,$n,piso]=$(medir mediana "$pasta/bench/piso_sqlite" "$banco")
-    for formato in nenhum texto jsonl; do
-      resultado[$perfil,$n,$formato]=$(medir mediana "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)
+    # The commands take turns, one run each per round, so that a slower spell of the shared machine weighs on all
+    # of them alike and the ratios compare figures taken under the same load.
+    declare -A medidas=()
+    for ((rodada = 0; rodada < repeticoes; rodada++)); do
+      medidas[piso]+=$(medir_uma "$pasta/bench/piso_sqlite" "$banco")$'\n'
+      for formato in nenhum texto jsonl; do
+        medidas[$formato]+=$(medir_uma "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)$'\n'
+      done
+      if ((rodada < repeticoes_paginas)); then
+        for formato in $paginas; do
+          medidas[$formato]+=$(medir_uma "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)$'\n'
+        done
+      fi
     done
-    for formato in $paginas; do
-      resultado[$perfil,$n,$formato]=$(repeticoes=$repeticoes_paginas medir mediana "$pasta/nrwhost" --banco "$banco" \
-        --formato "$formato" --saida /dev/null)
+    for comando in "${!medidas[@]}"; do
+      resultado[$perfil,$n,$comando]=$(escolher mediana <<<"${medidas[$comando]}")
     done
   done
 done
