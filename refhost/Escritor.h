@@ -3,7 +3,6 @@
 // lost when the run fails or is cancelled.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "platform/TDataSet.h"
 #include "refhost/ResumoImpressao.h"
+#include "refhost/ValoresParametros.h"
 
 class TFormulario;
 class TModelo;
@@ -21,8 +21,7 @@ public:
 
     // A section printed: its index, the 1-based row of the main data set (which the writer may read through
     // DataSet, standing on that row) and every report parameter's current text.
-    virtual void Secao(int Indice, int Linha, const TDataSet& DataSet,
-                       const std::map<std::string, std::string>& Parametros) = 0;
+    virtual void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) = 0;
     // The plug-in set a report parameter.
     virtual void Parametro(const std::string& Nome, const std::string& Valor) = 0;
     // The end of a printed copy.

@@ -142,8 +142,7 @@ void TEscritorHtml::EscreverFolha()
     FPagina.FimPagina();
 }
 
-void TEscritorHtml::Secao(int Indice, int, const TDataSet& DataSet,
-                          const std::map<std::string, std::string>& Parametros)
+void TEscritorHtml::Secao(int Indice, int, const TDataSet& DataSet, const TValoresParametros& Parametros)
 {
     FPagina.Secao(Indice, DataSet, Parametros);
 }

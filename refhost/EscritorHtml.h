@@ -15,8 +15,7 @@ class TEscritorHtml final : public TEscritor {
 public:
     TEscritorHtml(const TFormulario& Formulario, std::ostream& Saida, std::string Destino);
 
-    void Secao(int Indice, int Linha, const TDataSet& DataSet,
-               const std::map<std::string, std::string>& Parametros) override;
+    void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}

@@ -117,7 +117,7 @@ void TEscritorJsonl::TerminarDescarregando()
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&, const std::map<std::string, std::string>& Parametros)
+void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&, const TValoresParametros& Parametros)
 {
     Iniciar("secao");
     CampoNumero("secao", Indice);

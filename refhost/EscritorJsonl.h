@@ -9,8 +9,7 @@ class TEscritorJsonl final : public TEscritor {
 public:
     explicit TEscritorJsonl(std::ostream& Saida, std::string Destino = "na saída");
 
-    void Secao(int Indice, int Linha, const TDataSet& DataSet,
-               const std::map<std::string, std::string>& Parametros) override;
+    void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
     void Parametro(const std::string& Nome, const std::string& Valor) override;
     void FimPagina() override;
     void Mensagem(int Tipo, const std::string& Texto) override;

@@ -5,7 +5,7 @@
 
 class TEscritorNenhum final : public TEscritor {
 public:
-    void Secao(int, int, const TDataSet&, const std::map<std::string, std::string>&) override {}
+    void Secao(int, int, const TDataSet&, const TValoresParametros&) override {}
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override {}
     void Mensagem(int, const std::string&) override {}

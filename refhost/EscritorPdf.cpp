@@ -115,7 +115,7 @@ void TEscritorPdf::DesenharParteFixa()
     }
 }
 
-void TEscritorPdf::Secao(int Indice, int, const TDataSet& DataSet, const std::map<std::string, std::string>& Parametros)
+void TEscritorPdf::Secao(int Indice, int, const TDataSet& DataSet, const TValoresParametros& Parametros)
 {
     FPagina.Secao(Indice, DataSet, Parametros);
     if (!FAutorDefinido) {

@@ -20,8 +20,7 @@ public:
     TEscritorPdf(const TFormulario& Formulario, std::ostream& Saida, std::string Destino);
     ~TEscritorPdf() override;
 
-    void Secao(int Indice, int Linha, const TDataSet& DataSet,
-               const std::map<std::string, std::string>& Parametros) override;
+    void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}

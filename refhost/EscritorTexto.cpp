@@ -51,8 +51,7 @@ void TEscritorTexto::QuebrarPaginaPendente()
     }
 }
 
-void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet,
-                           const std::map<std::string, std::string>& Parametros)
+void TEscritorTexto::Secao(int Indice, int, const TDataSet& DataSet, const TValoresParametros& Parametros)
 {
     // Laid out in full before anything is written, so a failing marker leaves no half section behind.
     FBloco.clear();

@@ -13,8 +13,7 @@ class TEscritorTexto final : public TEscritor {
 public:
     TEscritorTexto(const TModelo& Modelo, std::ostream& Saida, std::string Destino, bool Terminal = false);
 
-    void Secao(int Indice, int Linha, const TDataSet& DataSet,
-               const std::map<std::string, std::string>& Parametros) override;
+    void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
     void Parametro(const std::string&, const std::string&) override {}
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}

@@ -341,7 +341,7 @@ TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& No
     return Formulario;
 }
 
-std::string TFormulario::Preencher(const TCampoTexto& Campo, const std::map<std::string, std::string>& Parametros,
+std::string TFormulario::Preencher(const TCampoTexto& Campo, const TValoresParametros& Parametros,
                                    const TDataSet& DataSet, const TVia& Via) const
 {
     return Campo.Prefixo + TModelo::Preencher(Campo.Texto, Parametros, DataSet, Via, FNome, Tipo);

@@ -79,8 +79,8 @@ public:
     std::vector<TModelo::TReferencia> Parametros() const;
 
     // The text's value with its markers filled (a column the data set lacks raises Exception naming the line).
-    std::string Preencher(const TCampoTexto& Campo, const std::map<std::string, std::string>& Parametros,
-                          const TDataSet& DataSet, const TVia& Via) const;
+    std::string Preencher(const TCampoTexto& Campo, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                          const TVia& Via) const;
 
 private:
     friend class TLeituraFormulario;

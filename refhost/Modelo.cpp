@@ -264,10 +264,10 @@ std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSe
 }
 
 // Parameter names are compared without regard to case, as the host's are; an exact match comes first.
-std::string TextoDoParametro(const std::string& Nome, const std::map<std::string, std::string>& Parametros)
+std::string TextoDoParametro(const std::string& Nome, const TValoresParametros& Parametros)
 {
-    if (const auto Achado = Parametros.find(Nome); Achado != Parametros.end()) {
-        return Achado->second;
+    if (const std::string* Exato = Parametros.Procurar(Nome)) {
+        return *Exato;
     }
     for (const auto& [Chave, Valor] : Parametros) {
         if (IgualIgnorandoCaixa(Chave, Nome)) {
@@ -442,18 +442,16 @@ TModelo::TLinhaModelo TModelo::LerLinha(const std::string& Texto, const std::str
     return LerLinhaLiteral(Texto, Numero, TLeitor(Nome, Numero, Tipo));
 }
 
-std::string TModelo::Preencher(const TLinhaModelo& Linha, const std::map<std::string, std::string>& Parametros,
-                               const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
-                               const std::string& Tipo)
+std::string TModelo::Preencher(const TLinhaModelo& Linha, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                               const TVia& Via, const std::string& Nome, const std::string& Tipo)
 {
     std::string Texto;
     PreencherEm(Texto, Linha, Parametros, DataSet, Via, Nome, Tipo);
     return Texto;
 }
 
-void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha,
-                          const std::map<std::string, std::string>& Parametros, const TDataSet& DataSet,
-                          const TVia& Via, const std::string& Nome, const std::string& Tipo)
+void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
+                          const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo)
 {
     for (const TPedaco& Pedaco : Linha.Pedacos) {
         if (Pedaco.Origem == TOrigem::Texto) {
@@ -515,8 +513,8 @@ const TModelo::TSecaoModelo* TModelo::AcharSecao(int Numero) const
     return Achada != FSecoes.end() ? &Achada->second : nullptr;
 }
 
-std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
-                                             const TDataSet& DataSet, const TVia& Via) const
+std::vector<std::string> TModelo::Renderizar(int Secao, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                                             const TVia& Via) const
 {
     std::vector<std::string> Resultado;
     if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
@@ -527,8 +525,8 @@ std::vector<std::string> TModelo::Renderizar(int Secao, const std::map<std::stri
     return Resultado;
 }
 
-void TModelo::RenderizarEm(std::string& Bloco, int Secao, const std::map<std::string, std::string>& Parametros,
-                           const TDataSet& DataSet, const TVia& Via) const
+void TModelo::RenderizarEm(std::string& Bloco, int Secao, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                           const TVia& Via) const
 {
     if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
         for (const TLinhaModelo& Linha : Achada->Linhas) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/ValoresParametros.h"
 #include "refhost/Vias.h"
 
 class TModelo {
@@ -61,12 +62,12 @@ public:
     // The lines of a section with its markers filled; none for a section the template does not hold.
     // DataSet stands on the row to show. A column the data set lacks, or a value that a modifier cannot read,
     // raises Exception naming the template's line. Via is the copy the section belongs to.
-    std::vector<std::string> Renderizar(int Secao, const std::map<std::string, std::string>& Parametros,
-                                        const TDataSet& DataSet, const TVia& Via = {}) const;
+    std::vector<std::string> Renderizar(int Secao, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                                        const TVia& Via = {}) const;
     // The same lines appended to Bloco, each ended by '\n': a whole section laid out in one text, as a writer puts
     // it on the page. On a failure Bloco may hold part of it.
-    void RenderizarEm(std::string& Bloco, int Secao, const std::map<std::string, std::string>& Parametros,
-                      const TDataSet& DataSet, const TVia& Via) const;
+    void RenderizarEm(std::string& Bloco, int Secao, const TValoresParametros& Parametros, const TDataSet& DataSet,
+                      const TVia& Via) const;
 
     enum class TOrigem { Texto, Parametro, Coluna, Recibo };
     enum class TAlinhamento { Nenhum, Esquerda, Direita, Centro };
@@ -95,13 +96,12 @@ public:
     static TLinhaModelo LerLinha(const std::string& Texto, const std::string& Nome, int Numero,
                                  const std::string& Tipo);
     // The line with its markers filled, as Renderizar fills each line.
-    static std::string Preencher(const TLinhaModelo& Linha, const std::map<std::string, std::string>& Parametros,
+    static std::string Preencher(const TLinhaModelo& Linha, const TValoresParametros& Parametros,
                                  const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
                                  const std::string& Tipo);
     // The same, appended to Texto.
-    static void PreencherEm(std::string& Texto, const TLinhaModelo& Linha,
-                            const std::map<std::string, std::string>& Parametros, const TDataSet& DataSet,
-                            const TVia& Via, const std::string& Nome, const std::string& Tipo);
+    static void PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
+                            const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo);
 
 private:
     struct TSecaoModelo {

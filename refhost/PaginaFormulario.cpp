@@ -19,7 +19,7 @@ TPaginaFormulario::TPaginaFormulario(const TFormulario& Formulario) : FFormulari
     FValores = FFixos;
 }
 
-void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet, const std::map<std::string, std::string>& Parametros)
+void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet, const TValoresParametros& Parametros)
 {
     const TVia ViaDaPagina = FVias.Secao(DataSet);
     std::vector<std::pair<std::size_t, std::string>> Novos;

@@ -2,7 +2,6 @@
 // sections of one printed copy fill them, and which copy it is.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ public:
 
     // Fills the texts of section Indice from the parameters and the data set's current row. The whole section is
     // filled before any of it is kept, so a failing marker leaves the page as it was.
-    void Secao(int Indice, const TDataSet& DataSet, const std::map<std::string, std::string>& Parametros);
+    void Secao(int Indice, const TDataSet& DataSet, const TValoresParametros& Parametros);
     // The copy ended: the next section starts an empty page.
     void FimPagina();
 

@@ -59,14 +59,14 @@ TParametrosRelatorio::~TParametrosRelatorio() = default;
 
 std::string TParametrosRelatorio::GetValues(const std::string& Nome)
 {
-    const auto Achado = FValores.find(Nome);
-    return Achado != FValores.end() ? Achado->second : std::string();
+    const std::string* Valor = FValores.Procurar(Nome);
+    return Valor != nullptr ? *Valor : std::string();
 }
 
 void TParametrosRelatorio::SetValues(const std::string& Nome, const std::string& Valor)
 {
     ValidarNomeParametro(Nome);
-    FValores[Nome] = Valor;
+    FValores.Definir(Nome, Valor);
     if (FAoDefinir) {
         FAoDefinir(Nome, Valor);
     }

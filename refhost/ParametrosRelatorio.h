@@ -11,6 +11,7 @@
 
 #include "host/Relatorio.h"
 #include "platform/TParams.h"
+#include "refhost/ValoresParametros.h"
 
 // The parameters the host declares, with their values before the user's choices: pCopias 1, pListarZerados 0 and
 // the seven description texts empty.
@@ -33,10 +34,10 @@ public:
     TnpqParamItem* ParamUnCheck(const std::string& Nome) override;
 
     // Every parameter's current text, by name.
-    const std::map<std::string, std::string>& Valores() const { return FValores; }
+    const TValoresParametros& Valores() const { return FValores; }
 
 private:
-    std::map<std::string, std::string> FValores;
+    TValoresParametros FValores;
     std::map<std::string, std::unique_ptr<TnpqParamItem>> FItens;
     TObservador FAoDefinir;
 };
