@@ -11,7 +11,8 @@ public:
     using TOrdenados = std::map<std::string, std::string>;
 
     TValoresParametros() = default;
-    // A list of names and texts stands for the parameters it holds.
+    // Not explicit: a list of names and texts stands for the parameters it holds, wherever one is written out.
+    // cppcheck-suppress noExplicitConstructor
     TValoresParametros(TOrdenados Valores);  // NOLINT(google-explicit-constructor)
     TValoresParametros(const TValoresParametros& Outro);
     TValoresParametros(TValoresParametros&& Outro) noexcept = default;
