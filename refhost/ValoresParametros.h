@@ -26,7 +26,6 @@ public:
 
     TOrdenados::const_iterator begin() const { return FOrdenados.begin(); }
     TOrdenados::const_iterator end() const { return FOrdenados.end(); }
-    bool empty() const { return FOrdenados.empty(); }
 
 private:
     void Indexar();
