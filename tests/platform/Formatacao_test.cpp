@@ -1,9 +1,14 @@
 #include "platform/Formatacao.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -168,6 +173,49 @@ TEST(ArredondarDecimal, MetadeParaLongeDoZeroNaFormaDecimal)
         EXPECT_EQ(R.Negativo, C.Negativo) << C.Valor << " a " << C.Casas;
         EXPECT_EQ(R.Inteiros, C.Inteiros) << C.Valor << " a " << C.Casas;
         EXPECT_EQ(R.Decimais, C.Decimais) << C.Valor << " a " << C.Casas;
+    }
+}
+
+// The 15 significant digits printf's %.14e writes for Valor, and the power of ten of the first.
+std::pair<std::string, int> DigitosDoPrintf(double Valor)
+{
+    std::array<char, 40> Texto{};
+    std::snprintf(Texto.data(), Texto.size(), "%.14e", std::fabs(Valor));
+    std::string Digitos;
+    const char* C = Texto.data();
+    for (; *C != 'e'; ++C) {
+        if (*C != '.') {
+            Digitos += *C;
+        }
+    }
+    return {Digitos, std::atoi(C + 1)};
+}
+
+// Kept to 14 - e places, a value keeps exactly the 15 digits %.14e prints, whichever way they were found: amounts
+// of cents, rates of four and six places, the classic binary surprises and arbitrary doubles.
+TEST(ArredondarDecimal, GuardaOsQuinzeAlgarismosDoPrintf)
+{
+    std::vector<double> Valores = {
+        0.1 + 0.2,         1.005,           2.675,      12.345, 0.000001, 1e-7, 999999999999999.0, 99999999999999.99,
+        9999999999.999999, 123456.78901234, 1e14 + 0.5, 4.35};
+    std::mt19937_64 Gerador(20261223);
+    std::uniform_int_distribution<std::int64_t> Inteiros(1, 999999999999999);
+    std::uniform_real_distribution<double> Expoentes(-7, 15);
+    for (int I = 0; I < 20000; ++I) {
+        const auto N = static_cast<double>(Inteiros(Gerador) % 10000000000000);
+        Valores.insert(Valores.end(), {N / 100, -N / 100, N / 1e4, N / 1e6, N, N / 1e7});
+        Valores.push_back(std::pow(10.0, Expoentes(Gerador)));
+    }
+    for (const double Valor : Valores) {
+        if (Valor == 0) {
+            continue;
+        }
+        const auto [Digitos, Expoente] = DigitosDoPrintf(Valor);
+        const TDecimalArredondado R = ArredondarDecimal(Valor, 14 - Expoente);
+        std::string Lidos = R.Inteiros + R.Decimais;
+        Lidos.erase(0, Lidos.find_first_not_of('0'));
+        ASSERT_EQ(Lidos, Digitos) << std::hexfloat << Valor;
+        ASSERT_EQ(R.Negativo, Valor < 0) << std::hexfloat << Valor;
     }
 }
 
