@@ -1,5 +1,6 @@
 #include "refhost/Mascara.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -16,10 +17,20 @@ namespace {
 enum class TTipoValor { Texto, Numero, Horas };
 enum class TAlinhamento { Nenhum, Direita, Esquerda };
 
+// A number picture split at its ',' once, when its mask is analysed, rather than for every value written under it.
+struct TFiguraNumero {
+    std::string Inteira;                 // before the ','
+    std::optional<std::string> Decimal;  // after it, when there is one
+    int Lugares = 0;                     // places of the integer part
+    int Casas = 0;                       // places of the decimal part
+};
+
 struct TMascara {
     TTipoValor Tipo = TTipoValor::Texto;
     int Casas = 0;  // of TR, for a number without a picture
     std::string Figura;
+    TFiguraNumero Numero;  // Figura read as a number picture
+    std::size_t LarguraFigura = 0;
     TAlinhamento Alinhamento = TAlinhamento::Nenhum;
 };
 
@@ -78,6 +89,40 @@ std::optional<int> LerNatural(std::string_view Texto)
     return Valor;
 }
 
+bool EhLugar(char C) { return C == '9' || C == 'Z'; }
+
+// Characters, not bytes: a picture may hold literal text in UTF-8.
+std::size_t Largura(std::string_view Texto)
+{
+    std::size_t Total = 0;
+    for (const char C : Texto) {
+        Total += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return Total;
+}
+
+int ContarLugares(std::string_view Figura)
+{
+    int Lugares = 0;
+    for (const char C : Figura) {
+        Lugares += EhLugar(C) ? 1 : 0;
+    }
+    return Lugares;
+}
+
+TFiguraNumero AnalisarFiguraNumero(std::string_view Figura)
+{
+    TFiguraNumero Resultado;
+    const std::size_t Virgula = Figura.find(',');
+    Resultado.Inteira = std::string(Figura.substr(0, Virgula));
+    Resultado.Lugares = ContarLugares(Resultado.Inteira);
+    if (Virgula != std::string_view::npos) {
+        Resultado.Decimal = std::string(Figura.substr(Virgula + 1));
+        Resultado.Casas = ContarLugares(*Resultado.Decimal);
+    }
+    return Resultado;
+}
+
 TMascara AnalisarMascara(const std::string& Mascara)
 {
     TMascara Resultado;
@@ -114,6 +159,10 @@ TMascara AnalisarMascara(const std::string& Mascara)
     if (Resultado.Tipo == TTipoValor::Texto && !Resultado.Figura.empty()) {
         Resultado.Tipo = TTipoValor::Numero;
     }
+    if (Resultado.Tipo == TTipoValor::Numero) {
+        Resultado.Numero = AnalisarFiguraNumero(Resultado.Figura);
+    }
+    Resultado.LarguraFigura = Largura(Resultado.Figura);
     return Resultado;
 }
 
@@ -134,26 +183,11 @@ double ValorNumerico(const Variant& Valor, const std::string& Mascara)
     }
 }
 
-bool EhLugar(char C) { return C == '9' || C == 'Z'; }
-
-// Characters, not bytes: a picture may hold literal text in UTF-8.
-std::size_t Largura(std::string_view Texto)
-{
-    std::size_t Total = 0;
-    for (const char C : Texto) {
-        Total += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return Total;
-}
-
 // The integer part of a number picture with places enough for Digitos digits: new places go before the first
 // one, grouped like the picture's last group when it groups at all.
 std::string AmpliarInteiros(std::string Figura, int Digitos)
 {
-    int Lugares = 0;
-    for (const char C : Figura) {
-        Lugares += EhLugar(C) ? 1 : 0;
-    }
+    int Lugares = ContarLugares(Figura);
     if (Lugares >= Digitos) {
         return Figura;
     }
@@ -183,21 +217,16 @@ std::string AmpliarInteiros(std::string Figura, int Digitos)
     return Figura;
 }
 
-std::string FiguraNumero(const std::string& Figura, double Valor)
+std::string FiguraNumero(const TFiguraNumero& Figura, double Valor)
 {
-    const std::size_t Ponto = Figura.find(',');
-    const std::string Decimal = Ponto == std::string::npos ? "" : Figura.substr(Ponto + 1);
-    int Casas = 0;
-    for (const char C : Decimal) {
-        Casas += EhLugar(C) ? 1 : 0;
-    }
-    const TDecimalArredondado Numero = ArredondarDecimal(Valor, Casas);
+    const TDecimalArredondado Numero = ArredondarDecimal(Valor, Figura.Casas);
     const int Digitos = static_cast<int>(Numero.Inteiros.size());
-    const std::string Inteira = AmpliarInteiros(Figura.substr(0, Ponto), Digitos);
-    int Lugar = 0;  // places of the integer part still to come, the current one included
-    for (const char C : Inteira) {
-        Lugar += EhLugar(C) ? 1 : 0;
-    }
+    // Only a value with more digits than the picture has places needs a wider copy of it.
+    const bool Ampliar = Digitos > Figura.Lugares;
+    const std::string Ampliada = Ampliar ? AmpliarInteiros(Figura.Inteira, Digitos) : std::string();
+    const std::string& Inteira = Ampliar ? Ampliada : Figura.Inteira;
+    // Places of the integer part still to come, the current one included.
+    int Lugar = std::max(Digitos, Figura.Lugares);
 
     const TFormatoNumeros Formato = FormatoNumeros();
     std::string Texto;
@@ -224,11 +253,11 @@ std::string FiguraNumero(const std::string& Figura, double Valor)
             Texto += C;
         }
     }
-    if (Ponto != std::string::npos) {
+    if (Figura.Decimal) {
         Iniciar();
         Texto += Formato.SeparadorDecimal;
         std::size_t Casa = 0;
-        for (const char C : Decimal) {
+        for (const char C : *Figura.Decimal) {
             if (EhLugar(C)) {
                 Texto += Numero.Decimais[Casa++];
             } else {
@@ -367,7 +396,7 @@ std::string FormatarMascara(const std::string& Mascara, const Variant& Valor)
     case TTipoValor::Texto: return Valor.TextoSimples();
     case TTipoValor::Numero: {
         const double Numero = ValorNumerico(Valor, Mascara);
-        Texto = M.Figura.empty() ? NumeroSemFigura(Numero, M.Casas) : FiguraNumero(M.Figura, Numero);
+        Texto = M.Figura.empty() ? NumeroSemFigura(Numero, M.Casas) : FiguraNumero(M.Numero, Numero);
         break;
     }
     case TTipoValor::Horas: {
@@ -376,5 +405,5 @@ std::string FormatarMascara(const std::string& Mascara, const Variant& Valor)
         break;
     }
     }
-    return Alinhar(std::move(Texto), Largura(M.Figura), M.Alinhamento);
+    return Alinhar(std::move(Texto), M.LarguraFigura, M.Alinhamento);
 }
