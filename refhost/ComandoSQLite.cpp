@@ -139,17 +139,21 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
 
 void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
 {
-    switch (sqlite3_column_type(Comando, Coluna)) {
-    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_column_int64(Comando, Coluna))); return;
-    case SQLITE_FLOAT: Destino = Variant(sqlite3_column_double(Comando, Coluna)); return;
+    // Through the column's value: one call finds the column, where each sqlite3_column_* call would find it again,
+    // with its checks, for the type, the text and the size. The value is SQLite's unprotected one, fit for a
+    // connection that only one thread uses, as each of this host's is.
+    sqlite3_value* Valor = sqlite3_column_value(Comando, Coluna);
+    switch (sqlite3_value_type(Valor)) {
+    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_value_int64(Valor))); return;
+    case SQLITE_FLOAT: Destino = Variant(sqlite3_value_double(Valor)); return;
     case SQLITE_NULL: Destino = Variant::Nulo(); return;
     default: break;
     }
     // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
     // SQLite gives UTF-8 text as unsigned char.
     const auto* Texto = reinterpret_cast<const char*>(  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-        sqlite3_column_text(Comando, Coluna));
-    const int Bytes = sqlite3_column_bytes(Comando, Coluna);
+        sqlite3_value_text(Valor));
+    const int Bytes = sqlite3_value_bytes(Valor);
     Destino.AtribuirTexto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes))
                                            : std::string_view());
 }
