@@ -1,8 +1,10 @@
 // The floor of the end-to-end benchmark: what reading the main query costs with SQLite alone. It takes the stored
 // query's text from ConsultaSQL, as nrwhost does, steps the statement once through and reads every column of every
-// row in its own type, which is the least any host must do to print from it.
+// row in its own type, which any host must do to print from it: through sqlite3_column_type, _int64, _double, _text
+// and _bytes, or, with --valores, through the column's sqlite3_value, found once (as nrwhost reads), which spares
+// SQLite finding the column again for each call.
 //
-//   piso_sqlite ARQ [CONSULTA]
+//   piso_sqlite [--valores] ARQ [CONSULTA]
 //
 // Prints the rows, the columns and the seconds of the reading (the preparation included).
 #include <sqlite3.h>
@@ -38,12 +40,58 @@ std::string TextoConsulta(sqlite3* Banco, const std::string& Nome)
     return Texto;
 }
 
+// Steps the statement through, every column of every row read in its type and folded into Soma, so that no read
+// can be optimised away. Gives SQLite's last code.
+template <bool PorValor>
+int Percorrer(sqlite3_stmt* Comando, std::int64_t& Linhas, std::uint64_t& Soma)
+{
+    const int Colunas = sqlite3_column_count(Comando);
+    int Codigo = SQLITE_ROW;
+    while ((Codigo = sqlite3_step(Comando)) == SQLITE_ROW) {
+        ++Linhas;
+        for (int C = 0; C < Colunas; ++C) {
+            if constexpr (PorValor) {
+                sqlite3_value* Valor = sqlite3_column_value(Comando, C);
+                switch (sqlite3_value_type(Valor)) {
+                case SQLITE_INTEGER: Soma += static_cast<std::uint64_t>(sqlite3_value_int64(Valor)); break;
+                case SQLITE_FLOAT: Soma += static_cast<std::uint64_t>(sqlite3_value_double(Valor)); break;
+                case SQLITE_NULL: ++Soma; break;
+                default: {
+                    const unsigned char* Texto = sqlite3_value_text(Valor);
+                    const int Bytes = sqlite3_value_bytes(Valor);
+                    Soma += static_cast<std::uint64_t>(Bytes) + (Bytes > 0 ? Texto[0] : 0u);
+                    break;
+                }
+                }
+            } else {
+                switch (sqlite3_column_type(Comando, C)) {
+                case SQLITE_INTEGER: Soma += static_cast<std::uint64_t>(sqlite3_column_int64(Comando, C)); break;
+                case SQLITE_FLOAT: Soma += static_cast<std::uint64_t>(sqlite3_column_double(Comando, C)); break;
+                case SQLITE_NULL: ++Soma; break;
+                default: {
+                    const unsigned char* Texto = sqlite3_column_text(Comando, C);
+                    const int Bytes = sqlite3_column_bytes(Comando, C);
+                    Soma += static_cast<std::uint64_t>(Bytes) + (Bytes > 0 ? Texto[0] : 0u);
+                    break;
+                }
+                }
+            }
+        }
+    }
+    return Codigo;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool PorValor = argc > 1 && std::string(argv[1]) == "--valores";
+    if (PorValor) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::cerr << "uso: piso_sqlite ARQ [CONSULTA]\n";
+        std::cerr << "uso: piso_sqlite [--valores] ARQ [CONSULTA]\n";
         return 2;
     }
     sqlite3* Banco = nullptr;
@@ -52,7 +100,6 @@ int main(int argc, char** argv)
         Falhar(Banco, argv[1]);
     }
     const std::string Texto = TextoConsulta(Banco, argc == 3 ? argv[2] : "ReciboRescisao");
-
     const auto Inicio = std::chrono::steady_clock::now();
     sqlite3_stmt* Comando = nullptr;
     if (sqlite3_prepare_v2(Banco, Texto.c_str(), static_cast<int>(Texto.size()) + 1, &Comando, nullptr) != SQLITE_OK) {
@@ -60,25 +107,8 @@ int main(int argc, char** argv)
     }
     const int Colunas = sqlite3_column_count(Comando);
     std::int64_t Linhas = 0;
-    // Everything read goes into a sum that is printed, so no read can be optimised away.
     std::uint64_t Soma = 0;
-    int Codigo = SQLITE_ROW;
-    while ((Codigo = sqlite3_step(Comando)) == SQLITE_ROW) {
-        ++Linhas;
-        for (int C = 0; C < Colunas; ++C) {
-            switch (sqlite3_column_type(Comando, C)) {
-            case SQLITE_INTEGER: Soma += static_cast<std::uint64_t>(sqlite3_column_int64(Comando, C)); break;
-            case SQLITE_FLOAT: Soma += static_cast<std::uint64_t>(sqlite3_column_double(Comando, C)); break;
-            case SQLITE_NULL: ++Soma; break;
-            default: {
-                const unsigned char* Texto = sqlite3_column_text(Comando, C);
-                const int Bytes = sqlite3_column_bytes(Comando, C);
-                Soma += static_cast<std::uint64_t>(Bytes) + (Bytes > 0 ? Texto[0] : 0u);
-                break;
-            }
-            }
-        }
-    }
+    const int Codigo = PorValor ? Percorrer<true>(Comando, Linhas, Soma) : Percorrer<false>(Comando, Linhas, Soma);
     if (Codigo != SQLITE_DONE) {
         Falhar(Banco, "ao ler a consulta");
     }

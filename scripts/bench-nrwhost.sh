@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates databases of
-# 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles
-# (relacional: the sample's joined, ordered main query; plano: one table in storage order, more lookups and
-# warnings) and times, against the floor of reading the same main query with SQLite alone, nrwhost --formato
-# nenhum, texto and jsonl, and the laid-out pages, pdf and html (output to /dev/null). Wall time and peak memory
-# come from /usr/bin/time; each figure is the median of the repetitions, the commands taking turns. A last run
-# prints a database that warns on every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000
-# 100000" picks the sizes, NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the
-# repetitions, NRW_BENCH_PAGINAS="pdf html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1
-# their repetitions (a pdf of 100 000 receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of
-# the warnings run.
+# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates databases of 10
+# 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles (relacional: the
+# sample's joined, ordered main query; plano: one table in storage order, more lookups and warnings) and times,
+# against the floor of reading the same main query with SQLite alone, nrwhost --formato nenhum, texto and jsonl, and
+# the laid-out pages, pdf and html (output to /dev/null). The floor is timed twice: through SQLite's column calls, and
+# reading each column through its value as nrwhost does (--valores). Wall time and peak memory come from
+# /usr/bin/time; each figure is the median of the repetitions, the commands taking turns. A last run prints a database
+# that warns on every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
+# NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the repetitions, NRW_BENCH_PAGINAS="pdf
+# html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1 their repetitions (a pdf of 100 000
+# receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the warnings run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,6 +45,7 @@ for perfil in $perfis; do
     declare -A medidas=()
     for ((rodada = 0; rodada < repeticoes; rodada++)); do
       medidas[piso]+=$(medir_uma "$pasta/bench/piso_sqlite" "$banco")$'\n'
+      medidas[pisov]+=$(medir_uma "$pasta/bench/piso_sqlite" --valores "$banco")$'\n'
       for formato in nenhum texto jsonl; do
         medidas[$formato]+=$(medir_uma "$pasta/nrwhost" --banco "$banco" --formato "$formato" --saida /dev/null)$'\n'
       done
@@ -61,20 +62,22 @@ for perfil in $perfis; do
 done
 
 echo
-printf '%-10s %9s %8s %10s %6s %7s %8s %12s %9s %6s %9s %6s' perfil linhas "piso s" "nenhum s" razao ns/linha \
-  "pico MB" "MB/1000 lin" "texto s" razao "jsonl s" razao
+printf '%-10s %9s %8s %8s %10s %6s %6s %7s %8s %12s %9s %6s %6s %9s %6s %6s' perfil linhas "piso s" "piso v s" \
+  "nenhum s" razao "raz v" ns/linha "pico MB" "MB/1000 lin" "texto s" razao "raz v" "jsonl s" razao "raz v"
 for formato in $paginas; do printf ' %9s %6s' "$formato s" razao; done
 echo
 for perfil in $perfis; do
   for n in $contratos; do
     read -r piso _ <<<"${resultado[$perfil,$n,piso]}"
+    read -r pisov _ <<<"${resultado[$perfil,$n,pisov]}"
     read -r nenhum kb <<<"${resultado[$perfil,$n,nenhum]}"
     read -r texto _ <<<"${resultado[$perfil,$n,texto]}"
     read -r jsonl _ <<<"${resultado[$perfil,$n,jsonl]}"
-    awk -v f="$perfil" -v l="${resultado[$perfil,$n,linhas]}" -v p="$piso" -v n="$nenhum" -v kb="$kb" -v t="$texto" \
-      -v j="$jsonl" 'BEGIN {
-      printf "%-10s %9d %8.2f %10.2f %6.2f %7.0f %8.1f %12.4f %9.2f %6.2f %9.2f %6.2f",
-        f, l, p, n, n / p, n * 1e9 / l, kb / 1024, kb / 1024 / (l / 1000), t, t / p, j, j / p }'
+    awk -v f="$perfil" -v l="${resultado[$perfil,$n,linhas]}" -v p="$piso" -v pv="$pisov" -v n="$nenhum" -v kb="$kb" \
+      -v t="$texto" -v j="$jsonl" 'BEGIN {
+      printf "%-10s %9d %8.2f %8.2f %10.2f %6.2f %6.2f %7.0f %8.1f %12.4f %9.2f %6.2f %6.2f %9.2f %6.2f %6.2f",
+        f, l, p, pv, n, n / p, n / pv, n * 1e9 / l, kb / 1024, kb / 1024 / (l / 1000), t, t / p, t / pv, j, j / p,
+        j / pv }'
     for formato in $paginas; do
       read -r segundos _ <<<"${resultado[$perfil,$n,$formato]}"
       awk -v s="$segundos" -v p="$piso" 'BEGIN { printf " %9.2f %6.2f", s, s / p }'
@@ -82,8 +85,8 @@ for perfil in $perfis; do
     echo
   done
 done
-echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso, medianas da mesma execução;" \
-  "$paginas: $repeticoes_paginas execução(ões) cada)"
+echo "(pico MB: o de nrwhost --formato nenhum; razao: em relação ao piso, raz v: ao piso que lê pelos valores" \
+  "das colunas (piso_sqlite --valores), medianas da mesma execução; $paginas: $repeticoes_paginas execução(ões) cada)"
 
 # Warnings on every contract: what people read of them is grouped by text, so memory stays that of a run without
 # them however many there are.
