@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates databases of 10
-# 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles (relacional: the
-# sample's joined, ordered main query; plano: one table in storage order, more lookups and warnings) and times,
+# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates databases of
+# 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles (relacional:
+# the sample's joined, ordered main query; plano: one table in storage order, more lookups and warnings) and times,
 # against the floor of reading the same main query with SQLite alone, nrwhost --formato nenhum, texto and jsonl, and
 # the laid-out pages, pdf and html (output to /dev/null). The floor is timed twice: through SQLite's column calls, and
 # reading each column through its value as nrwhost does (--valores). Wall time and peak memory come from
 # /usr/bin/time; each figure is the median of the repetitions, the commands taking turns. A last run prints a database
 # that warns on every contract, for the memory of the warnings. NRW_BENCH_CONTRATOS="10000 100000" picks the sizes,
-# NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the repetitions, NRW_BENCH_PAGINAS="pdf
-# html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1 their repetitions (a pdf of 100 000
-# receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the warnings run.
+# NRW_BENCH_PERFIS="relacional plano" the profiles, NRW_BENCH_REPETICOES=5 the repetitions,
+# NRW_BENCH_PAGINAS="pdf html" the page formats ("" leaves them out) and NRW_BENCH_REPETICOES_PAGINAS=1 their
+# repetitions (a pdf of 100 000 receipts takes minutes), NRW_BENCH_AVISOS_CONTRATOS=100000 the contracts of the
+# warnings run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
