@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 #include "platform/Conversoes.h"
@@ -26,37 +25,8 @@ struct TDigitos15 {
     int Expoente = 0;
 };
 
-// Amounts and rates carry a few decimals. When the value is the double nearest to N / 10^k for a whole N of at most
-// 15 digits and k up to 6, N's digits are the answer: that decimal lies within half an ulp of the value, and no
-// other 15-digit decimal can, so it is the one %.14e prints. Dividing two exact doubles rounds as reading the
-// decimal does, which is what the test asks. nullopt for any other value.
-std::optional<TDigitos15> Digitos15DeDecimalCurto(double Absoluto)
-{
-    constexpr std::array<double, 7> Escalas = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    for (std::size_t Casas = 0; Casas < Escalas.size(); ++Casas) {
-        const double Inteiro = std::nearbyint(Absoluto * Escalas[Casas]);
-        if (Inteiro >= 1e15) {
-            return std::nullopt;
-        }
-        if (Inteiro != 0 && Inteiro / Escalas[Casas] == Absoluto) {
-            std::array<char, 20> Buffer{};
-            const auto Fim =
-                std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), static_cast<std::int64_t>(Inteiro));
-            TDigitos15 Resultado;
-            Resultado.Digitos.assign(Buffer.data(), Fim.ptr);
-            Resultado.Expoente = static_cast<int>(Resultado.Digitos.size()) - 1 - static_cast<int>(Casas);
-            Resultado.Digitos.resize(15, '0');
-            return Resultado;
-        }
-    }
-    return std::nullopt;
-}
-
 TDigitos15 Digitos15(double Valor)
 {
-    if (auto Curto = Digitos15DeDecimalCurto(std::fabs(Valor))) {
-        return std::move(*Curto);
-    }
     // The same digits as printf's %.14e, at a fraction of its cost: every amount of a receipt passes through here.
     // The shortest form that reads back as the value, when it has 15 digits or fewer, is what %.14e rounds to:
     // a normal double lies within half an ulp of it, and 15-digit steps are more than four ulps wide. Otherwise
