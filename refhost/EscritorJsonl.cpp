@@ -123,18 +123,31 @@ void TEscritorJsonl::Secao(int Indice, int Linha, const TDataSet&, const TValore
     CampoNumero("secao", Indice);
     CampoNumero("linha", Linha);
     FLinha += ",\"parametros\":{";
-    bool Primeiro = true;
+    std::size_t Posicao = 0;
     for (const auto& [Nome, Valor] : Parametros) {
-        if (!Primeiro) {
+        if (Posicao != 0) {
             FLinha += ',';
         }
-        Primeiro = false;
-        AcrescentarTextoJson(FLinha, Nome);
-        FLinha += ':';
+        if (Posicao == FNomesParametros.size() || FNomesParametros[Posicao].first != Nome) {
+            GuardarNomeParametro(Posicao, Nome);
+        }
+        FLinha += FNomesParametros[Posicao++].second;
         AcrescentarTextoJson(FLinha, Valor);
     }
     FLinha += '}';
     Terminar();
+}
+
+void TEscritorJsonl::GuardarNomeParametro(std::size_t Posicao, const std::string& Nome)
+{
+    if (Posicao == FNomesParametros.size()) {
+        FNomesParametros.emplace_back();
+    }
+    auto& [Guardado, Json] = FNomesParametros[Posicao];
+    Guardado = Nome;
+    Json.clear();
+    AcrescentarTextoJson(Json, Nome);
+    Json += ':';
 }
 
 void TEscritorJsonl::Parametro(const std::string& Nome, const std::string& Valor)

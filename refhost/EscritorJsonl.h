@@ -3,6 +3,11 @@
 // closing line at once.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "refhost/Escritor.h"
 
 class TEscritorJsonl final : public TEscritor {
@@ -25,10 +30,15 @@ private:
     void CampoNumero(const std::string& Nome, int Valor);
     void Terminar();
     void TerminarDescarregando();
+    // Keeps Nome as the parameter name at Posicao in a section's list, with its JSON and ':'.
+    void GuardarNomeParametro(std::size_t Posicao, const std::string& Nome);
 
     std::ostream& FSaida;
     std::string FDestino;
     std::string FLinha;
+    // Every section lists the same parameters in the same order, so each name's JSON is kept at its place (the
+    // name, then its JSON) and made again only where another name stands: a trace is mostly these names.
+    std::vector<std::pair<std::string, std::string>> FNomesParametros;
 };
 
 // The text as a JSON string, quotes included: quote, backslash and control characters escaped, UTF-8 passed

@@ -54,6 +54,25 @@ TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
     EXPECT_EQ(Saida.str().back(), '\n');
 }
 
+// Each section lists its own parameters, whatever the sections before it listed: more, fewer, others at a place.
+TEST_F(EscritorJsonl, CadaSecaoListaOsSeusParametros)
+{
+    DataSet.Next();
+    const std::vector<TParametros> Listas = {
+        {{"A", "1"}, {"B", "2"}}, {{"A", "3"}, {"B", "4"}, {"C", "5"}}, {{"A", "6"}, {"D\"", "7"}}, {{"B", "8"}}, {}};
+    for (const TParametros& Parametros : Listas) {
+        Escritor->Secao(8, DataSet.RecNo(), DataSet, Parametros);
+    }
+    EXPECT_EQ(Linhas(Saida.str()),
+              (std::vector<std::string>{
+                  R"({"evento":"secao","secao":8,"linha":2,"parametros":{"A":"1","B":"2"}})",
+                  R"({"evento":"secao","secao":8,"linha":2,"parametros":{"A":"3","B":"4","C":"5"}})",
+                  R"({"evento":"secao","secao":8,"linha":2,"parametros":{"A":"6","D\"":"7"}})",
+                  R"({"evento":"secao","secao":8,"linha":2,"parametros":{"B":"8"}})",
+                  R"({"evento":"secao","secao":8,"linha":2,"parametros":{}})",
+              }));
+}
+
 TEST_F(EscritorJsonl, CanceladoEALinhaFinal)
 {
     Escritor->Progresso(1, 3);
