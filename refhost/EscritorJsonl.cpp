@@ -81,25 +81,30 @@ TEscritorJsonl::TEscritorJsonl(std::ostream& Saida, std::string Destino) : FSaid
 {
 }
 
-void TEscritorJsonl::Iniciar(const std::string& Evento)
+// Events and field names are the trace format's own words, plain ASCII letters and '_': they go in as they are.
+void TEscritorJsonl::Iniciar(std::string_view Evento)
 {
-    FLinha.assign("{\"evento\":");
-    AcrescentarTextoJson(FLinha, Evento);
+    FLinha.assign("{\"evento\":\"");
+    FLinha += Evento;
+    FLinha += '"';
 }
 
-void TEscritorJsonl::CampoTexto(const std::string& Nome, const std::string& Valor)
+void TEscritorJsonl::AcrescentarNome(std::string_view Nome)
 {
-    FLinha += ',';
-    AcrescentarTextoJson(FLinha, Nome);
-    FLinha += ':';
+    FLinha += ",\"";
+    FLinha += Nome;
+    FLinha += "\":";
+}
+
+void TEscritorJsonl::CampoTexto(std::string_view Nome, const std::string& Valor)
+{
+    AcrescentarNome(Nome);
     AcrescentarTextoJson(FLinha, Valor);
 }
 
-void TEscritorJsonl::CampoNumero(const std::string& Nome, int Valor)
+void TEscritorJsonl::CampoNumero(std::string_view Nome, int Valor)
 {
-    FLinha += ',';
-    AcrescentarTextoJson(FLinha, Nome);
-    FLinha += ':';
+    AcrescentarNome(Nome);
     FLinha += IntToStr(Valor);
 }
 

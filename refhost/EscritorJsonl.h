@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,10 @@ public:
 
 private:
     // A line is built in FLinha, whose storage every line reuses: the event, then its fields, then written whole.
-    void Iniciar(const std::string& Evento);
-    void CampoTexto(const std::string& Nome, const std::string& Valor);
-    void CampoNumero(const std::string& Nome, int Valor);
+    void Iniciar(std::string_view Evento);
+    void AcrescentarNome(std::string_view Nome);
+    void CampoTexto(std::string_view Nome, const std::string& Valor);
+    void CampoNumero(std::string_view Nome, int Valor);
     void Terminar();
     void TerminarDescarregando();
     // Keeps Nome as the parameter name at Posicao in a section's list, with its JSON and ':'.
