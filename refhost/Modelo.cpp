@@ -228,7 +228,9 @@ std::string DataDDMMAAAA(TDateTime Data)
     return Dois(Partes.Dia) + "/" + Dois(Partes.Mes) + "/" + Ano;
 }
 
-std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSet)
+// The column's text as the marker shows it. A text is read in place, in the row; what has to be written out (a
+// number's digits, a date, an amount) goes into Convertido, which the view then points to.
+std::string_view TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSet, std::string& Convertido)
 {
     const int Indice = DataSet.IndiceCampo(Pedaco.Texto);
     if (Indice < 0) {
@@ -236,19 +238,26 @@ std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSe
     }
     const TField Campo = DataSet.Fields(Indice);
     if (Pedaco.Conversao == TModelo::TConversao::Nenhuma) {
-        return Campo.AsString();
+        const Variant* Emprestado = DataSet.ValorCampoEmprestado(Indice);
+        if (Emprestado != nullptr && Emprestado->Tipo() == Variant::TTipo::Texto) {
+            return Emprestado->ComoTexto();
+        }
+        Convertido = Campo.AsString();
+        return Convertido;
     }
     const Variant Valor = Campo.Value();
     // A date or amount that is missing shows as a blank, never as 30/12/1899 or 0,00.
     if (Valor.EhNulo() || Valor.EhVazio() || (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty())) {
         return {};
     }
-    return Pedaco.Conversao == TModelo::TConversao::Data ? DataDDMMAAAA(Campo.AsDateTime())
-                                                         : FormatFloat("#,##0.00", Campo.AsFloat());
+    Convertido = Pedaco.Conversao == TModelo::TConversao::Data ? DataDDMMAAAA(Campo.AsDateTime())
+                                                               : FormatFloat("#,##0.00", Campo.AsFloat());
+    return Convertido;
 }
 
-// Parameter names are compared without regard to case, as the host's are; an exact match comes first.
-std::string TextoDoParametro(const std::string& Nome, const TValoresParametros& Parametros)
+// Parameter names are compared without regard to case, as the host's are; an exact match comes first. The text is
+// the parameter's own, not a copy.
+std::string_view TextoDoParametro(const std::string& Nome, const TValoresParametros& Parametros)
 {
     if (const std::string* Exato = Parametros.Procurar(Nome)) {
         return *Exato;
@@ -333,7 +342,7 @@ std::string_view InicioDoCorte(std::string_view Texto, std::size_t Largura)
 
 // Appends a marker's value, cut to at most Corte characters and then padded with blanks to Largura as the layout
 // asks (a longer value is kept whole). The width is counted once, for the cut and the layout both.
-void AcrescentarValor(std::string& Texto, const std::string& Valor, const TModelo::TPedaco& Pedaco)
+void AcrescentarValor(std::string& Texto, std::string_view Valor, const TModelo::TPedaco& Pedaco)
 {
     const auto Corte = static_cast<std::size_t>(Pedaco.Corte);
     // A value of no more bytes than the cut has no more characters either.
@@ -469,19 +478,22 @@ std::string TModelo::Preencher(const TLinhaModelo& Linha, const TValoresParametr
 void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
                           const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo)
 {
+    // Parameters and text columns are appended from where they are held; only a value written out here is kept.
+    std::string Convertido;
     for (const TPedaco& Pedaco : Linha.Pedacos) {
         if (Pedaco.Origem == TOrigem::Texto) {
             Texto += Pedaco.Texto;
             continue;
         }
-        std::string Valor;
+        std::string_view Valor;
         if (Pedaco.Origem == TOrigem::Parametro) {
             Valor = TextoDoParametro(Pedaco.Texto, Parametros);
         } else if (Pedaco.Origem == TOrigem::Recibo) {
-            Valor = Pedaco.Texto == "via" ? Via.Texto() : Via.TextoComplementar();
+            Convertido = Pedaco.Texto == "via" ? Via.Texto() : Via.TextoComplementar();
+            Valor = Convertido;
         } else {
             try {
-                Valor = TextoDaColuna(Pedaco, DataSet);
+                Valor = TextoDaColuna(Pedaco, DataSet, Convertido);
             } catch (const Exception& Falha) {
                 // The data set's own message cannot say which line of the template asked.
                 throw Exception(Local(Nome, Linha.Numero, Tipo) + Falha.Message());
