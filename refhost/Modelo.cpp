@@ -236,15 +236,15 @@ std::string_view TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& D
     if (Indice < 0) {
         throw Exception("a coluna '" + Pedaco.Texto + "' não existe na consulta principal");
     }
-    const TField Campo = DataSet.Fields(Indice);
     if (Pedaco.Conversao == TModelo::TConversao::Nenhuma) {
         const Variant* Emprestado = DataSet.ValorCampoEmprestado(Indice);
         if (Emprestado != nullptr && Emprestado->Tipo() == Variant::TTipo::Texto) {
             return Emprestado->ComoTexto();
         }
-        Convertido = Campo.AsString();
+        Convertido = DataSet.Fields(Indice).AsString();
         return Convertido;
     }
+    const TField Campo = DataSet.Fields(Indice);
     const Variant Valor = Campo.Value();
     // A date or amount that is missing shows as a blank, never as 30/12/1899 or 0,00.
     if (Valor.EhNulo() || Valor.EhVazio() || (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty())) {
@@ -554,8 +554,9 @@ void TModelo::RenderizarEm(std::string& Bloco, int Secao, const TValoresParametr
                            const TVia& Via) const
 {
     if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
+        const std::string Tipo = "modelo";
         for (const TLinhaModelo& Linha : Achada->Linhas) {
-            PreencherEm(Bloco, Linha, Parametros, DataSet, Via, FNome, "modelo");
+            PreencherEm(Bloco, Linha, Parametros, DataSet, Via, FNome, Tipo);
             Bloco += '\n';
         }
     }
