@@ -121,4 +121,3 @@ private:
 // The number of characters of a UTF-8 text as a terminal shows them: code points, combining accents not counted,
 // each byte of an invalid sequence counted as one.
 std::size_t LarguraUtf8(std::string_view Texto);
-
