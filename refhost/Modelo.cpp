@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <string_view>
 
 #include "platform/Formatacao.h"
 #include "platform/TDateTime.h"
@@ -218,23 +219,6 @@ int LerDiretiva(const std::string& Texto, const TLeitor& Leitor)
     return Secao;
 }
 
-// Appends Valor padded with blanks to Largura characters as the layout asks (a longer value is kept whole).
-void AcrescentarAlinhado(std::string& Texto, const std::string& Valor, TModelo::TAlinhamento Alinhamento, int Largura)
-{
-    const std::size_t Atual = Alinhamento == TModelo::TAlinhamento::Nenhum ? 0 : LarguraUtf8(Valor);
-    const std::size_t Falta = Atual < static_cast<std::size_t>(Largura) ? static_cast<std::size_t>(Largura) - Atual : 0;
-    std::size_t Antes = 0;
-    switch (Alinhamento) {
-    case TModelo::TAlinhamento::Direita: Antes = Falta; break;
-    case TModelo::TAlinhamento::Centro: Antes = Falta / 2; break;
-    case TModelo::TAlinhamento::Esquerda:
-    case TModelo::TAlinhamento::Nenhum: break;
-    }
-    Texto.append(Antes, ' ');
-    Texto += Valor;
-    Texto.append(Falta - Antes, ' ');
-}
-
 std::string DataDDMMAAAA(TDateTime Data)
 {
     const TData Partes = DecodeDate(Data);
@@ -244,27 +228,36 @@ std::string DataDDMMAAAA(TDateTime Data)
     return Dois(Partes.Dia) + "/" + Dois(Partes.Mes) + "/" + Ano;
 }
 
-std::string TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSet)
+// The column's text as the marker shows it. A text is read in place, in the row; what has to be written out (a
+// number's digits, a date, an amount) goes into Convertido, which the view then points to.
+std::string_view TextoDaColuna(const TModelo::TPedaco& Pedaco, const TDataSet& DataSet, std::string& Convertido)
 {
     const int Indice = DataSet.IndiceCampo(Pedaco.Texto);
     if (Indice < 0) {
         throw Exception("a coluna '" + Pedaco.Texto + "' não existe na consulta principal");
     }
-    const TField Campo = DataSet.Fields(Indice);
     if (Pedaco.Conversao == TModelo::TConversao::Nenhuma) {
-        return Campo.AsString();
+        const Variant* Emprestado = DataSet.ValorCampoEmprestado(Indice);
+        if (Emprestado != nullptr && Emprestado->Tipo() == Variant::TTipo::Texto) {
+            return Emprestado->ComoTexto();
+        }
+        Convertido = DataSet.Fields(Indice).AsString();
+        return Convertido;
     }
+    const TField Campo = DataSet.Fields(Indice);
     const Variant Valor = Campo.Value();
     // A date or amount that is missing shows as a blank, never as 30/12/1899 or 0,00.
     if (Valor.EhNulo() || Valor.EhVazio() || (Valor.Tipo() == Variant::TTipo::Texto && Valor.ComoTexto().empty())) {
         return {};
     }
-    return Pedaco.Conversao == TModelo::TConversao::Data ? DataDDMMAAAA(Campo.AsDateTime())
-                                                         : FormatFloat("#,##0.00", Campo.AsFloat());
+    Convertido = Pedaco.Conversao == TModelo::TConversao::Data ? DataDDMMAAAA(Campo.AsDateTime())
+                                                               : FormatFloat("#,##0.00", Campo.AsFloat());
+    return Convertido;
 }
 
-// Parameter names are compared without regard to case, as the host's are; an exact match comes first.
-std::string TextoDoParametro(const std::string& Nome, const TValoresParametros& Parametros)
+// Parameter names are compared without regard to case, as the host's are; an exact match comes first. The text is
+// the parameter's own, not a copy.
+std::string_view TextoDoParametro(const std::string& Nome, const TValoresParametros& Parametros)
 {
     if (const std::string* Exato = Parametros.Procurar(Nome)) {
         return *Exato;
@@ -279,7 +272,7 @@ std::string TextoDoParametro(const std::string& Nome, const TValoresParametros& 
 
 // The bytes of the UTF-8 sequence that starts at Inicio: 2 to 4 for a well-formed one (no overlong forms, no
 // surrogates, nothing above U+10FFFF), 1 for a plain ASCII byte or a byte that starts no valid sequence.
-std::size_t TamanhoSequencia(const std::string& Texto, std::size_t Inicio)
+std::size_t TamanhoSequencia(std::string_view Texto, std::size_t Inicio)
 {
     const auto Byte = [&](std::size_t Posicao) {
         return Posicao < Texto.size() ? static_cast<unsigned char>(Texto[Posicao]) : 0U;
@@ -311,7 +304,7 @@ std::size_t TamanhoSequencia(const std::string& Texto, std::size_t Inicio)
 }
 
 // A combining diacritical mark (U+0300 to U+036F) belongs to the letter before it: "e" and U+0301 show as one "é".
-bool AcentoCombinante(const std::string& Texto, std::size_t Inicio)
+bool AcentoCombinante(std::string_view Texto, std::size_t Inicio)
 {
     if (Inicio + 1 >= Texto.size()) {
         return false;
@@ -323,7 +316,7 @@ bool AcentoCombinante(const std::string& Texto, std::size_t Inicio)
 }
 
 // Where the character that starts at Inicio ends: past its sequence and the combining accents that follow it.
-std::size_t FimDoCaractere(const std::string& Texto, std::size_t Inicio)
+std::size_t FimDoCaractere(std::string_view Texto, std::size_t Inicio)
 {
     std::size_t Fim = static_cast<unsigned char>(Texto[Inicio]) < 0x80 ? Inicio + 1
                                                                        : Inicio + TamanhoSequencia(Texto, Inicio);
@@ -333,9 +326,57 @@ std::size_t FimDoCaractere(const std::string& Texto, std::size_t Inicio)
     return Fim;
 }
 
+// What a cut to Largura characters keeps of a wider text: its first Largura - 1 characters, without the blanks they
+// end with, for the "…" that follows them. REQUIRES: the text is wider than Largura.
+std::string_view InicioDoCorte(std::string_view Texto, std::size_t Largura)
+{
+    std::size_t Fim = 0;
+    for (std::size_t Mantidos = 0; Mantidos + 1 < Largura; ++Mantidos) {
+        Fim = FimDoCaractere(Texto, Fim);
+    }
+    while (Fim > 0 && Texto[Fim - 1] == ' ') {
+        --Fim;
+    }
+    return Texto.substr(0, Fim);
+}
+
+// Appends a marker's value, cut to at most Corte characters and then padded with blanks to Largura as the layout
+// asks (a longer value is kept whole). The width is counted once, for the cut and the layout both.
+void AcrescentarValor(std::string& Texto, std::string_view Valor, const TModelo::TPedaco& Pedaco)
+{
+    const auto Corte = static_cast<std::size_t>(Pedaco.Corte);
+    // A value of no more bytes than the cut has no more characters either.
+    const bool PodeCortar = Corte > 0 && Valor.size() > Corte;
+    if (!PodeCortar && Pedaco.Alinhamento == TModelo::TAlinhamento::Nenhum) {
+        Texto += Valor;
+        return;
+    }
+    std::string_view Mantido = Valor;
+    std::string_view Reticencias;
+    std::size_t Atual = LarguraUtf8(Valor);
+    if (PodeCortar && Atual > Corte) {
+        Mantido = InicioDoCorte(Valor, Corte);
+        Reticencias = "…";
+        Atual = LarguraUtf8(Mantido) + 1;
+    }
+    const auto Largura = static_cast<std::size_t>(Pedaco.Largura);
+    const std::size_t Falta = Atual < Largura ? Largura - Atual : 0;
+    std::size_t Antes = 0;
+    switch (Pedaco.Alinhamento) {
+    case TModelo::TAlinhamento::Direita: Antes = Falta; break;
+    case TModelo::TAlinhamento::Centro: Antes = Falta / 2; break;
+    case TModelo::TAlinhamento::Esquerda:
+    case TModelo::TAlinhamento::Nenhum: break;
+    }
+    Texto.append(Antes, ' ');
+    Texto += Mantido;
+    Texto += Reticencias;
+    Texto.append(Falta - Antes, ' ');
+}
+
 }  // namespace
 
-std::size_t LarguraUtf8(const std::string& Texto)
+std::size_t LarguraUtf8(std::string_view Texto)
 {
     // Most of what a receipt shows is plain ASCII, a character a byte: the sequences are decoded only past it.
     std::size_t Inicio = 0;
@@ -351,22 +392,6 @@ std::size_t LarguraUtf8(const std::string& Texto)
         ++Largura;
     }
     return Largura;
-}
-
-std::string CortarUtf8(std::string Texto, std::size_t Largura)
-{
-    if (LarguraUtf8(Texto) <= Largura) {
-        return Texto;
-    }
-    std::size_t Fim = 0;
-    for (std::size_t Mantidos = 0; Mantidos + 1 < Largura; ++Mantidos) {
-        Fim = FimDoCaractere(Texto, Fim);
-    }
-    Texto.resize(Fim);
-    while (!Texto.empty() && Texto.back() == ' ') {
-        Texto.pop_back();
-    }
-    return Texto + "…";
 }
 
 TModelo TModelo::Carregar(const std::string& Caminho)
@@ -453,28 +478,28 @@ std::string TModelo::Preencher(const TLinhaModelo& Linha, const TValoresParametr
 void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
                           const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo)
 {
+    // Parameters and text columns are appended from where they are held; only a value written out here is kept.
+    std::string Convertido;
     for (const TPedaco& Pedaco : Linha.Pedacos) {
         if (Pedaco.Origem == TOrigem::Texto) {
             Texto += Pedaco.Texto;
             continue;
         }
-        std::string Valor;
+        std::string_view Valor;
         if (Pedaco.Origem == TOrigem::Parametro) {
             Valor = TextoDoParametro(Pedaco.Texto, Parametros);
         } else if (Pedaco.Origem == TOrigem::Recibo) {
-            Valor = Pedaco.Texto == "via" ? Via.Texto() : Via.TextoComplementar();
+            Convertido = Pedaco.Texto == "via" ? Via.Texto() : Via.TextoComplementar();
+            Valor = Convertido;
         } else {
             try {
-                Valor = TextoDaColuna(Pedaco, DataSet);
+                Valor = TextoDaColuna(Pedaco, DataSet, Convertido);
             } catch (const Exception& Falha) {
                 // The data set's own message cannot say which line of the template asked.
                 throw Exception(Local(Nome, Linha.Numero, Tipo) + Falha.Message());
             }
         }
-        if (Pedaco.Corte > 0) {
-            Valor = CortarUtf8(std::move(Valor), static_cast<std::size_t>(Pedaco.Corte));
-        }
-        AcrescentarAlinhado(Texto, Valor, Pedaco.Alinhamento, Pedaco.Largura);
+        AcrescentarValor(Texto, Valor, Pedaco);
     }
 }
 
@@ -529,8 +554,9 @@ void TModelo::RenderizarEm(std::string& Bloco, int Secao, const TValoresParametr
                            const TVia& Via) const
 {
     if (const TSecaoModelo* Achada = AcharSecao(Secao)) {
+        const std::string Tipo = "modelo";
         for (const TLinhaModelo& Linha : Achada->Linhas) {
-            PreencherEm(Bloco, Linha, Parametros, DataSet, Via, FNome, "modelo");
+            PreencherEm(Bloco, Linha, Parametros, DataSet, Via, FNome, Tipo);
             Bloco += '\n';
         }
     }

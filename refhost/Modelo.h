@@ -24,6 +24,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TDataSet.h"
@@ -119,9 +120,4 @@ private:
 
 // The number of characters of a UTF-8 text as a terminal shows them: code points, combining accents not counted,
 // each byte of an invalid sequence counted as one.
-std::size_t LarguraUtf8(const std::string& Texto);
-
-// Texto when it has at most Largura characters (as LarguraUtf8 counts them); else its first characters, without
-// the blanks they end with, followed by "…", Largura characters at most. Never cuts inside a character.
-// REQUIRES: Largura >= 1.
-std::string CortarUtf8(std::string Texto, std::size_t Largura);
+std::size_t LarguraUtf8(std::string_view Texto);

@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoMarcador{"corte e depois alinhamento", "|{p:pDescricao43:<12:.10}|", "|Diferença…  |"},
         TCasoMarcador{"alinhamento antes do corte dá o mesmo", "|{p:pDescricao43:.10:>12}|", "|  Diferença…|"},
         TCasoMarcador{"valor do tamanho do corte fica inteiro", "|{p:C0:.8}|", "|1.234,50|"},
+        TCasoMarcador{"acentuado do tamanho do corte fica inteiro", "|{p:Acentos:.6}|", "|ãéíõúç|"},
+        TCasoMarcador{"alinhamento conta o corte sem o branco tirado", "|{p:pDescricao43:.11:<13}|", "|Diferença…   |"},
         TCasoMarcador{"corte de uma coluna", "|{c:NomeEmpregado:.1}|", "|…|"},
         TCasoMarcador{"corte conta letras acentuadas uma vez", "{p:Acentos:.4}", "ãéí…"},
         TCasoMarcador{"corte não separa a letra do acento combinado", "{p:Decomposto:.5}", "Jose\xcc\x81…"},
