@@ -3,6 +3,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,13 +36,18 @@ public:
     double ComoReal() const;
     const std::string& ComoTexto() const;
     // Makes the value that text. A value that already holds a text keeps its storage, so a row buffer read over
-    // and over does not allocate for every text it holds.
+    // and over does not allocate for every text it holds; its bytes are copied over the old ones, which is cheaper
+    // than a general replace. Only a view of the value's own text, which a resize could move, takes the replace.
     void AtribuirTexto(std::string_view Texto)
     {
-        if (auto* Atual = std::get_if<std::string>(&FValor)) {
+        auto* Atual = std::get_if<std::string>(&FValor);
+        if (Atual == nullptr) {
+            FValor.emplace<std::string>(Texto);
+        } else if (DentroDe(*Atual, Texto)) {
             Atual->assign(Texto);
         } else {
-            FValor.emplace<std::string>(Texto);
+            Atual->resize(Texto.size());
+            Texto.copy(Atual->data(), Texto.size());
         }
     }
 
@@ -68,6 +74,13 @@ public:
     friend bool operator==(const Variant&, const Variant&) = default;
 
 private:
+    // Whether Parte views bytes of Texto's buffer. Compared through std::less, which orders any two pointers.
+    static bool DentroDe(const std::string& Texto, std::string_view Parte)
+    {
+        const std::less<const char*> Antes;
+        return !Antes(Parte.data(), Texto.data()) && Antes(Parte.data(), Texto.data() + Texto.capacity());
+    }
+
     struct TVazio {
         friend bool operator==(TVazio, TVazio) = default;
     };

@@ -303,9 +303,7 @@ TLinhasLidas TBancoSQLite::LerLinhas(const std::string& Texto, const TParams* Pa
     TLinhasLidas Linhas;
     while (AvancarComando(Comando.get(), Descricao)) {
         std::vector<Variant> Linha(Colunas);
-        for (std::size_t I = 0; I < Colunas; ++I) {
-            LerColunaEm(Comando.get(), static_cast<int>(I), Linha[I]);
-        }
+        LerLinhaEm(Comando.get(), Linha);
         Linhas.push_back(std::move(Linha));
     }
     return Linhas;

@@ -137,7 +137,10 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
     LigarValores(Comando, ValoresDosParametros(Comando, Params, Descricao), Descricao);
 }
 
-void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
+namespace {
+
+// Inlined into the row loop below, which runs it for every column of every row.
+[[gnu::always_inline]] inline void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
 {
     // Through the column's value: one call finds the column, where each sqlite3_column_* call would find it again,
     // with its checks, for the type, the text and the size. The value is SQLite's unprotected one, fit for a
@@ -158,11 +161,20 @@ void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
                                            : std::string_view());
 }
 
+}  // namespace
+
 Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
 {
     Variant Valor;
     LerColunaEm(Comando, Coluna, Valor);
     return Valor;
+}
+
+void LerLinhaEm(sqlite3_stmt* Comando, std::vector<Variant>& Linha)
+{
+    for (std::size_t I = 0; I < Linha.size(); ++I) {
+        LerColunaEm(Comando, static_cast<int>(I), Linha[I]);
+    }
 }
 
 bool AvancarComando(sqlite3_stmt* Comando, const std::string& Descricao)

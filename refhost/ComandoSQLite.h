@@ -49,9 +49,9 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
 // The value of a column at the statement's current row: INTEGER as an integer, REAL as a double, TEXT (and a
 // BLOB's bytes) as a text, NULL as null.
 Variant LerColuna(sqlite3_stmt* Comando, int Coluna);
-// The same, written over the value Destino held: a text keeps its storage, so a row buffer read again and again
-// does not allocate for every text.
-void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino);
+// The same for every column of the current row, written over the values Linha held, one a column: a text keeps its
+// storage, so a row buffer read again and again does not allocate for every text.
+void LerLinhaEm(sqlite3_stmt* Comando, std::vector<Variant>& Linha);
 
 // Steps the statement: true on a row, false when it is done; raises with SQLite's message otherwise, adding what
 // it means for the database file when the failure is the file's (see ProblemaDoArquivo).

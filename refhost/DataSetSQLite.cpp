@@ -138,9 +138,4 @@ bool TDataSetSQLite::AvancarLinha()
     return true;
 }
 
-void TDataSetSQLite::LerLinha(std::vector<Variant>& Linha)
-{
-    for (std::size_t I = 0; I < Linha.size(); ++I) {
-        LerColunaEm(FComando.get(), static_cast<int>(I), Linha[I]);
-    }
-}
+void TDataSetSQLite::LerLinha(std::vector<Variant>& Linha) { LerLinhaEm(FComando.get(), Linha); }

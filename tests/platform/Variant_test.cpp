@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,29 @@ TEST(Variant, GuardaCadaTipo)
     EXPECT_EQ(Variant(2.5).ComoReal(), 2.5);
     EXPECT_EQ(Variant("Maria").ComoTexto(), "Maria");
     EXPECT_EQ(Variant(std::string("03")).Tipo(), TTipo::Texto);
+}
+
+// A row buffer's value takes the texts of the rows one after another: shorter, longer than its storage, from
+// another type, and a piece of its own text, which a careless overwrite would read after moving it.
+TEST(Variant, AtribuirTextoSobreOQueHavia)
+{
+    const std::string Longo(100, 'x');
+    Variant Valor(std::int64_t{7});
+    Valor.AtribuirTexto("abc");
+    EXPECT_EQ(Valor.ComoTexto(), "abc");
+    Valor.AtribuirTexto(Longo);
+    EXPECT_EQ(Valor.ComoTexto(), Longo);
+    Valor.AtribuirTexto("de");
+    EXPECT_EQ(Valor.ComoTexto(), "de");
+    Valor.AtribuirTexto("");
+    EXPECT_EQ(Valor.ComoTexto(), "");
+    Valor.AtribuirTexto("0123456789");
+    Valor.AtribuirTexto(std::string_view(Valor.ComoTexto()).substr(3, 4));
+    EXPECT_EQ(Valor.ComoTexto(), "3456");
+    Valor.AtribuirTexto("0123456789");
+    const std::string_view Proprio = Valor.ComoTexto();
+    Valor.AtribuirTexto(Proprio);
+    EXPECT_EQ(Valor.ComoTexto(), "0123456789");
 }
 
 TEST(Variant, PedirOutroTipoFalha)
