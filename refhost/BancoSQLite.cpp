@@ -302,9 +302,7 @@ TLinhasLidas TBancoSQLite::LerLinhas(const std::string& Texto, const TParams* Pa
     const auto Colunas = static_cast<std::size_t>(sqlite3_column_count(Comando.get()));
     TLinhasLidas Linhas;
     while (AvancarComando(Comando.get(), Descricao)) {
-        std::vector<Variant> Linha(Colunas);
-        LerLinhaEm(Comando.get(), Linha);
-        Linhas.push_back(std::move(Linha));
+        LerLinhaEm(Comando.get(), Linhas.emplace_back(Colunas));
     }
     return Linhas;
 }
