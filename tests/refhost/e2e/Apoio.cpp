@@ -442,13 +442,3 @@ std::vector<TEventoTrace> Secoes(const std::vector<TEventoTrace>& Trace, int Sec
     }
     return Achadas;
 }
-
-std::vector<std::string> Linhas(const std::string& Texto)
-{
-    std::vector<std::string> Resultado;
-    std::istringstream Entrada(Texto);
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        Resultado.push_back(Linha);
-    }
-    return Resultado;
-}

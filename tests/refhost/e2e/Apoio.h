@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/suporte/LinhasDoTexto.h"
+
 // A folder of its own for one test, removed with everything in it when the test ends.
 class TPastaTemporaria {
 public:
@@ -92,8 +94,6 @@ struct TEventoTrace {
 };
 std::vector<TEventoTrace> LerTrace(const std::string& Texto);
 
-// The lines of a text, without their line breaks.
-std::vector<std::string> Linhas(const std::string& Texto);
 TEventoTrace LerLinhaTrace(const std::string& Linha);
 
 // The events of that kind, in order.

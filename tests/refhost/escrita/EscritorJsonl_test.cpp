@@ -3,22 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "Apoio.h"
 #include "refhost/Modelo.h"
+#include "tests/suporte/LinhasDoTexto.h"
 
 namespace {
-
-std::vector<std::string> Linhas(const std::string& Texto)
-{
-    std::vector<std::string> Resultado;
-    std::istringstream Entrada(Texto);
-    for (std::string Linha; std::getline(Entrada, Linha);) {
-        Resultado.push_back(Linha);
-    }
-    return Resultado;
-}
 
 class EscritorJsonl : public ::testing::Test {
 protected:
