@@ -30,14 +30,15 @@ void ExecutarPassoEvento(TExecucaoRecibo& Execucao)
     AvisarEventoSemCampo(Execucao, Evento);
     AjustarAvosEReferencia(Execucao, Evento);
 
-    if (const auto Caso = ProcurarCasoCampo(Evento.CampoRescisao)) {
+    const TCasoCampo Caso = CasoDoCampo(Evento.CampoRescisao);
+    if (Caso.SlotValor >= 0) {
         if (Evento.CampoRescisao == CampoDaReferenciaCampo32) {
             AjustarReferenciaCampo32(Execucao, Evento);
         }
-        if (Caso->SlotReferencia >= 0) {
-            Somar(Execucao.Valores, Caso->SlotReferencia, Evento.ReferEvento);
+        if (Caso.SlotReferencia >= 0) {
+            Somar(Execucao.Valores, Caso.SlotReferencia, Evento.ReferEvento);
         }
-        Somar(Execucao.Valores, Caso->SlotValor, Evento.ValorEvento);
+        Somar(Execucao.Valores, Caso.SlotValor, Evento.ValorEvento);
     }
 
     for (const TSomaCodigoEvento& Soma : SomasCodigoEvento) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/Variant.h"
@@ -48,63 +47,62 @@ struct TSlot {
     TClasseSlot Impressao;
 };
 
+// Indexed by slot. Slot 38 stays empty for the whole run, left out of the reset like the descriptions; slot 39 holds
+// only the reset's 0; slot 42 is never written. Field 46 has no slot: slot 27 is fed by event codes instead.
 namespace tabela_slots {
 using enum TConteudoSlot;
 using enum TClasseSlot;
 constexpr bool Reinicia = true;
 constexpr bool Mantem = false;
+
+inline constexpr std::array<TSlot, QuantidadeSlots> Slots = {{
+    /*  0 */ {Campo, {29, 0}, {}, Reinicia, Valor},
+    /*  1 */ {DiasSaldoSalario, {}, {}, Reinicia, Simples},
+    /*  2 */ {Campo, {30, 0}, {}, Reinicia, Valor},
+    /*  3 */ {ReferenciaEstrutura, {}, {}, Reinicia, Avos},
+    /*  4 */ {Campo, {31, 0}, {}, Reinicia, Valor},
+    /*  5 */ {ReferenciaCampo32, {32, 0}, {}, Reinicia, Simples},
+    /*  6 */ {Campo, {32, 0}, {}, Reinicia, Valor},
+    /*  7 */ {Campo, {33, 0}, {}, Reinicia, Valor},
+    /*  8 */ {AvosFeriasProp, {}, {}, Reinicia, Simples},
+    /*  9 */ {Campo, {34, 0}, {}, Reinicia, Valor},
+    /* 10 */ {Campo, {35, 0}, {}, Reinicia, Valor},
+    /* 11 */ {DiasSaldoSalario, {}, {}, Reinicia, Simples},
+    /* 12 */ {Campo, {36, 0}, {}, Reinicia, Valor},
+    /* 13 */ {Campo, {37, 0}, {}, Reinicia, Valor},
+    /* 14 */ {Campo, {38, 0}, {}, Reinicia, Valor},
+    /* 15 */ {Campo, {39, 0}, {}, Reinicia, Valor},
+    /* 16 */ {ReferenciasCampo, {40, 0}, {}, Reinicia, Horas},
+    /* 17 */ {Campo, {40, 0}, {}, Reinicia, Valor},
+    /* 18 */ {Campo, {41, 0}, {}, Reinicia, Valor},
+    /* 19 */ {Descricao, {}, "pDescricao42", Mantem, Simples},
+    /* 20 */ {Campo, {42, 0}, {}, Reinicia, Valor},
+    /* 21 */ {Descricao, {}, "pDescricao43", Mantem, Simples},
+    /* 22 */ {Campo, {43, 0}, {}, Reinicia, Valor},
+    /* 23 */ {Descricao, {}, "pDescricao44", Mantem, Simples},
+    /* 24 */ {Campo, {44, 0}, {}, Reinicia, Valor},
+    /* 25 */ {Descricao, {}, "pDescricao45", Mantem, Simples},
+    /* 26 */ {Campo, {45, 0}, {}, Reinicia, Valor},
+    /* 27 */ {CodigosEvento, {5021, 5022}, {}, Reinicia, Valor},
+    /* 28 */ {Campo, {47, 0}, {}, Reinicia, Valor},
+    /* 29 */ {Campo, {48, 0}, {}, Reinicia, Valor},
+    /* 30 */ {Campo, {49, 0}, {}, Reinicia, Valor},
+    /* 31 */ {Campo, {50, 0}, {}, Reinicia, Valor},
+    /* 32 */ {Descricao, {}, "pDescricao51", Mantem, Simples},
+    /* 33 */ {Campo, {51, 0}, {}, Reinicia, Valor},
+    /* 34 */ {Descricao, {}, "pDescricao52", Mantem, Simples},
+    /* 35 */ {Campo, {52, 0}, {}, Reinicia, Valor},
+    /* 36 */ {Descricao, {}, "pDescricao53", Mantem, Simples},
+    /* 37 */ {Campo, {53, 0}, {}, Reinicia, Valor},
+    /* 38 */ {Nada, {}, {}, Mantem, SoZero},
+    /* 39 */ {Nada, {}, {}, Reinicia, SoZero},
+    /* 40 */ {CodigosEvento, {5023, 0}, {}, Reinicia, Valor},
+    /* 41 */ {CodigosEvento, {5020, 0}, {}, Reinicia, Valor},
+    /* 42 */ {Nada, {}, {}, Mantem, NaoImpresso},
+}};
 }  // namespace tabela_slots
 
-// Indexed by slot. Slot 38 stays empty for the whole run, left out of the reset like the descriptions; slot 39 holds
-// only the reset's 0; slot 42 is never written. Field 46 has no slot: slot 27 is fed by event codes instead.
-constexpr std::array<TSlot, QuantidadeSlots> Slots = [] {
-    using namespace tabela_slots;
-    return std::array<TSlot, QuantidadeSlots>{{
-        /*  0 */ {Campo, {29, 0}, {}, Reinicia, Valor},
-        /*  1 */ {DiasSaldoSalario, {}, {}, Reinicia, Simples},
-        /*  2 */ {Campo, {30, 0}, {}, Reinicia, Valor},
-        /*  3 */ {ReferenciaEstrutura, {}, {}, Reinicia, Avos},
-        /*  4 */ {Campo, {31, 0}, {}, Reinicia, Valor},
-        /*  5 */ {ReferenciaCampo32, {32, 0}, {}, Reinicia, Simples},
-        /*  6 */ {Campo, {32, 0}, {}, Reinicia, Valor},
-        /*  7 */ {Campo, {33, 0}, {}, Reinicia, Valor},
-        /*  8 */ {AvosFeriasProp, {}, {}, Reinicia, Simples},
-        /*  9 */ {Campo, {34, 0}, {}, Reinicia, Valor},
-        /* 10 */ {Campo, {35, 0}, {}, Reinicia, Valor},
-        /* 11 */ {DiasSaldoSalario, {}, {}, Reinicia, Simples},
-        /* 12 */ {Campo, {36, 0}, {}, Reinicia, Valor},
-        /* 13 */ {Campo, {37, 0}, {}, Reinicia, Valor},
-        /* 14 */ {Campo, {38, 0}, {}, Reinicia, Valor},
-        /* 15 */ {Campo, {39, 0}, {}, Reinicia, Valor},
-        /* 16 */ {ReferenciasCampo, {40, 0}, {}, Reinicia, Horas},
-        /* 17 */ {Campo, {40, 0}, {}, Reinicia, Valor},
-        /* 18 */ {Campo, {41, 0}, {}, Reinicia, Valor},
-        /* 19 */ {Descricao, {}, "pDescricao42", Mantem, Simples},
-        /* 20 */ {Campo, {42, 0}, {}, Reinicia, Valor},
-        /* 21 */ {Descricao, {}, "pDescricao43", Mantem, Simples},
-        /* 22 */ {Campo, {43, 0}, {}, Reinicia, Valor},
-        /* 23 */ {Descricao, {}, "pDescricao44", Mantem, Simples},
-        /* 24 */ {Campo, {44, 0}, {}, Reinicia, Valor},
-        /* 25 */ {Descricao, {}, "pDescricao45", Mantem, Simples},
-        /* 26 */ {Campo, {45, 0}, {}, Reinicia, Valor},
-        /* 27 */ {CodigosEvento, {5021, 5022}, {}, Reinicia, Valor},
-        /* 28 */ {Campo, {47, 0}, {}, Reinicia, Valor},
-        /* 29 */ {Campo, {48, 0}, {}, Reinicia, Valor},
-        /* 30 */ {Campo, {49, 0}, {}, Reinicia, Valor},
-        /* 31 */ {Campo, {50, 0}, {}, Reinicia, Valor},
-        /* 32 */ {Descricao, {}, "pDescricao51", Mantem, Simples},
-        /* 33 */ {Campo, {51, 0}, {}, Reinicia, Valor},
-        /* 34 */ {Descricao, {}, "pDescricao52", Mantem, Simples},
-        /* 35 */ {Campo, {52, 0}, {}, Reinicia, Valor},
-        /* 36 */ {Descricao, {}, "pDescricao53", Mantem, Simples},
-        /* 37 */ {Campo, {53, 0}, {}, Reinicia, Valor},
-        /* 38 */ {Nada, {}, {}, Mantem, SoZero},
-        /* 39 */ {Nada, {}, {}, Reinicia, SoZero},
-        /* 40 */ {CodigosEvento, {5023, 0}, {}, Reinicia, Valor},
-        /* 41 */ {CodigosEvento, {5020, 0}, {}, Reinicia, Valor},
-        /* 42 */ {Nada, {}, {}, Mantem, NaoImpresso},
-    }};
-}();
+using tabela_slots::Slots;
 
 constexpr const TSlot& Slot(int Indice) { return Slots[static_cast<std::size_t>(Indice)]; }
 
@@ -128,67 +126,71 @@ constexpr int SlotReferenciaCampo32 = SlotDe(TConteudoSlot::ReferenciaCampo32);
 // The field whose rows may fill SlotReferenciaCampo32, inside that field's case of the field switch.
 constexpr std::int32_t CampoDaReferenciaCampo32 = Slot(SlotReferenciaCampo32).Numeros[0];
 
-// The slots of a termination-form field: where its amounts are summed and, for field 40 only, its references.
+// The field switch, written out as plain data: the slots of each termination-form field, where its amounts are
+// summed and, for field 40 only, its references; -1 where there is none. Fields before 29 and after 53 have no slots. Written by hand, not derived from the slot
+// table at compile time: g++ 12 at -O1 and above put such a derived table into the object file with wrong slots
+// while the compile-time value, and so every static_assert, was right. A test holds it to the slot table.
 struct TCasoCampo {
-    int SlotValor = -1;
-    int SlotReferencia = -1;  // -1: the references are not summed
+    std::int8_t SlotValor;
+    std::int8_t SlotReferencia;
 };
 
-// The field switch, drawn from the table once: every event row looks its field up here.
-constexpr std::int32_t MaiorCampo = 53;
-constexpr std::array<TCasoCampo, MaiorCampo + 1> CasosPorCampo = [] {
-    std::array<TCasoCampo, MaiorCampo + 1> Casos{};
-    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
-        const TSlot& Linha = Slot(Indice);
-        if (Linha.Conteudo == TConteudoSlot::Campo) {
-            Casos.at(static_cast<std::size_t>(Linha.Numeros[0])).SlotValor = Indice;
-        } else if (Linha.Conteudo == TConteudoSlot::ReferenciasCampo) {
-            Casos.at(static_cast<std::size_t>(Linha.Numeros[0])).SlotReferencia = Indice;
-        }
-    }
-    return Casos;
-}();
+constexpr std::int32_t PrimeiroCampo = 29;
+constexpr std::int32_t UltimoCampo = 53;
+inline constexpr std::array<TCasoCampo, UltimoCampo - PrimeiroCampo + 1> CasosPorCampo = {{
+    /* 29 */ {0, -1},
+    /* 30 */ {2, -1},
+    /* 31 */ {4, -1},
+    /* 32 */ {6, -1},
+    /* 33 */ {7, -1},
+    /* 34 */ {9, -1},
+    /* 35 */ {10, -1},
+    /* 36 */ {12, -1},
+    /* 37 */ {13, -1},
+    /* 38 */ {14, -1},
+    /* 39 */ {15, -1},
+    /* 40 */ {17, 16},
+    /* 41 */ {18, -1},
+    /* 42 */ {20, -1},
+    /* 43 */ {22, -1},
+    /* 44 */ {24, -1},
+    /* 45 */ {26, -1},
+    /* 46 */ {-1, -1},
+    /* 47 */ {28, -1},
+    /* 48 */ {29, -1},
+    /* 49 */ {30, -1},
+    /* 50 */ {31, -1},
+    /* 51 */ {33, -1},
+    /* 52 */ {35, -1},
+    /* 53 */ {37, -1},
+}};
 
-constexpr std::optional<TCasoCampo> ProcurarCasoCampo(std::int32_t CampoRescisao)
+// The slots of a field's rows; {-1, -1} for a field outside the form's numbered payments and deductions.
+constexpr TCasoCampo CasoDoCampo(std::int32_t CampoRescisao)
 {
-    if (CampoRescisao < 0 || CampoRescisao > MaiorCampo) {
-        return std::nullopt;
+    if (CampoRescisao < PrimeiroCampo || CampoRescisao > UltimoCampo) {
+        return {-1, -1};
     }
-    const TCasoCampo& Caso = CasosPorCampo[static_cast<std::size_t>(CampoRescisao)];
-    if (Caso.SlotValor < 0) {
-        return std::nullopt;
-    }
-    return Caso;
+    return CasosPorCampo[static_cast<std::size_t>(CampoRescisao - PrimeiroCampo)];
 }
 
-// The event codes whose amounts are summed into a slot of their own, whatever the row's field, drawn from the table.
+// The event codes whose amounts are summed into a slot of their own, whatever the row's field: the CodigosEvento
+// rows of the slot table, written out (a test holds them to it).
 struct TSomaCodigoEvento {
     std::int32_t CodigoEvento;
     int Slot;
 };
-constexpr std::array<TSomaCodigoEvento, 4> SomasCodigoEvento = [] {
-    std::array<TSomaCodigoEvento, 4> Somas{};
-    std::size_t Proxima = 0;
-    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
-        if (Slot(Indice).Conteudo != TConteudoSlot::CodigosEvento) {
-            continue;
-        }
-        for (const std::int32_t Codigo : Slot(Indice).Numeros) {
-            if (Codigo != 0) {
-                Somas.at(Proxima++) = {Codigo, Indice};
-            }
-        }
-    }
-    return Somas;
-}();
+inline constexpr std::array<TSomaCodigoEvento, 4> SomasCodigoEvento = {{
+    {5021, 27},
+    {5022, 27},
+    {5023, 40},
+    {5020, 41},
+}};
 
 // The checks a reader would make against the form, made once by the compiler.
 static_assert(SlotDiasSaldoSalario == 1 && SlotDiasSaldoSalarioRepetido == 11 && SlotAvosFeriasProp == 8);
 static_assert(SlotReferenciaEstrutura == 3 && SlotReferenciaCampo32 == 5);
-static_assert(ProcurarCasoCampo(32)->SlotValor == 6 && ProcurarCasoCampo(40)->SlotReferencia == 16);
-static_assert(!ProcurarCasoCampo(46) && !ProcurarCasoCampo(28) && !ProcurarCasoCampo(54) && !ProcurarCasoCampo(0));
 static_assert(Slot(QuantidadeCampos).Impressao == TClasseSlot::NaoImpresso);
-static_assert(SomasCodigoEvento[3].CodigoEvento == 5020 && SomasCodigoEvento[3].Slot == 41);
 
 // The template sections of one printed copy, in print order. The first four print through the report object before
 // the copy's C0..C41 are set (the pension percentage just before the last of them); the last two through the host

@@ -172,14 +172,14 @@ TEST_F(FormularioExemplo, TextosNaoSeSobrepoem)
 // Each payment and deduction box shows the slot its field number is summed into, from the sections that know it.
 TEST_F(FormularioExemplo, VerbasMostramOSlotDeCadaCampo)
 {
-    for (int Campo = 0; Campo <= MaiorCampo; ++Campo) {
-        const std::optional<TCasoCampo> Caso = ProcurarCasoCampo(Campo);
-        if (!Caso) {
+    for (int Campo = PrimeiroCampo; Campo <= UltimoCampo; ++Campo) {
+        const TCasoCampo Caso = CasoDoCampo(Campo);
+        if (Caso.SlotValor < 0) {
             continue;
         }
         const auto* Conteudo = Caixa(Campo, false);
         ASSERT_NE(Conteudo, nullptr) << Campo;
-        EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(Caso->SlotValor) + "}") << Campo;
+        EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(Caso.SlotValor) + "}") << Campo;
         EXPECT_GE(Conteudo->Secao, 12) << Campo;
     }
     for (const TSomaCodigoEvento& Soma : SomasCodigoEvento) {
