@@ -20,7 +20,11 @@ const std::string& NomeCampo(int Indice)
     static const std::array<std::string, QuantidadeCampos> Nomes = [] {
         std::array<std::string, QuantidadeCampos> Textos;
         for (int Numero = 0; Numero < QuantidadeCampos; ++Numero) {
-            Textos[static_cast<std::size_t>(Numero)] = "C" + IntToStr(Numero);
+            // Appended to the letter, not the letter put before the number: g++ 12 at -O3 warns falsely
+            // (-Wrestrict) on a short literal inserted at the front of a temporary string.
+            std::string Nome(1, 'C');
+            Nome += IntToStr(Numero);
+            Textos[static_cast<std::size_t>(Numero)] = std::move(Nome);
         }
         return Textos;
     }();

@@ -251,7 +251,8 @@ TDescricaoConsulta TBancoSQLite::DescreverConsulta(const std::string& Nome)
     for (int Posicao = 1; Posicao <= Parametros; ++Posicao) {
         const char* Parametro = sqlite3_bind_parameter_name(Comando.get(), Posicao);
         if (Parametro == nullptr) {
-            Descricao.ParametrosSemNome.push_back("?" + std::to_string(Posicao));
+            // Appended, not "?" + text: a false g++ 12 -O3 warning (-Wrestrict) on a literal put before a temporary.
+            Descricao.ParametrosSemNome.push_back(std::string("?").append(std::to_string(Posicao)));
         } else if (Parametro[0] == '?') {
             Descricao.ParametrosSemNome.emplace_back(Parametro);
         } else {

@@ -24,9 +24,11 @@ std::string TBarraProgresso::Texto(int Posicao, int Total)
     const int Feito = std::clamp(Posicao, 0, Limite);
     const int Cheios = static_cast<int>(static_cast<long long>(Feito) * Largura / Limite);
     const int Porcento = static_cast<int>(static_cast<long long>(Feito) * 100 / Limite);
-    return "[" + std::string(static_cast<std::size_t>(Cheios), '#') +
-           std::string(static_cast<std::size_t>(Largura - Cheios), '.') + "] " + std::to_string(Posicao) + "/" +
-           std::to_string(Total) + " linhas (" + std::to_string(Porcento) + "%)";
+    // Built left to right: a false g++ 12 -O3 warning (-Wrestrict) on a literal put before a temporary.
+    std::string Texto = "[";
+    Texto.append(static_cast<std::size_t>(Cheios), '#').append(static_cast<std::size_t>(Largura - Cheios), '.');
+    return Texto + "] " + std::to_string(Posicao) + "/" + std::to_string(Total) + " linhas (" +
+           std::to_string(Porcento) + "%)";
 }
 
 void TBarraProgresso::Atualizar(int Posicao, int Total)

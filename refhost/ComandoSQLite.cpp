@@ -94,7 +94,9 @@ namespace {
 
 [[noreturn]] void ParametroSemNome(const std::string& Descricao, const char* NomeSQL)
 {
-    const std::string Citado = NomeSQL != nullptr ? "'" + std::string(NomeSQL) + "' " : "";
+    // Built left to right (as in the rest below): g++ 12 at -O3 warns falsely (-Wrestrict) on a short literal put
+    // before a temporary string.
+    const std::string Citado = NomeSQL != nullptr ? std::string("'").append(NomeSQL).append("' ") : "";
     throw Exception("Erro " + Descricao + ": o parâmetro " + Citado +
                     "não tem nome; use parâmetros com nome (:pNome).");
 }

@@ -137,8 +137,9 @@ TMascara AnalisarMascara(const std::string& Mascara)
             const int Casas =
                 Virgula == std::string_view::npos ? -1 : LerNatural(Argumentos.substr(Virgula + 1)).value_or(-1);
             if (!Token.Argumentos || !LarguraLida || Casas < 0 || Casas > MaximoCasas) {
-                MascaraInvalida(Mascara, "'" + std::string(Texto) + "' não é TR(largura,casas), com casas de 0 a " +
-                                             IntToStr(MaximoCasas));
+                // Built left to right: a false g++ 12 -O3 warning (-Wrestrict) on a literal put before a temporary.
+                MascaraInvalida(Mascara, std::string("'").append(Texto).append(
+                                             "' não é TR(largura,casas), com casas de 0 a " + IntToStr(MaximoCasas)));
             }
             Resultado.Tipo = TTipoValor::Numero;
             Resultado.Casas = Casas;

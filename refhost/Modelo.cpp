@@ -222,7 +222,8 @@ int LerDiretiva(const std::string& Texto, const TLeitor& Leitor)
 std::string DataDDMMAAAA(TDateTime Data)
 {
     const TData Partes = DecodeDate(Data);
-    auto Dois = [](int N) { return (N < 10 ? "0" : "") + IntToStr(N); };
+    // Built left to right: a false g++ 12 -O3 warning (-Wrestrict) on a literal put before a temporary.
+    auto Dois = [](int N) { return std::string(N < 10 ? "0" : "").append(IntToStr(N)); };
     std::string Ano = IntToStr(Partes.Ano);
     Ano.insert(0, Ano.size() < 4 ? 4 - Ano.size() : 0, '0');
     return Dois(Partes.Dia) + "/" + Dois(Partes.Mes) + "/" + Ano;

@@ -29,7 +29,8 @@ constexpr const char* Sufixo = ".tmp";
 // ".recibos.txt.nrwhost-": what every temporary for recibos.txt starts with, the process id following it.
 std::string PrefixoTemporario(const std::string& Destino)
 {
-    return "." + NomeEm(Destino).substr(0, NomeMaximoNoTemporario) + ".nrwhost-";
+    // Built left to right: a false g++ 12 -O3 warning (-Wrestrict) on a literal put before a temporary.
+    return std::string(".").append(NomeEm(Destino), 0, NomeMaximoNoTemporario).append(".nrwhost-");
 }
 
 // The file a path leads to, links followed, also when that file does not exist yet.
