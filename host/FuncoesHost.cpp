@@ -44,9 +44,7 @@ void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar)
 
 void DestruirSQL(TDataSet*& DataSet)
 {
-    if (DataSet == nullptr) {
-        return;
-    }
+    // A null reference goes to the host too: it sees every release the plug-in makes, and does nothing with a null.
     TDataSet* Liberado = DataSet;
     DataSet = nullptr;  // the reference is cleared even when the host's release fails
     FuncoesInstaladas->DestruirSQL(Liberado);

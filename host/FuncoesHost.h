@@ -29,7 +29,8 @@ NHOST_API TDataSet* ExecutarSQL(const std::string& NomeConsulta, TParams* Params
 // Re-runs a data set from ExecutarSQL with the list's current values; it stands on its first row afterwards.
 NHOST_API void RefreshSQL(TDataSet* DataSet, TParams* Params, bool Preparar);
 
-// Gives a data set from ExecutarSQL back to the host and sets the reference to null; a null reference is left alone.
+// Gives a data set from ExecutarSQL back to the host and sets the reference to null. A null reference is passed on
+// too (the host sees every release the plug-in makes, and does nothing with a null).
 NHOST_API void DestruirSQL(TDataSet*& DataSet);
 
 // The host's shared data-access object.

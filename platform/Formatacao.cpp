@@ -147,7 +147,9 @@ std::string IntToHex(std::uint64_t Valor, int Digitos)
 
 std::int32_t StrToIntDef(const std::string& Texto, std::int32_t Padrao)
 {
-    return TextoParaInteiro32(Texto).value_or(Padrao);
+    // Leading blanks are skipped, as the class library's conversion does; trailing ones are not.
+    const std::size_t Inicio = std::min(Texto.find_first_not_of(' '), Texto.size());
+    return TextoParaInteiro32(std::string_view(Texto).substr(Inicio)).value_or(Padrao);
 }
 
 std::string FloatToStr(double Valor)

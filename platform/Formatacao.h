@@ -19,7 +19,8 @@ NHOST_API std::string IntToStr(std::int64_t Valor);
 // Upper-case hexadecimal with at least Digitos digits, zero-padded; a wider value keeps all its digits.
 NHOST_API std::string IntToHex(std::uint64_t Valor, int Digitos);
 
-// A whole decimal number with an optional sign that fits in 32 bits; anything else (blanks included) gives Padrao.
+// A whole decimal number with an optional sign that fits in 32 bits, after any leading blanks; anything else (a
+// trailing blank included) gives Padrao.
 NHOST_API std::int32_t StrToIntDef(const std::string& Texto, std::int32_t Padrao);
 
 // General format: at most 15 significant digits, no thousands separator, no trailing zeros, the current decimal

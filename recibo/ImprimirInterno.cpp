@@ -31,7 +31,7 @@ public:
         if (std::uncaught_exceptions() > FFalhasAoEntrar) {
             try {
                 DestruirSQL(FExecucao.QueryDependente);
-            } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the run's own failure goes on
+            } catch (...) {  // NOLINT(bugprone-empty-catch): whatever the host throws, the run's own failure goes on
             }
         } else {
             DestruirSQL(FExecucao.QueryDependente);

@@ -99,6 +99,9 @@ void TFuncoesBanco::RefreshSQL(TDataSet* DataSet, TParams* Params, bool)
 
 void TFuncoesBanco::DestruirSQL(TDataSet* DataSet)
 {
+    if (DataSet == nullptr) {
+        return;
+    }
     FImpl->Exigir(DataSet, "DestruirSQL");
     FImpl->Abertos.erase(FImpl->Procurar(DataSet));
 }

@@ -293,7 +293,10 @@ TResultadoModelo CalcularRecibos(const TEntradaModelo& Entrada)
 {
     const TFormatoNumerosTemporario Formato(Entrada.Formato);
     TResultadoModelo Resultado;
-    const int Copias = std::max(1, NumeroInteiro(Parametro(Entrada, "pCopias")).value_or(1));
+    // The copy count is read as the class library reads a number, past any leading blanks.
+    const std::string TextoCopias = Parametro(Entrada, "pCopias");
+    const std::size_t Inicio = std::min(TextoCopias.find_first_not_of(' '), TextoCopias.size());
+    const int Copias = std::max(1, NumeroInteiro(TextoCopias.substr(Inicio)).value_or(1));
     const int TotalLinhas = static_cast<int>(Entrada.Linhas.size());
 
     int Primeira = 0;  // 0-based first row of the contract being read

@@ -60,7 +60,7 @@ TEST(IntToHex, CompletaComZerosEMantemDigitosAMais)
     }
 }
 
-TEST(StrToIntDef, SoAceitaInteiroDecimalDe32Bits)
+TEST(StrToIntDef, SoAceitaInteiroDecimalDe32BitsDepoisDeBrancos)
 {
     struct TCaso {
         const char* Texto;
@@ -78,8 +78,12 @@ TEST(StrToIntDef, SoAceitaInteiroDecimalDe32Bits)
         {"-2147483649", -1},
         {"99999999999999999999", -1},
         {"", -1},
-        {" 1", -1},
+        {" 1", 1},
+        {"   -3", -3},
+        {" ", -1},
+        {" +", -1},
         {"1 ", -1},
+        {"- 1", -1},
         {"1.0", -1},
         {"1,0", -1},
         {"-", -1},

@@ -103,12 +103,14 @@ TEST(FuncoesHost, InstalacaoPoeDeVoltaOQueEstavaInstaladoAoSairDoEscopo)
 // runs again does not hand the same data set back twice.
 class TLiberacaoFalha : public THostFuncoes {
 public:
-    void DestruirSQL(TDataSet* /*DataSet*/) override
+    void DestruirSQL(TDataSet* DataSet) override
     {
-        ++Liberacoes;
-        throw Exception("falha ao liberar");
+        Liberados.push_back(DataSet);
+        if (DataSet != nullptr) {
+            throw Exception("falha ao liberar");
+        }
     }
-    int Liberacoes = 0;
+    std::vector<TDataSet*> Liberados;
 };
 
 TEST(FuncoesHost, DestruirSQLLimpaAReferenciaMesmoQuandoOHostFalha)
@@ -119,8 +121,8 @@ TEST(FuncoesHost, DestruirSQLLimpaAReferenciaMesmoQuandoOHostFalha)
     TDataSet* DataSet = &Dados;
     EXPECT_EQ(MensagemDaFalha([&] { DestruirSQL(DataSet); }), "falha ao liberar");
     EXPECT_EQ(DataSet, nullptr);
-    DestruirSQL(DataSet);  // a null reference is left alone: the host is not asked again
-    EXPECT_EQ(Falha.Liberacoes, 1);
+    DestruirSQL(DataSet);  // the host sees the second release with the null, not the data set again
+    EXPECT_EQ(Falha.Liberados, (std::vector<TDataSet*>{&Dados, nullptr}));
 }
 
 }  // namespace

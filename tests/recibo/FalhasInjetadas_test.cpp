@@ -103,18 +103,19 @@ TEST(FalhasInjetadasTest, CadaChamadaDoHostFalhaEmSuaVez)
         EXPECT_TRUE(Falhou);
         EXPECT_EQ(Mensagem, THostRoteirizado::MensagemFalha(K, Alvo.Operacao));
 
-        // After the failure nothing but the clean-up, and that once.
-        bool Aberto = false;
+        // After the failure nothing but the clean-up, and that once: for every failure after the main data set was
+        // obtained, whether or not the mother's-name query was created by then.
+        bool ComLimpeza = false;
         for (std::size_t I = 0; I + 1 < static_cast<std::size_t>(K); ++I) {
-            Aberto = Aberto || Feitas[I].Operacao == "ExecutarSQL";
+            ComLimpeza = ComLimpeza || Feitas[I].Operacao == "GetDataQuery";
         }
         const std::size_t Depois = Feitas.size() - static_cast<std::size_t>(K);
         const bool FalhouNaLimpeza = Alvo.Operacao == "DestruirSQL";
-        EXPECT_EQ(Depois, Aberto && !FalhouNaLimpeza ? 1U : 0U);
+        EXPECT_EQ(Depois, ComLimpeza && !FalhouNaLimpeza ? 1U : 0U);
         if (Depois == 1) {
             EXPECT_EQ(Feitas.back().Operacao, "DestruirSQL");
         }
-        EXPECT_EQ(Host.Contar("DestruirSQL"), Aberto ? 1 : 0);
+        EXPECT_EQ(Host.Contar("DestruirSQL"), ComLimpeza ? 1 : 0);
         EXPECT_EQ(Host.DataSetsAbertos(), FalhouNaLimpeza ? 1 : 0);
     }
     std::cout << "chamadas do host: " << Referencia.size() << ", locais distintos: " << Locais.size() << "\n";

@@ -103,7 +103,8 @@ TEST(ImprimirInternoTest, DadosVaziosNaoImprimemNemMostramProgresso)
                                        "GetParams()",
                                        "GetValues(pDescricao52)",
                                        "GetParams()",
-                                       "GetValues(pDescricao53)"}));
+                                       "GetValues(pDescricao53)",
+                                       "DestruirSQL()"}));
 }
 
 TEST(ImprimirInternoTest, UmaLinhaImprimeUmReciboNaquelaLinha)
@@ -323,7 +324,9 @@ TEST(ImprimirInternoTest, ColunaDaChaveAusenteFalhaMesmoSemLinhas)
     } catch (const Exception& Falha) {
         EXPECT_EQ(Falha.Message(), "Campo 'Complementar' não encontrado.");
     }
-    EXPECT_EQ(Host.Contar("DestruirSQL"), 0);
+    // The clean-up hands the host the query that was never created: a null it does nothing with.
+    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
+    EXPECT_EQ(Host.DataSetsAbertos(), 0);
 }
 
 // A host report that forwards to the scripted one but hands out nothing for one of the objects the run relies on:

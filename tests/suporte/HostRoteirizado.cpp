@@ -179,7 +179,7 @@ public:
 
     void DestruirSQL(TDataSet* DataSet) override
     {
-        if (FHost.FDataSetsAbertos.erase(DataSet) == 0) {
+        if (DataSet != nullptr && FHost.FDataSetsAbertos.erase(DataSet) == 0) {
             throw Exception("DestruirSQL de um data set que o host de teste não abriu.");
         }
     }
