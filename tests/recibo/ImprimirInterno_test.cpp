@@ -284,19 +284,24 @@ TEST(ImprimirInternoTest, FalhaNoMeioChegaComSuaMensagemDepoisDaLimpeza)
     EXPECT_EQ(Host.DataSetsAbertos(), 0);
 }
 
-// The host must see what went wrong in the run, not the release that followed it.
+// The host must see what went wrong in the run, not the release that followed it, whatever the release throws: an
+// Exception, or something that is no std::exception at all.
 TEST(ImprimirInternoTest, FalhaDaLiberacaoNaoEncobreAFalhaDaExecucao)
 {
-    THostRoteirizado Host;
-    Host.DefinirDados(DadosPrincipaisSem({Linha(1, 10)}, {"AvosFeriasProp"}));
-    Host.FalharSempreEm("DestruirSQL");
-    try {
-        Imprimir(Host);
-        FAIL() << "a impressão devia falhar";
-    } catch (const Exception& Falha) {
-        EXPECT_EQ(Falha.Message(), "Campo 'AvosFeriasProp' não encontrado.");
+    for (const bool Estrangeira : {false, true}) {
+        SCOPED_TRACE(Estrangeira ? "falha estrangeira" : "Exception");
+        THostRoteirizado Host;
+        Host.DefinirDados(DadosPrincipaisSem({Linha(1, 10)}, {"AvosFeriasProp"}));
+        Host.FalharSempreEm("DestruirSQL");
+        Host.FalharComEstrangeira(Estrangeira);
+        try {
+            Imprimir(Host);
+            ADD_FAILURE() << "a impressão devia falhar";
+        } catch (const Exception& Falha) {
+            EXPECT_EQ(Falha.Message(), "Campo 'AvosFeriasProp' não encontrado.");
+        }
+        EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
     }
-    EXPECT_EQ(Host.Contar("DestruirSQL"), 1);
 }
 
 // At a normal end nothing else is failing, so the failed release is what the host hears.

@@ -489,6 +489,9 @@ void THostRoteirizado::Registrar(TChamada Chamada)
     const std::string Operacao = Chamada.Operacao;
     FChamadas.push_back(std::move(Chamada));
     if (FTotalChamadas == FFalharNaChamada || (!FFalharSempreEm.empty() && Operacao == FFalharSempreEm)) {
+        if (FFalhaEstrangeira) {
+            throw TFalhaEstrangeira{MensagemFalha(FTotalChamadas, Operacao)};
+        }
         throw Exception(MensagemFalha(FTotalChamadas, Operacao));
     }
 }

@@ -39,6 +39,11 @@ struct TSecaoImpressa {
 
 class THostRoteirizado;
 
+// What a host that throws something of its own raises: no std::exception, so only a catch of everything stops it.
+struct TFalhaEstrangeira {
+    std::string Mensagem;
+};
+
 // A host control that notes each report that told it it had configured itself (TnrwBaseDll::DepoisConfigurar).
 class TControleRoteirizado : public TWinControl {
 public:
@@ -116,6 +121,8 @@ public:
     void FalharNaChamada(int Chamada) { FFalharNaChamada = Chamada; }
     // Every call of that operation raises Exception (MensagemFalha with its call number); "" none.
     void FalharSempreEm(std::string Operacao) { FFalharSempreEm = std::move(Operacao); }
+    // Those failures raise a TFalhaEstrangeira, which is no std::exception, in place of Exception.
+    void FalharComEstrangeira(bool Estrangeira) { FFalhaEstrangeira = Estrangeira; }
     // Don't keep the parameters of each printed section (for long runs).
     void GuardarParametrosDasSecoes(bool Guardar) { FGuardarParametros = Guardar; }
 
@@ -187,5 +194,6 @@ private:
     int FPararNoProgresso = 0;
     int FFalharNaChamada = 0;
     std::string FFalharSempreEm;
+    bool FFalhaEstrangeira = false;
     bool FGuardarParametros = true;
 };
