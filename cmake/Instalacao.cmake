@@ -30,22 +30,33 @@ set_target_properties(nhost_teste PROPERTIES EXPORT_NAME teste)
 
 # Run paths relative to each binary, so that the installation can be moved, except where the libraries land in a
 # folder the dynamic linker searches anyway (an installation in /usr, as a Debian package wants: no run path at all).
-list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" NRW_LIB_DO_SISTEMA)
-if(NRW_LIB_DO_SISTEMA EQUAL -1)
-  file(RELATIVE_PATH NRW_BIN_PARA_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-  file(RELATIVE_PATH NRW_MODULOS_PARA_LIB /${NRW_DESTINO_MODULOS} /${CMAKE_INSTALL_LIBDIR})
-  string(REGEX REPLACE "/$" "" NRW_MODULOS_PARA_LIB "${NRW_MODULOS_PARA_LIB}")
-  if(TARGET nrwhost)
-    set_target_properties(nrwhost PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_BIN_PARA_LIB}")
-  endif()
-  set_target_properties(zefoORReciboRescisao PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_MODULOS_PARA_LIB}")
+# That is decided when installing, for the prefix given then (NrwSemCaminhoDeBusca below), so that the one release
+# build serves the Debian package and `cmake --install --prefix /opt/nrw` alike.
+file(RELATIVE_PATH NRW_BIN_PARA_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH NRW_MODULOS_PARA_LIB /${NRW_DESTINO_MODULOS} /${CMAKE_INSTALL_LIBDIR})
+string(REGEX REPLACE "/$" "" NRW_MODULOS_PARA_LIB "${NRW_MODULOS_PARA_LIB}")
+if(TARGET nrwhost)
+  set_target_properties(nrwhost PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_BIN_PARA_LIB}")
 endif()
+set_target_properties(zefoORReciboRescisao PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_MODULOS_PARA_LIB}")
+
+# Removes, when installing into a prefix whose library folder the dynamic linker searches anyway, the run path of a
+# binary installed just before (its path relative to the prefix).
+function(NrwSemCaminhoDeBusca Relativo)
+  install(CODE "
+    set(NrwPastasDoSistema \"${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}\")
+    list(FIND NrwPastasDoSistema \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\" NrwDoSistema)
+    if(NOT NrwDoSistema EQUAL -1)
+      file(RPATH_REMOVE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${Relativo}\")
+    endif()")
+endfunction()
 
 install(TARGETS nhost nhost_teste EXPORT nhostAlvos
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${NRW_DESTINO_CABECALHOS})
 install(TARGETS zefoORReciboRescisao LIBRARY DESTINATION ${NRW_DESTINO_MODULOS})
+NrwSemCaminhoDeBusca(${NRW_DESTINO_MODULOS}/$<TARGET_FILE_NAME:zefoORReciboRescisao>)
 
 # Headers keep their folders, as sources include them ("host/Relatorio.h"). Every header of the folders nhost and
 # the scripted test host are built from, so that new files need no edit here.
@@ -76,6 +87,7 @@ if(NOT TARGET nrwhost)
   return()
 endif()
 install(TARGETS nrwhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+NrwSemCaminhoDeBusca(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:nrwhost>)
 
 # The sample files: every template, form description and database script of exemplo/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/exemplo/ DESTINATION ${NRW_DESTINO_DADOS}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of the printed formats: builds optimised (the bench preset) in build/bench, generates
+# Benchmark of the printed formats: builds optimised (the bench preset, in build/release), generates
 # databases of 1 000 and 10 000 terminations and times nrwhost --formato pdf, html and texto writing to a file,
 # and what a user would do instead of the pdf: headless Chromium printing our html of the same receipts to PDF.
 # Wall time and peak memory come from /usr/bin/time (Chromium's peak is that of its whole process tree as time
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/bench
+pasta=build/release
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target nrwhost gerar_banco >/dev/null
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost on a PostgreSQL server: builds optimised with the bench preset in build/bench,
+# End-to-end benchmark of nrwhost on a PostgreSQL server: builds optimised with the bench preset in build/release,
 # starts a throwaway server of its own (tests/refhost/postgres/servidor.sh: a Unix socket in a temporary folder,
 # stopped however the script ends), copies into it the databases of 10 000 and 100 000 terminations (100 000 and
 # 1 000 000 event rows) that bench/gerar_banco writes in its relacional profile (the sample's joined, ordered main
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/bench
+pasta=build/release
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target nrwhost gerar_banco piso_postgres copiar_para_postgres >/dev/null
 

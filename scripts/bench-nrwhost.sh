@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/bench, generates databases of
+# End-to-end benchmark of nrwhost: builds optimised with the bench preset in build/release, generates databases of
 # 10 000 and 100 000 terminations (100 000 and 1 000 000 event rows) in both of the generator's profiles (relacional:
 # the sample's joined, ordered main query; plano: one table in storage order, more lookups and warnings) and times,
 # against the floor of reading the same main query with SQLite alone, nrwhost --formato nenhum, texto and jsonl, and
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/instalar-dependencias.sh
 
-pasta=build/bench
+pasta=build/release
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target nrwhost gerar_banco piso_sqlite >/dev/null
 

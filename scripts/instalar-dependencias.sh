@@ -31,3 +31,13 @@ if ((${#faltam[@]})); then
   $sudo_ apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -q "${faltam[@]}"
 fi
+
+# hardening-check, for the Debian package's binaries: it comes with devscripts, whose many recommended tools the
+# project does not need.
+if [ -z "${1:-}" ] && ! dpkg-query -W -f='${Status}' devscripts 2>/dev/null | grep -q 'install ok installed'; then
+  echo "instalando: devscripts"
+  sudo_=""
+  [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+  $sudo_ apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -q --no-install-recommends devscripts
+fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installable pieces as a user and a plug-in author get them, checked from the installed files only:
-#   1. the Debian package nrwhost_<version>_<arch>.deb (cpack), checked by lintian (no errors), unpacked into a
-#      throwaway root; nothing in it may name the source or build tree; the bash completion answers;
-#   2. with the source tree (build folders included) hidden, the unpacked nrwhost prints the sample receipts, and
-#      the example plug-in (exemplo/plugin-exemplo, copied out) is built against the unpacked nhost package, tested
-#      on nhost::teste and run by that nrwhost;
+#   1. the Debian package nrwhost_<version>_<arch>.deb (cpack), made from the release build, the one the test
+#      command has tested (optimised and hardened as Debian builds), checked by lintian (no errors), unpacked into a
+#      throwaway root; nothing in it may name the source or build tree; its binaries pass hardening-check; the bash
+#      completion answers;
+#   2. with the source tree (build folders included) hidden, the unpacked nrwhost prints the sample receipts and
+#      the expected trace of the sample byte for byte, and the example plug-in (exemplo/plugin-exemplo, copied out)
+#      is built against the unpacked nhost package, tested on nhost::teste and run by that nrwhost;
 #   3. `cmake --install` of the gcc build into a throwaway --prefix, moved elsewhere: with the tree hidden, its
 #      nrwhost prints the expected trace of the sample, and the example plug-in builds and passes against it.
 set -euo pipefail
@@ -52,11 +54,11 @@ plugin_exemplo() {
 }
 
 echo "== pacote: construção do .deb"
-pasta=build/pacote
-# -O2 as Debian builds, without debug information: the package's static library would carry the tree's paths.
-cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_COMPILER=g++ -DNRW_TESTES=OFF -DNRW_WERROR=ON >/dev/null
-cmake --build "$pasta"
+# The release build, as the test command built and tested it (nothing is compiled again when it is up to date):
+# the package holds the binaries the suite ran, stripped by cpack.
+pasta=build/release
+cmake --preset release >/dev/null
+cmake --build --preset release
 rm -f "$pasta"/nrwhost_*.deb
 (cd "$pasta" && cpack -G DEB >/dev/null 2>"$temp/cpack.txt") || { cat "$temp/cpack.txt"; falhar "cpack falhou"; }
 versao=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -74,6 +76,16 @@ grep -v "running with root privileges" "$temp/lintian.txt" || true
 echo "== pacote: conteúdo"
 raiz=$temp/raiz
 dpkg -x "$deb" "$raiz"
+# Debian 12's hardening, checked on what the package holds. Two of hardening-check's checks are left out: control-flow
+# protection, which Debian 12 does not build with (its C runtime objects carry no IBT/SHSTK note, so no binary linked
+# with them can have one), and "Fortify Source functions", which counts a call that the compiler proved safe as
+# unprotected (glibc then calls the plain function): every buffer here is a container or an array the size of its call.
+hardening=$(find "$raiz/usr/bin" "$raiz/usr/lib" -type f \( -name nrwhost -o -name '*.so*' \))
+hardening-check --nocfprotection --nofortify $hardening >"$temp/hardening.txt" 2>&1 || {
+  cat "$temp/hardening.txt"
+  falhar "hardening-check"
+}
+echo "hardening-check: $(echo $hardening | wc -w) binários ok"
 if grep -rlF "$projeto" "$raiz"; then
   falhar "arquivos do pacote nomeiam a árvore do projeto ($projeto)"
 fi
@@ -107,6 +119,11 @@ sem_arvore env LD_LIBRARY_PATH="$pasta_lib" XDG_CACHE_HOME="$temp/cache" "$raiz/
 recibos=$(grep -c "TERMO DE RESCISÃO" "$temp/recibos.txt" || true)
 [ "$recibos" -eq 6 ] || falhar "recibos de exemplo: $recibos, esperados 6"
 ls "$temp"/cache/nrw/exemplo-*.db >/dev/null || falhar "o banco de exemplo não foi criado no cache"
+cp tests/refhost/e2e/exemplo.jsonl "$temp/esperado-deb.jsonl"
+sem_arvore env LD_LIBRARY_PATH="$pasta_lib" XDG_CACHE_HOME="$temp/cache" "$raiz/usr/bin/nrwhost" --formato jsonl \
+  >"$temp/traco-deb.jsonl" 2>/dev/null
+cmp "$temp/traco-deb.jsonl" "$temp/esperado-deb.jsonl" || falhar "o trace do nrwhost do pacote difere de exemplo.jsonl"
+echo "trace do exemplo pelo pacote: igual ao esperado"
 
 echo "== pacote: plug-in de exemplo contra o pacote"
 mkdir -p "$temp/plugin-deb"

@@ -1,32 +1,65 @@
 #!/usr/bin/env bash
 # Every test of the project: checks the layout of the sources (.clang-format), builds with g++, clang and the
 # sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer, leaks included) and runs the whole suite on each (on
-# SQLite and on a throwaway PostgreSQL server the suite starts and stops itself), then the Debian package and the
-# plug-in kit, a minute of fuzzing, the static analysis and the 32-bit Windows build under Wine.
+# SQLite and on a throwaway PostgreSQL server the suite starts and stops itself), then the same suite on the release
+# build, the one that ships (g++ -O2, hardened as Debian builds: the Debian package and scripts/recibos-exemplo.sh
+# are made from it), and checks that the builds print the same traces; then the Debian package and the plug-in kit,
+# a minute of fuzzing, the static analysis and the 32-bit Windows build under Wine, Debug and release.
+# Each step prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+inicio=$SECONDS
+etapa_inicio=$SECONDS
+etapa_nome=""
+etapa() {
+  if [ -n "$etapa_nome" ]; then
+    echo "-- $etapa_nome: $((SECONDS - etapa_inicio)) s"
+  fi
+  etapa_nome=$1
+  etapa_inicio=$SECONDS
+  [ -z "$1" ] || echo "== $1"
+}
+
 bash scripts/instalar-dependencias.sh
 
-echo "== formato"
+etapa formato
 bash scripts/formatar.sh --verificar
 
 for preset in gcc clang asan; do
-  echo "== $preset"
+  etapa "$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
 
-# The Debian package and the plug-in kit, checked from the installed files only.
-echo "== pacote e kit de plug-ins"
+# The tests are asked for explicitly: scripts/recibos-exemplo.sh configures this folder without them when it is the
+# first to make it.
+etapa release
+cmake --preset release -DNRW_TESTES=ON >/dev/null
+cmake --build --preset release
+ctest --preset release
+
+etapa "recibos de exemplo"
+# What scripts/recibos-exemplo.sh prints, from the binary it builds, is the expected trace of the sample.
+cache_exemplo=$(mktemp -d "${TMPDIR:-/tmp}/nrw-exemplo.XXXXXX")
+XDG_CACHE_HOME="$cache_exemplo" bash scripts/recibos-exemplo.sh --formato jsonl 2>/dev/null \
+  | cmp - tests/refhost/e2e/exemplo.jsonl
+rm -rf "$cache_exemplo"
+echo "scripts/recibos-exemplo.sh: o trace do exemplo é o esperado"
+
+# The Debian package is made from the release build above.
+etapa "pacote e kit de plug-ins"
 bash scripts/pacote.sh
 
-echo "== fuzz (um minuto)"
+etapa "fuzz (um minuto)"
 bash scripts/fuzz.sh 60
 
-echo "== análise estática"
+etapa "análise estática"
 bash scripts/analise-estatica.sh
 
-echo "== windows"
+etapa windows
 bash scripts/testar-windows.sh
+
+etapa ""
+echo "== tudo: $((SECONDS - inicio)) s"
