@@ -1,6 +1,7 @@
 #include "recibo/PassoEvento.h"
 
 #include "recibo/AvisosEventos.h"
+#include "recibo/GruposEstrutura.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ void ExecutarPassoEvento(TExecucaoRecibo& Execucao)
     const TEvento Evento = LerEvento(Execucao.Campos);
 
     AvisarEventoSemCampo(Execucao, Evento);
-    AjustarAvosEReferencia(Execucao, Evento);
+    AjustarAvosPorEstrutura(Execucao, Evento);
 
     const TCasoCampo Caso = CasoDoCampo(Evento.CampoRescisao);
     if (Caso.SlotValor >= 0) {
-        if (Evento.CampoRescisao == CampoDaReferenciaCampo32) {
-            AjustarReferenciaCampo32(Execucao, Evento);
+        if (Evento.CampoRescisao == CampoDoAvos13Indenizado) {
+            AjustarAvos13Indenizado(Execucao, Evento);
         }
         if (Caso.SlotReferencia >= 0) {
             Somar(Execucao.Valores, Caso.SlotReferencia, Evento.ReferEvento);

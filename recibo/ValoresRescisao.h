@@ -17,15 +17,15 @@ using TValoresRescisao = std::array<Variant, QuantidadeSlots>;
 
 // What fills a slot.
 enum class TConteudoSlot {
-    Campo,                // the sum of ValorEvento over the rows of a termination-form field
-    ReferenciasCampo,     // the sum of ReferEvento over the rows of a termination-form field
-    CodigosEvento,        // the sum of ValorEvento over the rows of one or two event codes, whatever their field
-    DiasSaldoSalario,     // the contract's salary-balance days, from its first row
-    AvosFeriasProp,       // the contract's proportional vacation twelfths, from its first row
-    ReferenciaEstrutura,  // the first reference above 0 of the rows of some structure codes, on any field
-    ReferenciaCampo32,    // the same, for rows of field 32 only
-    Descricao,            // the text of a report parameter, loaded once per run
-    Nada,                 // nothing: empty, or 0 from the reset only
+    Campo,             // the sum of ValorEvento over the rows of a termination-form field
+    ReferenciasCampo,  // the sum of ReferEvento over the rows of a termination-form field
+    CodigosEvento,     // the sum of ValorEvento over the rows of one or two event codes, whatever their field
+    DiasSaldoSalario,  // the contract's salary-balance days, from its first row
+    AvosFeriasProp,    // the contract's proportional vacation twelfths, from its first row
+    Avos13Salario,     // the 13th salary's twelfths: the first reference above 0 of some structure codes' rows
+    Avos13Indenizado,  // the indemnified 13th salary's twelfths: the same, for rows of field 32 only
+    Descricao,         // the text of a report parameter, loaded once per run
+    Nada,              // nothing: empty, or 0 from the reset only
 };
 
 // How a slot is printed as its C parameter.
@@ -40,7 +40,7 @@ enum class TClasseSlot {
 
 struct TSlot {
     TConteudoSlot Conteudo;
-    // Campo, ReferenciasCampo and ReferenciaCampo32: the field number; CodigosEvento: the event codes (0 for none).
+    // Campo, ReferenciasCampo and Avos13Indenizado: the field number; CodigosEvento: the event codes (0 for none).
     std::array<std::int32_t, 2> Numeros;
     std::string_view Parametro;  // Descricao: the report parameter
     bool Reiniciado;             // set to the integer 0 when a contract begins
@@ -59,9 +59,9 @@ inline constexpr std::array<TSlot, QuantidadeSlots> Slots = {{
     /*  0 */ {Campo, {29, 0}, {}, Reinicia, Valor},
     /*  1 */ {DiasSaldoSalario, {}, {}, Reinicia, Simples},
     /*  2 */ {Campo, {30, 0}, {}, Reinicia, Valor},
-    /*  3 */ {ReferenciaEstrutura, {}, {}, Reinicia, Avos},
+    /*  3 */ {Avos13Salario, {}, {}, Reinicia, Avos},
     /*  4 */ {Campo, {31, 0}, {}, Reinicia, Valor},
-    /*  5 */ {ReferenciaCampo32, {32, 0}, {}, Reinicia, Simples},
+    /*  5 */ {Avos13Indenizado, {32, 0}, {}, Reinicia, Simples},
     /*  6 */ {Campo, {32, 0}, {}, Reinicia, Valor},
     /*  7 */ {Campo, {33, 0}, {}, Reinicia, Valor},
     /*  8 */ {AvosFeriasProp, {}, {}, Reinicia, Simples},
@@ -121,10 +121,10 @@ constexpr int SlotDe(TConteudoSlot Conteudo, int Depois = -1)
 constexpr int SlotDiasSaldoSalario = SlotDe(TConteudoSlot::DiasSaldoSalario);
 constexpr int SlotDiasSaldoSalarioRepetido = SlotDe(TConteudoSlot::DiasSaldoSalario, SlotDiasSaldoSalario);
 constexpr int SlotAvosFeriasProp = SlotDe(TConteudoSlot::AvosFeriasProp);
-constexpr int SlotReferenciaEstrutura = SlotDe(TConteudoSlot::ReferenciaEstrutura);
-constexpr int SlotReferenciaCampo32 = SlotDe(TConteudoSlot::ReferenciaCampo32);
-// The field whose rows may fill SlotReferenciaCampo32, inside that field's case of the field switch.
-constexpr std::int32_t CampoDaReferenciaCampo32 = Slot(SlotReferenciaCampo32).Numeros[0];
+constexpr int SlotAvos13Salario = SlotDe(TConteudoSlot::Avos13Salario);
+constexpr int SlotAvos13Indenizado = SlotDe(TConteudoSlot::Avos13Indenizado);
+// The field whose rows may fill SlotAvos13Indenizado, inside that field's case of the field switch.
+constexpr std::int32_t CampoDoAvos13Indenizado = Slot(SlotAvos13Indenizado).Numeros[0];
 
 // The field switch, written out as plain data: the slots of each termination-form field, where its amounts are
 // summed and, for field 40 only, its references; -1 where there is none. Fields before 29 and after 53 have no slots. Written by hand, not derived from the slot
@@ -189,7 +189,7 @@ inline constexpr std::array<TSomaCodigoEvento, 4> SomasCodigoEvento = {{
 
 // The checks a reader would make against the form, made once by the compiler.
 static_assert(SlotDiasSaldoSalario == 1 && SlotDiasSaldoSalarioRepetido == 11 && SlotAvosFeriasProp == 8);
-static_assert(SlotReferenciaEstrutura == 3 && SlotReferenciaCampo32 == 5);
+static_assert(SlotAvos13Salario == 3 && SlotAvos13Indenizado == 5);
 static_assert(Slot(QuantidadeCampos).Impressao == TClasseSlot::NaoImpresso);
 
 // The template sections of one printed copy, in print order. The first four print through the report object before

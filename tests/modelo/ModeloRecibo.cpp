@@ -87,11 +87,11 @@ constexpr std::array<TSlotModelo, 43> TabelaSlots = {{
 }};
 
 // The structure-code groups.
-constexpr std::array<std::string_view, 4> GrupoAvosLicMat = {"05.15.01.01", "05.15.07.01", "04.05.01.01",
-                                                             "04.05.07.01"};
-constexpr std::array<std::string_view, 6> GrupoSlot3 = {"05.12.01.01", "05.12.07.01", "04.01.01.01",
-                                                        "04.01.07.01", "04.02.01.01", "04.02.07.01"};
-constexpr std::array<std::string_view, 2> GrupoSlot5 = {"05.13.01.01", "05.13.07.01"};
+constexpr std::array<std::string_view, 4> GrupoLicencaMaternidade = {"05.15.01.01", "05.15.07.01", "04.05.01.01",
+                                                                     "04.05.07.01"};
+constexpr std::array<std::string_view, 6> GrupoAvos13Salario = {"05.12.01.01", "05.12.07.01", "04.01.01.01",
+                                                                "04.01.07.01", "04.02.01.01", "04.02.07.01"};
+constexpr std::array<std::string_view, 2> GrupoAvos13Indenizado = {"05.13.01.01", "05.13.07.01"};
 constexpr int CampoDoSlot5 = 32;
 
 const std::string MascaraDinheiroPadrao = "M";
@@ -211,18 +211,18 @@ void AcumularLinha(const TEntradaModelo& Entrada, const TChave& Chave, const TLi
     const double Valor = Ou(Linha.ValorEvento, 0.0);
     const double Referencia = Ou(Linha.ReferEvento, 0.0);
 
-    if (NoGrupo(GrupoAvosLicMat, Codigo)) {
+    if (NoGrupo(GrupoLicencaMaternidade, Codigo)) {
         if (!(Contrato.AvosLicMat > 0)) {
             const TDateTime Data = Ou(Linha.DATARESC, 0.0);
             Contrato.AvosLicMat =
                 Entrada.AvosLicMat ? Entrada.AvosLicMat(Chave.CodigoEmpresa, Chave.CodigoFuncContr, Data) : 0;
         }
-    } else if (NoGrupo(GrupoSlot3, Codigo)) {
+    } else if (NoGrupo(GrupoAvos13Salario, Codigo)) {
         if (!Contrato.Numeros[3].AcimaDeZero()) {
             Contrato.Numeros[3].Guardar(Referencia);
         }
     }
-    if (Campo == CampoDoSlot5 && NoGrupo(GrupoSlot5, Codigo) && !Contrato.Numeros[5].AcimaDeZero()) {
+    if (Campo == CampoDoSlot5 && NoGrupo(GrupoAvos13Indenizado, Codigo) && !Contrato.Numeros[5].AcimaDeZero()) {
         Contrato.Numeros[5].Guardar(Referencia);
     }
     for (const TSlotModelo& Slot : TabelaSlots) {
