@@ -23,34 +23,88 @@ const T& Escolher(TSorteio& Sorteio, const std::array<T, N>& Opcoes)
 
 // The columns of the main query, in the sample's order: the contract's first, then the event's, then what the
 // template shows. The generated table has exactly these.
-constexpr std::array<std::string_view, 38> Colunas = {
-    "CodigoEmpresa",     "CodigoFuncContr",   "Complementar",      "DiasSaldoSalario",  "DiasTrab",
-    "CodigoSaque",       "AvosFeriasProp",    "TipoEvento",        "CampoRescisao",     "CodigoEvento",
-    "CodigoEstrut",      "ValorEvento",       "ReferEvento",       "DATARESC",          "CNPJEmpresa",
-    "NomeEmpresa",       "EnderecoEmpresa",   "BairroEmpresa",     "MunicipioEmpresa",  "UFEmpresa",
-    "CEPEmpresa",        "CNAEEmpresa",       "PISEmpregado",      "NomeEmpregado",     "EnderecoEmpregado",
-    "BairroEmpregado",   "MunicipioEmpregado", "UFEmpregado",      "CEPEmpregado",      "CTPSEmpregado",
-    "CPFEmpregado",      "DataNascimento",    "RemuneracaoRescisoria", "DataAdmissao", "DataAviso",
-    "CausaAfastamento",  "CodigoAfastamento", "CategoriaTrabalhador"};
+constexpr std::array<std::string_view, 38> Colunas = {"CodigoEmpresa",
+                                                      "CodigoFuncContr",
+                                                      "Complementar",
+                                                      "DiasSaldoSalario",
+                                                      "DiasTrab",
+                                                      "CodigoSaque",
+                                                      "AvosFeriasProp",
+                                                      "TipoEvento",
+                                                      "CampoRescisao",
+                                                      "CodigoEvento",
+                                                      "CodigoEstrut",
+                                                      "ValorEvento",
+                                                      "ReferEvento",
+                                                      "DATARESC",
+                                                      "CNPJEmpresa",
+                                                      "NomeEmpresa",
+                                                      "EnderecoEmpresa",
+                                                      "BairroEmpresa",
+                                                      "MunicipioEmpresa",
+                                                      "UFEmpresa",
+                                                      "CEPEmpresa",
+                                                      "CNAEEmpresa",
+                                                      "PISEmpregado",
+                                                      "NomeEmpregado",
+                                                      "EnderecoEmpregado",
+                                                      "BairroEmpregado",
+                                                      "MunicipioEmpregado",
+                                                      "UFEmpregado",
+                                                      "CEPEmpregado",
+                                                      "CTPSEmpregado",
+                                                      "CPFEmpregado",
+                                                      "DataNascimento",
+                                                      "RemuneracaoRescisoria",
+                                                      "DataAdmissao",
+                                                      "DataAviso",
+                                                      "CausaAfastamento",
+                                                      "CodigoAfastamento",
+                                                      "CategoriaTrabalhador"};
 constexpr std::size_t PrimeiraColunaEvento = 7;  // TipoEvento .. ReferEvento
 constexpr std::size_t ColunasEvento = 6;
 using TLinhaGerada = std::array<TValorGerado, Colunas.size()>;
 
 // Structure codes: those of the sample's catalogue, the groups the receipt looks for, and near misses of them.
-constexpr std::array<const char*, 30> CodigosEstrut = {
-    "05.16.01.01", "01.01.01.01", "05.12.01.01", "05.12.07.01", "05.15.01.01", "05.15.07.01", "05.13.01.01",
-    "05.13.07.01", "05.14.03.01", "05.14.01.01", "05.14.02.01", "01.11.01.01", "01.04.01.01", "01.06.01.01",
-    "02.01.01.01", "02.02.01.01", "09.02.01.01", "04.05.01.01", "04.05.07.01", "04.01.01.01", "04.01.07.01",
-    "04.02.01.01", "04.02.07.01", "05.12",       "05.13.01.01 ", " 04.01.01.01", "05.15.01.1", "04.05.07.0l",
-    "",            "99.99.99.99"};
+constexpr std::array<const char*, 30> CodigosEstrut = {"05.16.01.01",
+                                                       "01.01.01.01",
+                                                       "05.12.01.01",
+                                                       "05.12.07.01",
+                                                       "05.15.01.01",
+                                                       "05.15.07.01",
+                                                       "05.13.01.01",
+                                                       "05.13.07.01",
+                                                       "05.14.03.01",
+                                                       "05.14.01.01",
+                                                       "05.14.02.01",
+                                                       "01.11.01.01",
+                                                       "01.04.01.01",
+                                                       "01.06.01.01",
+                                                       "02.01.01.01",
+                                                       "02.02.01.01",
+                                                       "09.02.01.01",
+                                                       "04.05.01.01",
+                                                       "04.05.07.01",
+                                                       "04.01.01.01",
+                                                       "04.01.07.01",
+                                                       "04.02.01.01",
+                                                       "04.02.07.01",
+                                                       "05.12",
+                                                       "05.13.01.01 ",
+                                                       " 04.01.01.01",
+                                                       "05.15.01.1",
+                                                       "04.05.07.0l",
+                                                       "",
+                                                       "99.99.99.99"};
 
 // Event codes: the sample's, the totals the receipt sums apart and their neighbours.
-constexpr std::array<std::int64_t, 24> CodigosEvento = {101, 103, 104, 105, 107, 108, 109, 115,  130,  136,  140,  141,
-                                                        145, 149, 150, 152, 900, 5020, 5021, 5022, 5023, 5019, 5024, 0};
+constexpr std::array<std::int64_t, 24> CodigosEvento = {101, 103,  104,  105,  107,  108,  109,  115,
+                                                        130, 136,  140,  141,  145,  149,  150,  152,
+                                                        900, 5020, 5021, 5022, 5023, 5019, 5024, 0};
 
-constexpr std::array<double, 14> QuantiasEspeciais = {0.005,        0.015,          12.345, 2.675,     1e15,
-                                                      99999999.995, 123456789012.34, -1e12, 1e-9,      -0.0,
-                                                      999999999999.99, 4294967296.5,  0.1,   -0.005};
+constexpr std::array<double, 14> QuantiasEspeciais = {0.005,           0.015,           12.345, 2.675, 1e15,
+                                                      99999999.995,    123456789012.34, -1e12,  1e-9,  -0.0,
+                                                      999999999999.99, 4294967296.5,    0.1,    -0.005};
 
 constexpr std::array<const char*, 8> Nomes = {"Maria",     "José",    "Ana",   "João",
                                               "Francisca", "Antônio", "Luíza", "Carlos"};
@@ -59,8 +113,14 @@ constexpr std::array<const char*, 8> Sobrenomes = {"Silva",   "Santos", "Oliveir
 constexpr std::array<const char*, 6> Municipios = {
     "Contagem", "Curitiba", "Campinas", "Belo Horizonte", "São José dos Pinhais", "Porto Alegre"};
 constexpr std::array<const char*, 9> Descricoes = {
-    "Repouso remunerado", "Diferença salarial de acordo coletivo", "Prêmio \"metas\" \\ anual", "", "Vale-transporte",
-    "Faltas e atrasos", "Descrição bem longa de uma linha do termo que não cabe na coluna do recibo", "\t",
+    "Repouso remunerado",
+    "Diferença salarial de acordo coletivo",
+    "Prêmio \"metas\" \\ anual",
+    "",
+    "Vale-transporte",
+    "Faltas e atrasos",
+    "Descrição bem longa de uma linha do termo que não cabe na coluna do recibo",
+    "\t",
     "Pensão alimentícia"};
 
 // An amount: mostly cents of a plausible size, sometimes 0, negative, huge, a rounding edge or NULL, and rarely a
@@ -398,8 +458,7 @@ private:
         if (FSorteio.Chance(250)) {
             const int Quantas = FSorteio.Entre(1, 2);
             // Without a termination date the leave still has dates of its own.
-            const std::string Referencia =
-                DataRescisao.empty() ? DataAleatoria(FSorteio, 2023, 2025) : DataRescisao;
+            const std::string Referencia = DataRescisao.empty() ? DataAleatoria(FSorteio, 2023, 2025) : DataRescisao;
             for (int P = 0; P < Quantas; ++P) {
                 // Leaves that start before, inside or after the twelve months, a few ending before they start,
                 // some still running (no end).

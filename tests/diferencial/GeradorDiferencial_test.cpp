@@ -20,9 +20,9 @@ class GeradorDiferencial : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPasta = std::filesystem::temp_directory_path() /
-                 ("gerador-diferencial-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FPasta =
+            std::filesystem::temp_directory_path() / ("gerador-diferencial-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FPasta);
         std::filesystem::create_directories(FPasta);
     }
@@ -161,8 +161,8 @@ TEST_F(GeradorDiferencial, AConsultaPrincipalLeATabelaGerada)
     EXPECT_EQ(ConsultaGuardada(Banco.get(), "ReciboRescisao"), "SELECT * FROM ReciboPlano");
     EXPECT_GT(Contar(Banco.get(), "SELECT count(*) FROM ReciboPlano"), 0);
     EXPECT_NE(ConsultaGuardada(Banco.get(), "Dependente02").find(":pParentesco"), std::string::npos);
-    EXPECT_EQ(Contar(Banco.get(), "SELECT count(*) FROM Empresa") + Contar(Banco.get(), "SELECT count(*) FROM Rescisao"),
-              0);
+    EXPECT_EQ(
+        Contar(Banco.get(), "SELECT count(*) FROM Empresa") + Contar(Banco.get(), "SELECT count(*) FROM Rescisao"), 0);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ int main(int argc, char** argv)
         std::cerr << "gerar_diferencial: " << Erro.what() << '\n';
         return 1;
     }
-    std::cout << Quantos << " bancos (sementes " << Primeira << " a " << Primeira + Quantos - 1 << "): "
-              << Total.Contratos << " recibos, " << Total.Complementares << " complementares, " << Total.Linhas
+    std::cout << Quantos << " bancos (sementes " << Primeira << " a " << Primeira + Quantos - 1
+              << "): " << Total.Contratos << " recibos, " << Total.Complementares << " complementares, " << Total.Linhas
               << " linhas (" << Total.LinhasForaDoFormulario << " fora dos campos do termo, " << Total.LinhasComNulo
               << " com NULL), " << Total.Pensoes << " pensões, " << Total.Licencas << " licenças, " << Total.Maes
               << " mães\n";

@@ -84,7 +84,8 @@ TInsercao& TInsercao::Nulo() { return Ligar(sqlite3_bind_null(FComando, ++FColun
 
 TInsercao& TInsercao::Texto(const std::string& Valor)
 {
-    return Ligar(sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()), SQLITE_TRANSIENT));
+    return Ligar(
+        sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()), SQLITE_TRANSIENT));
 }
 
 void TInsercao::Inserir()
