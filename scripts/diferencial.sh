@@ -5,13 +5,15 @@
 # with its arguments, in build/diferencial/falhas/, its seed and the first differing line are printed, and the exit
 # status is 1.
 #
-#   bash scripts/diferencial.sh [N] [--semente S] [--segundos T] [--pasta BUILD]... [--falhas PASTA]
+#   bash scripts/diferencial.sh [N] [--semente S] [--segundos T] [--pasta BUILD]... [--formatos "jsonl texto"]
+#                               [--falhas PASTA]
 #
 # N databases (300 by default) with the seeds S, S+1, ... (S is 1 by default); with --segundos, batches of them until
 # T seconds have passed. The build folders are build/gcc (Debug g++), build/release (g++ optimised, what ships) and
 # build/clang (Debug clang) unless --pasta names others (the first is the one compared against; its
 # gerar_diferencial writes the databases). Each must hold a built nrwhost. Runs as many databases at once as there
-# are processors (NRW_TAREFAS to choose). --falhas keeps the databases that differ elsewhere.
+# are processors (NRW_TAREFAS to choose). --formatos prints only the formats named; --falhas keeps the databases
+# that differ elsewhere, each beside what the builds wrote for it (banco-SEMENTE.FORMATO.BUILD, 0 the first).
 # A database kept is made again with: BUILD/tests/diferencial/gerar_diferencial PASTA SEMENTE 1
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,13 +23,15 @@ semente=1
 segundos=0
 pastas=()
 falhas=build/diferencial/falhas
+formatos="jsonl texto"
 while [ $# -gt 0 ]; do
   case "$1" in
     --semente) semente="${2:?--semente pede um número}"; shift 2 ;;
     --segundos) segundos="${2:?--segundos pede um número}"; shift 2 ;;
+    --formatos) formatos="${2:?--formatos pede uma lista de formatos}"; shift 2 ;;
     --falhas) falhas="$(realpath -m "${2:?--falhas pede uma pasta}")"; shift 2 ;;
     --pasta) pastas+=("$(realpath -m "${2:?--pasta pede uma pasta de build}")"); shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) quantos="$1"; shift ;;
   esac
 done
@@ -50,7 +54,12 @@ fi
 faltam=0
 for pasta in "${pastas[@]}"; do
   if [ ! -x "$pasta/nrwhost" ]; then
-    echo "diferencial: falta $pasta/nrwhost (construa-o, por exemplo: cmake --preset $(basename "$pasta") && cmake --build --preset $(basename "$pasta"))" >&2
+    preset="$(basename "$pasta")"
+    if [[ " gcc release clang asan " == *" $preset "* ]]; then
+      echo "diferencial: falta $pasta/nrwhost (construa-o: cmake --preset $preset && cmake --build --preset $preset)" >&2
+    else
+      echo "diferencial: falta $pasta/nrwhost" >&2
+    fi
     faltam=1
   fi
 done
@@ -69,12 +78,12 @@ mkdir -p "$trabalho/bancos" "$trabalho/diferencas" "$trabalho/status"
 
 # comparar SEMENTE...: prints each database with every build and writes what differs to diferencas/SEMENTE.
 comparar() {
-  local semente banco formato indice pasta saida referencia linha
+  local semente banco formato indice pasta saida referencia linha parte copia
   for semente in "$@"; do
     banco="$trabalho/bancos/banco-$semente.db"
     local argumentos=()
     mapfile -t argumentos <"$trabalho/bancos/banco-$semente.args"
-    for formato in jsonl texto; do
+    for formato in $formatos; do
       indice=0
       for pasta in "${pastas[@]}"; do
         saida="$trabalho/saidas/$semente.$formato.$indice"
@@ -91,8 +100,12 @@ comparar() {
         saida="$trabalho/saidas/$semente.$formato.$indice"
         for parte in "" .err .status; do
           if ! cmp -s "$referencia$parte" "$saida$parte"; then
+            # "differ: byte B, line L", or "EOF on F after byte B, line L" when one is the start of the other.
             linha="$(cmp "$referencia$parte" "$saida$parte" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p')"
-            linha="${linha:-1}"
+            linha="${linha:-0}"
+            if cmp "$referencia$parte" "$saida$parte" 2>&1 | grep -q EOF; then
+              linha=$((linha + 1))
+            fi
             {
               echo "banco-$semente.db (semente $semente), --formato $formato: ${pastas[0]} e ${pastas[$indice]} diferem" \
                 "($(case "$parte" in "") echo saída ;; .err) echo stderr ;; *) echo status ;; esac)), primeira linha diferente: $linha"
@@ -100,6 +113,10 @@ comparar() {
               echo "  ${pastas[$indice]}: $(sed -n "${linha}p" "$saida$parte" | cut -c 1-400)"
             } >>"$trabalho/diferencas/$semente"
             cp "$banco" "$trabalho/bancos/banco-$semente.args" "$falhas/"
+            for copia in "" .err .status; do
+              cp "$referencia$copia" "$falhas/banco-$semente.$formato.0$copia"
+              cp "$saida$copia" "$falhas/banco-$semente.$formato.$indice$copia"
+            done
             break
           fi
         done
@@ -110,7 +127,7 @@ comparar() {
   done
 }
 export -f comparar
-export trabalho falhas raiz
+export trabalho falhas raiz formatos
 export PASTAS_DIFERENCIAL="${pastas[*]}"
 
 tarefas="${NRW_TAREFAS:-$(nproc)}"
@@ -141,7 +158,7 @@ recusados=$(cat "$trabalho/status"/* | awk '$2 != 0 && $2 != 1' | wc -l)
 if [ "$segundos" -eq 0 ]; then
   sed 's/^/  gerados: /' "$trabalho/gerados"
 fi
-echo "diferencial: $total bancos (sementes $semente a $ultimo), ${#pastas[@]} builds (${pastas[*]}), jsonl e texto," \
+echo "diferencial: $total bancos (sementes $semente a $ultimo), ${#pastas[@]} builds (${pastas[*]}), formatos $formatos," \
   "$((SECONDS - inicio)) s: $diferentes bancos impressos de modo diferente"
 echo "  impressões da primeira build: $concluidos concluídas, $falhados terminadas com erro, $recusados recusadas ou interrompidas"
 if [ "$diferentes" -gt 0 ]; then

@@ -65,37 +65,29 @@ constexpr std::size_t PrimeiraColunaEvento = 7;  // TipoEvento .. ReferEvento
 constexpr std::size_t ColunasEvento = 6;
 using TLinhaGerada = std::array<TValorGerado, Colunas.size()>;
 
-// Structure codes: those of the sample's catalogue, the groups the receipt looks for, and near misses of them.
-constexpr std::array<const char*, 30> CodigosEstrut = {"05.16.01.01",
-                                                       "01.01.01.01",
-                                                       "05.12.01.01",
-                                                       "05.12.07.01",
-                                                       "05.15.01.01",
-                                                       "05.15.07.01",
-                                                       "05.13.01.01",
-                                                       "05.13.07.01",
-                                                       "05.14.03.01",
-                                                       "05.14.01.01",
-                                                       "05.14.02.01",
-                                                       "01.11.01.01",
-                                                       "01.04.01.01",
-                                                       "01.06.01.01",
-                                                       "02.01.01.01",
-                                                       "02.02.01.01",
-                                                       "09.02.01.01",
-                                                       "04.05.01.01",
-                                                       "04.05.07.01",
-                                                       "04.01.01.01",
-                                                       "04.01.07.01",
-                                                       "04.02.01.01",
-                                                       "04.02.07.01",
-                                                       "05.12",
-                                                       "05.13.01.01 ",
-                                                       " 04.01.01.01",
-                                                       "05.15.01.1",
-                                                       "04.05.07.0l",
-                                                       "",
-                                                       "99.99.99.99"};
+// Structure codes: the groups the receipt looks for (the 13th salary's twelfths, those of field 32, the
+// maternity-leave ones), and the sample's others with near misses of the groups.
+constexpr std::array<const char*, 12> CodigosEstrutDosGrupos = {
+    "05.12.01.01", "05.12.07.01", "04.01.01.01", "04.01.07.01", "04.02.01.01", "04.02.07.01",
+    "05.13.01.01", "05.13.07.01", "05.15.01.01", "05.15.07.01", "04.05.01.01", "04.05.07.01"};
+constexpr std::array<const char*, 18> OutrosCodigosEstrut = {"05.16.01.01",
+                                                             "01.01.01.01",
+                                                             "05.14.03.01",
+                                                             "05.14.01.01",
+                                                             "05.14.02.01",
+                                                             "01.11.01.01",
+                                                             "01.04.01.01",
+                                                             "01.06.01.01",
+                                                             "02.01.01.01",
+                                                             "02.02.01.01",
+                                                             "09.02.01.01",
+                                                             "05.12",
+                                                             "05.13.01.01 ",
+                                                             " 04.01.01.01",
+                                                             "05.15.01.1",
+                                                             "04.05.07.0l",
+                                                             "",
+                                                             "99.99.99.99"};
 
 // Event codes: the sample's, the totals the receipt sums apart and their neighbours.
 constexpr std::array<std::int64_t, 24> CodigosEvento = {101, 103,  104,  105,  107,  108,  109,  115,
@@ -182,6 +174,11 @@ TValorGerado Referencia(TSorteio& Sorteio)
 TValorGerado Campo(TSorteio& Sorteio)
 {
     const int Forma = Sorteio.Entre(0, 99);
+    if (Forma < 10) {
+        // The fields with rules of their own: the twelfths of 31 and 32, the hours of 40, 46 without a slot.
+        constexpr std::array<std::int64_t, 4> Especiais = {31, 32, 40, 46};
+        return Escolher(Sorteio, Especiais);
+    }
     if (Forma < 55) {
         return static_cast<std::int64_t>(Sorteio.Entre(29, 53));
     }
@@ -220,7 +217,10 @@ TValorGerado CodigoEstrut(TSorteio& Sorteio)
     if (Sorteio.Chance(30)) {
         return Nulo;
     }
-    return std::string(Escolher(Sorteio, CodigosEstrut));
+    if (Sorteio.Chance(400)) {
+        return std::string(Escolher(Sorteio, CodigosEstrutDosGrupos));
+    }
+    return std::string(Escolher(Sorteio, OutrosCodigosEstrut));
 }
 
 // A whole number of days or twelfths in Menor..Maior, sometimes NULL, negative or beyond reason.

@@ -43,9 +43,30 @@ esperar "uma diferença falha (status $status)" test "$status" -eq 1
 esperar "o banco, a semente, as builds e a linha são nomeados" grep -qF \
   "banco-3.db (semente 3), --formato jsonl: $build e $pasta/outra diferem (saída), primeira linha diferente: 2" <<<"$saida"
 esperar "a linha diferente da outra build é mostrada" grep -q "^  $pasta/outra: X{" <<<"$saida"
-esperar "só o banco que difere é guardado" test "$(ls "$pasta/falhas2")" = "banco-3.args
-banco-3.db"
+esperar "só o banco que difere é guardado" test "$(ls "$pasta/falhas2" | grep -v '^banco-3\.')" = ""
+esperar "o banco guardado tem seus argumentos" test -s "$pasta/falhas2/banco-3.db" -a -s "$pasta/falhas2/banco-3.args"
+esperar "o que cada build escreveu fica ao lado" grep -q "^X{" "$pasta/falhas2/banco-3.jsonl.1"
+esperar "o mesmo banco sai de novo da semente" cmp -s "$pasta/falhas2/banco-3.args" <(
+  "$build/tests/diferencial/gerar_diferencial" "$pasta/de-novo" 3 1 >/dev/null && cat "$pasta/de-novo/banco-3.args")
 esperar "a contagem diz um banco" grep -q ": 1 bancos impressos de modo diferente" <<<"$saida"
+
+# A build whose texto of one database stops one line short: the first differing line is the one it lacks.
+mkdir -p "$pasta/curta"
+cat >"$pasta/curta/nrwhost" <<FIM
+#!/usr/bin/env bash
+case "\$*" in
+  *banco-2.db*"--formato texto"*) "$build/nrwhost" "\$@" | sed '\$d'; exit "\${PIPESTATUS[0]}" ;;
+esac
+exec "$build/nrwhost" "\$@"
+FIM
+chmod +x "$pasta/curta/nrwhost"
+saida="$(bash "$projeto/scripts/diferencial.sh" 2 --pasta "$build" --pasta "$pasta/curta" --falhas "$pasta/falhas4" 2>&1)"
+status=$?
+echo "$saida"
+linhas=$(wc -l <"$pasta/falhas4/banco-2.texto.0")
+esperar "uma saída cortada falha (status $status)" test "$status" -eq 1
+esperar "a primeira linha que falta é nomeada" grep -qF \
+  "banco-2.db (semente 2), --formato texto: $build e $pasta/curta diferem (saída), primeira linha diferente: $linhas" <<<"$saida"
 
 # A folder without nrwhost.
 saida="$(bash "$projeto/scripts/diferencial.sh" 1 --pasta "$build" --pasta "$pasta/nada" --falhas "$pasta/falhas3" 2>&1)"
