@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/suporte/BancoGerado.h"
+#include "tests/geracao/BancoGerado.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tests/suporte/BancoGerado.h"
+#include "tests/geracao/BancoGerado.h"
 
 // Every draw is made into a variable of its own, one statement after another: the order in which a call's arguments
 // are evaluated differs between compilers, and the database of a seed must not depend on which one built this.

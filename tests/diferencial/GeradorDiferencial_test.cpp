@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "tests/suporte/BancoGerado.h"
+#include "tests/geracao/BancoGerado.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/suporte/BancoGerado.h"
+#include "tests/geracao/BancoGerado.h"
 
 #include <cstdio>
 #include <filesystem>
