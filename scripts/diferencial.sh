@@ -138,7 +138,7 @@ total=0
 while :; do
   lote=$quantos
   if [ "$segundos" -gt 0 ]; then
-    lote=$((tarefas * 20))
+    lote=$((tarefas * 5))
   fi
   "$gerador" "$trabalho/bancos" "$proxima" "$lote" >>"$trabalho/gerados"
   seq "$proxima" $((proxima + lote - 1)) |

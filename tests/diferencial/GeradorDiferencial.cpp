@@ -291,7 +291,7 @@ TValorGerado DataContrato(TSorteio& Sorteio, int PrimeiroAno, int UltimoAno)
     return DataAleatoria(Sorteio, PrimeiroAno, UltimoAno);
 }
 
-// A contract's columns, the same on each of its rows (but for the event's).
+// A contract's columns, the same on each of its rows (but for the event's), by their places in Colunas.
 TLinhaGerada Cabecalho(TSorteio& Sorteio, std::int64_t Empresa, std::int64_t Contrato, const std::string& Complementar,
                        const std::string& DataRescisao)
 {
