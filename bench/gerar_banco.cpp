@@ -22,101 +22,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/geracao/BancoGerado.h"
+
 namespace {
-
-class TErro : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-void Exigir(sqlite3* Banco, int Codigo, const char* Onde)
-{
-    if (Codigo != SQLITE_OK && Codigo != SQLITE_DONE && Codigo != SQLITE_ROW) {
-        throw TErro(std::string(Onde) + ": " + sqlite3_errmsg(Banco));
-    }
-}
-
-void Executar(sqlite3* Banco, const std::string& Sql)
-{
-    char* Mensagem = nullptr;
-    if (sqlite3_exec(Banco, Sql.c_str(), nullptr, nullptr, &Mensagem) != SQLITE_OK) {
-        const std::string Motivo = Mensagem != nullptr ? Mensagem : "?";
-        sqlite3_free(Mensagem);
-        throw TErro("ao executar SQL: " + Motivo);
-    }
-}
-
-// A prepared insert, bound column by column and stepped once per row.
-class TInsercao {
-public:
-    TInsercao(sqlite3* Banco, const char* Sql) : FBanco(Banco)
-    {
-        Exigir(Banco, sqlite3_prepare_v2(Banco, Sql, -1, &FComando, nullptr), Sql);
-    }
-    ~TInsercao() { sqlite3_finalize(FComando); }
-    TInsercao(const TInsercao&) = delete;
-    TInsercao& operator=(const TInsercao&) = delete;
-
-    TInsercao& Int(std::int64_t Valor) { return Ligar(sqlite3_bind_int64(FComando, ++FColuna, Valor)); }
-    TInsercao& Real(double Valor) { return Ligar(sqlite3_bind_double(FComando, ++FColuna, Valor)); }
-    TInsercao& Nulo() { return Ligar(sqlite3_bind_null(FComando, ++FColuna)); }
-    TInsercao& Texto(const std::string& Valor)
-    {
-        return Ligar(
-            sqlite3_bind_text(FComando, ++FColuna, Valor.data(), static_cast<int>(Valor.size()), SQLITE_TRANSIENT));
-    }
-    void Inserir()
-    {
-        Exigir(FBanco, sqlite3_step(FComando), "ao inserir");
-        sqlite3_reset(FComando);
-        FColuna = 0;
-    }
-
-private:
-    TInsercao& Ligar(int Codigo)
-    {
-        Exigir(FBanco, Codigo, "ao ligar um valor");
-        return *this;
-    }
-
-    sqlite3* FBanco;
-    sqlite3_stmt* FComando = nullptr;
-    int FColuna = 0;
-};
-
-// A small deterministic generator (SplitMix64), so a size always gives the same data.
-class TSorteio {
-public:
-    std::uint64_t Proximo()
-    {
-        std::uint64_t Z = (FEstado += 0x9E3779B97F4A7C15ULL);
-        Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
-        return Z ^ (Z >> 31);
-    }
-    int Entre(int Menor, int Maior)
-    {
-        return Menor + static_cast<int>(Proximo() % static_cast<std::uint64_t>(Maior - Menor + 1));
-    }
-    bool Chance(int PorMil) { return Entre(0, 999) < PorMil; }
-
-private:
-    std::uint64_t FEstado = 20240531;
-};
-
-std::string Data(int Ano, int Mes, int Dia)
-{
-    char Texto[16];
-    std::snprintf(Texto, sizeof Texto, "%04d-%02d-%02d", Ano, Mes, Dia);
-    return Texto;
-}
 
 std::string Digitos(TSorteio& Sorteio, const char* Modelo)
 {
@@ -177,7 +89,7 @@ struct TContagem {
 
 TContagem Gerar(sqlite3* Banco, int Contratos, const TPerfil& Perfil, int AvisosPorMil)
 {
-    TSorteio Sorteio;
+    TSorteio Sorteio(20240531);
     TContagem Contagem;
 
     TInsercao Empresa(Banco, "INSERT INTO Empresa VALUES (?,?,?,?,?,?,?,?,?)");
@@ -355,18 +267,7 @@ TContagem Gerar(sqlite3* Banco, int Contratos, const TPerfil& Perfil, int Avisos
 // always gives the same rows.
 void Achatar(sqlite3* Banco)
 {
-    sqlite3_stmt* Comando = nullptr;
-    Exigir(
-        Banco,
-        sqlite3_prepare_v2(Banco, "SELECT Texto FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'", -1, &Comando, nullptr),
-        "ConsultaSQL");
-    if (sqlite3_step(Comando) != SQLITE_ROW) {
-        sqlite3_finalize(Comando);
-        throw TErro("o script não tem a consulta ReciboRescisao");
-    }
-    const std::string Principal = reinterpret_cast<const char*>(sqlite3_column_text(Comando, 0));
-    sqlite3_finalize(Comando);
-
+    const std::string Principal = ConsultaGuardada(Banco, "ReciboRescisao");
     Executar(Banco, "CREATE TABLE ReciboPlano AS " + Principal);
     Executar(Banco,
              "UPDATE ReciboPlano SET CodigoEstrut = CASE (rowid * 2654435761 / 128) % 6"
@@ -378,17 +279,6 @@ void Achatar(sqlite3* Banco)
     Executar(Banco, "UPDATE ConsultaSQL SET Texto = 'SELECT * FROM ReciboPlano' WHERE Nome = 'ReciboRescisao'");
     // The joined tables stay for the lookups; the events are read from the flat table only.
     Executar(Banco, "DELETE FROM EventoRescisao");
-}
-
-std::string LerArquivo(const std::string& Caminho)
-{
-    std::ifstream Arquivo(Caminho, std::ios::binary);
-    if (!Arquivo) {
-        throw TErro("não foi possível ler " + Caminho);
-    }
-    std::ostringstream Texto;
-    Texto << Arquivo.rdbuf();
-    return Texto.str();
 }
 
 }  // namespace
@@ -419,20 +309,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto Inicio = std::chrono::steady_clock::now();
-    sqlite3* Banco = nullptr;
     try {
-        if (sqlite3_open_v2(Caminho.c_str(), &Banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            throw TErro("não foi possível criar " + Caminho);
-        }
-        // A file written once and thrown away on failure needs no journal.
-        Executar(Banco, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
-        Executar(Banco, "BEGIN");
-        Executar(Banco, LerArquivo(Script));
-        // The sample's own people go; its event catalogue and stored queries stay.
-        Executar(Banco,
-                 "DELETE FROM Empresa; DELETE FROM Contrato; DELETE FROM Dependente; DELETE FROM Rescisao;"
-                 " DELETE FROM EventoRescisao; DELETE FROM PensaoJud; DELETE FROM LicencaMaternidade");
+        const TBancoGerado Arquivo = CriarBancoDoExemplo(Caminho, Script);
+        sqlite3* const Banco = Arquivo.get();
         const TContagem Contagem = Gerar(Banco, Contratos, *Perfil, AvisosPorMil);
         if (Perfil->Plano) {
             Achatar(Banco);
@@ -440,13 +319,12 @@ int main(int argc, char** argv)
         Executar(Banco, "COMMIT");
         // Statistics for the planner, as a maintained installation has them.
         Executar(Banco, "ANALYZE");
-        sqlite3_close(Banco);
         const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
         std::cout << Caminho << ": " << Contagem.Contratos << " rescisões, " << Contagem.Eventos << " eventos, "
                   << Contagem.Pensoes << " pensões, " << Contagem.Dependentes << " dependentes, " << Contagem.Licencas
                   << " licenças (" << Segundos << " s)\n";
     } catch (const std::exception& Erro) {
-        sqlite3_close(Banco);
+        // The database is closed by now: what was written of it goes.
         std::filesystem::remove(Caminho);
         std::cerr << "gerar_banco: " << Erro.what() << '\n';
         return 1;
