@@ -48,6 +48,10 @@ XDG_CACHE_HOME="$cache_exemplo" bash scripts/recibos-exemplo.sh --formato jsonl 
 rm -rf "$cache_exemplo"
 echo "scripts/recibos-exemplo.sh: o trace do exemplo é o esperado"
 
+etapa "builds concordam"
+# Random databases of the sample's shape print the same traces and texts with g++ Debug, g++ release and clang.
+bash scripts/diferencial.sh 300
+
 # The Debian package is made from the release build above.
 etapa "pacote e kit de plug-ins"
 bash scripts/pacote.sh
