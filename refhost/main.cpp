@@ -41,10 +41,24 @@ constexpr int SaidaUsoInvalido = 2;
 // What a failed allocation is called wherever it reaches the user.
 constexpr const char* MemoriaInsuficiente = "memória insuficiente";
 
-int Recusar(const std::string& Mensagem)
+// ComUso: the problems include the command line's, so the user is shown where the options are told.
+int Recusar(const std::string& Mensagem, bool ComUso = false)
 {
     std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
+    if (ComUso) {
+        std::cerr << "Use 'nrwhost --help' para ver as opções.\n";
+    }
     return SaidaUsoInvalido;
+}
+
+// The command line's problems, the first of a refusal.
+TProblemas ProblemasDaLinha(const TLinhaComando& Linha)
+{
+    TProblemas Problemas;
+    for (const std::string& Problema : Linha.Problemas) {
+        Problemas.Anotar(Problema);
+    }
+    return Problemas;
 }
 
 int MostrarVersao(const TOpcoes& Opcoes)
@@ -61,12 +75,12 @@ int MostrarVersao(const TOpcoes& Opcoes)
 
 // The form description serves pdf and html; the other formats take it only when the user names one, so that a
 // mistake in it is still told.
-TFormulario CarregarFormulario(const TOpcoes& Opcoes)
+TFormulario CarregarFormulario(const TOpcoes& Opcoes, const std::string& Formato)
 {
     if (Opcoes.Formulario) {
         return TFormulario::Carregar(*Opcoes.Formulario);
     }
-    if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
+    if (Formato == "pdf" || Formato == "html") {
         return TFormulario::Carregar(FormularioPadrao());
     }
     return TFormulario::DeTexto("", "(sem formulário)");
@@ -81,8 +95,9 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
-int Executar(const TOpcoes& Opcoes)
+int Executar(const TLinhaComando& Linha)
 {
+    const TOpcoes& Opcoes = Linha.Opcoes;
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
     // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
@@ -95,16 +110,29 @@ int Executar(const TOpcoes& Opcoes)
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
     try {
-        TProblemas Problemas;
-        if (auto Aberto =
-                Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
-            Banco = std::move(*Aberto);
+        // The command line's problems come first, then those of the files it names. What depends on an option
+        // whose value was refused is not checked: the sample database or the default template stand for nothing
+        // the user asked for.
+        TProblemas Problemas = ProblemasDaLinha(Linha);
+        const bool BancoRecusado = Linha.Recusada("--banco") || Linha.Recusada("--consulta");
+        const std::string Formato = Linha.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
+        if (!BancoRecusado) {
+            if (auto Aberto = Problemas.Tentar(
+                    [&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
+                Banco = std::move(*Aberto);
+            }
         }
-        Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Opcoes.Formato); });
-        Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes); });
-        if (auto Carregado =
-                Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
-            Modulo = std::move(*Carregado);
+        if (!Linha.Recusada("--modelo")) {
+            Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Formato); });
+        }
+        if (!Linha.Recusada("--formulario")) {
+            Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes, Formato); });
+        }
+        if (!Linha.Recusada("--plugin")) {
+            if (auto Carregado = Problemas.Tentar(
+                    [&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+                Modulo = std::move(*Carregado);
+            }
         }
         if (Banco) {
             Principal = VerificarBanco(*Banco, Opcoes.Consulta, Modelo ? &*Modelo : nullptr,
@@ -113,6 +141,9 @@ int Executar(const TOpcoes& Opcoes)
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
         const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
         Problemas.Tentar([&] {
+            if (Linha.Recusada("--saida")) {
+                return true;
+            }
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
             } else {
@@ -121,7 +152,7 @@ int Executar(const TOpcoes& Opcoes)
             return true;
         });
         if (!Problemas.Vazia()) {
-            return Recusar(Problemas.Mensagem());
+            return Recusar(Problemas.Mensagem(), !Linha.Problemas.empty());
         }
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
@@ -232,14 +263,13 @@ int main(int argc, char** argv)
     // A file at its size limit then fails the write with EFBIG, reported as any failed write, instead of the
     // signal ending the run without a word.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
-    TOpcoes Opcoes;
     try {
-        Opcoes = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const TErroUso& Erro) {
-        std::cerr << "nrwhost: " << Erro.Message() << "\nUse 'nrwhost --help' para ver as opções.\n";
-        return SaidaUsoInvalido;
-    }
-    try {
+        const TLinhaComando Linha = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
+        const TOpcoes& Opcoes = Linha.Opcoes;
+        // Neither answer depends on the files the options name: the command line's problems are all there is to tell.
+        if (!Linha.Problemas.empty() && (Opcoes.Ajuda || Opcoes.Versao)) {
+            return Recusar(ProblemasDaLinha(Linha).Mensagem(), true);
+        }
         if (Opcoes.Ajuda) {
             std::cout << TextoAjuda();
             Descarregar(std::cout, "na saída padrão");
@@ -248,7 +278,7 @@ int main(int argc, char** argv)
         if (Opcoes.Versao) {
             return MostrarVersao(Opcoes);
         }
-        return Executar(Opcoes);
+        return Executar(Linha);
     } catch (const Exception& Erro) {
         return Recusar(Erro.Message());
     } catch (const std::bad_alloc&) {
