@@ -50,14 +50,16 @@ void LerParametro(TOpcoes& Opcoes, const std::string& Texto)
     // The main query takes its values by name without regard to case: pCopias and PCOPIAS would both be its :pcopias.
     for (const auto& [Anterior, ValorAnterior] : Opcoes.Parametros) {
         if (IgualIgnorandoCaixa(Anterior, Nome)) {
-            throw Exception("O parâmetro " + Nome + " foi dado mais de uma vez (--param " + Anterior + "=" +
-                            ValorAnterior + " e --param " + Texto + "); dê cada parâmetro uma vez só.");
+            std::string Mensagem = "O parâmetro " + Nome + " foi dado mais de uma vez (--param ";
+            Mensagem.append(Anterior).append("=").append(ValorAnterior).append(" e --param ").append(Texto);
+            throw Exception(Mensagem + "); dê cada parâmetro uma vez só.");
         }
     }
     Opcoes.Parametros.emplace_back(std::move(Nome), std::move(Valor));
 }
 
-const std::array<TDefinicaoOpcao, 12> Definicoes = {{
+// Written out as it reads; constant, so it is ready before anything runs.
+constexpr std::array<TDefinicaoOpcao, 12> Definicoes = {{
     {"--banco", "ARQ|CONEXÃO",
      [](TOpcoes& O, const std::string& V) {
          if (V.empty()) {
@@ -108,14 +110,15 @@ const std::array<TDefinicaoOpcao, 12> Definicoes = {{
 
 const TDefinicaoOpcao* Procurar(std::string_view Opcao)
 {
-    const auto Achada = std::find_if(Definicoes.begin(), Definicoes.end(),
-                                     [&](const TDefinicaoOpcao& Definicao) { return Definicao.Nome == Opcao; });
+    const auto* const Achada = std::find_if(Definicoes.begin(), Definicoes.end(),
+                                            [&](const TDefinicaoOpcao& Definicao) { return Definicao.Nome == Opcao; });
     return Achada != Definicoes.end() ? &*Achada : nullptr;
 }
 
 std::string OpcaoDesconhecida(const std::string& Opcao)
 {
     std::vector<std::string> Nomes;
+    Nomes.reserve(Definicoes.size());
     for (const TDefinicaoOpcao& Definicao : Definicoes) {
         Nomes.emplace_back(Definicao.Nome);
     }

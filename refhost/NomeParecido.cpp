@@ -48,10 +48,9 @@ std::optional<std::string> NomeParecido(std::string_view Nome, const std::vector
     std::optional<std::string> Melhor;
     std::size_t MenorDistancia = Limite + 1;
     for (const std::string& Conhecido : Conhecidos) {
-        const std::size_t Diferenca =
-            Conhecido.size() > Nome.size() + Limite || Nome.size() > Conhecido.size() + Limite
-                ? Limite + 1
-                : Distancia(Nome, Conhecido);
+        const std::size_t Diferenca = Conhecido.size() > Nome.size() + Limite || Nome.size() > Conhecido.size() + Limite
+                                          ? Limite + 1
+                                          : Distancia(Nome, Conhecido);
         if (Diferenca < MenorDistancia) {
             MenorDistancia = Diferenca;
             Melhor = Conhecido;

@@ -236,6 +236,7 @@ std::vector<std::string> AvisosParametrosSemUso(const std::vector<std::pair<std:
         NoModelo.push_back(Parametro.Nome);
     }
     std::vector<std::string> Conhecidos;
+    Conhecidos.reserve(DoRecibo.size() + Principal.Parametros.size() + NoModelo.size());
     for (const auto& [Nome, Valor] : DoRecibo) {
         Conhecidos.push_back(Nome);
     }

@@ -95,6 +95,42 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
+// The files the run reads, loaded; each absent when it could not be (its problem is told) or was not looked at.
+struct TEntradas {
+    std::unique_ptr<TBanco> Banco;
+    std::optional<TModelo> Modelo;
+    std::optional<TFormulario> Formulario;
+    std::unique_ptr<TModulo> Modulo;
+};
+
+// What depends on an option whose value was refused is not loaded: the sample database or the default template
+// would stand for nothing the user asked for.
+TEntradas CarregarEntradas(const TLinhaComando& Linha, TProblemas& Problemas)
+{
+    const TOpcoes& Opcoes = Linha.Opcoes;
+    const std::string Formato = Linha.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
+    TEntradas Entradas;
+    if (!Linha.Recusada("--banco") && !Linha.Recusada("--consulta")) {
+        if (auto Aberto =
+                Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
+            Entradas.Banco = std::move(*Aberto);
+        }
+    }
+    if (!Linha.Recusada("--modelo")) {
+        Entradas.Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Formato); });
+    }
+    if (!Linha.Recusada("--formulario")) {
+        Entradas.Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes, Formato); });
+    }
+    if (!Linha.Recusada("--plugin")) {
+        if (auto Carregado =
+                Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+            Entradas.Modulo = std::move(*Carregado);
+        }
+    }
+    return Entradas;
+}
+
 int Executar(const TLinhaComando& Linha)
 {
     const TOpcoes& Opcoes = Linha.Opcoes;
@@ -110,30 +146,13 @@ int Executar(const TLinhaComando& Linha)
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
     try {
-        // The command line's problems come first, then those of the files it names. What depends on an option
-        // whose value was refused is not checked: the sample database or the default template stand for nothing
-        // the user asked for.
+        // The command line's problems come first, then those of the files it names.
         TProblemas Problemas = ProblemasDaLinha(Linha);
-        const bool BancoRecusado = Linha.Recusada("--banco") || Linha.Recusada("--consulta");
-        const std::string Formato = Linha.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
-        if (!BancoRecusado) {
-            if (auto Aberto = Problemas.Tentar(
-                    [&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
-                Banco = std::move(*Aberto);
-            }
-        }
-        if (!Linha.Recusada("--modelo")) {
-            Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Formato); });
-        }
-        if (!Linha.Recusada("--formulario")) {
-            Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes, Formato); });
-        }
-        if (!Linha.Recusada("--plugin")) {
-            if (auto Carregado = Problemas.Tentar(
-                    [&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
-                Modulo = std::move(*Carregado);
-            }
-        }
+        TEntradas Entradas = CarregarEntradas(Linha, Problemas);
+        Banco = std::move(Entradas.Banco);
+        Modelo = std::move(Entradas.Modelo);
+        Formulario = std::move(Entradas.Formulario);
+        Modulo = std::move(Entradas.Modulo);
         if (Banco) {
             Principal = VerificarBanco(*Banco, Opcoes.Consulta, Modelo ? &*Modelo : nullptr,
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);

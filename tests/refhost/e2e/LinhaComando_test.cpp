@@ -26,8 +26,9 @@ TEST_P(LinhaComandoComProblemas, ListaTodosNaOrdemDada)
     EXPECT_EQ(LerLinhaComando(GetParam().Argumentos).Problemas, GetParam().Problemas);
 }
 
-const std::string Copias = "o número de cópias é um número inteiro de 1 a 99, escrito só com algarismos, sem zero à "
-                           "esquerda.";
+const std::string Copias =
+    "o número de cópias é um número inteiro de 1 a 99, escrito só com algarismos, sem zero à "
+    "esquerda.";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LinhaComandoComProblemas,
@@ -54,41 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
                    {"A opção --formato foi dada mais de uma vez ('pdf' e 'html'); dê cada opção uma vez só.",
                     "A opção --help foi dada mais de uma vez; dê cada opção uma vez só.",
                     "A opção --saida foi dada mais de uma vez ('a.pdf' e 'b.pdf'); dê cada opção uma vez só."}},
-        TCasoLinha{"ParametroRepetido",
-                   {"--param", "pCopias=2", "--param", "pListarZerados=1", "--param=pCopias=3", "--param",
-                    "PLISTARZERADOS=0"},
-                   {"O parâmetro pCopias foi dado mais de uma vez (--param pCopias=2 e --param pCopias=3); dê cada "
-                    "parâmetro uma vez só.",
-                    "O parâmetro PLISTARZERADOS foi dado mais de uma vez (--param pListarZerados=1 e --param "
-                    "PLISTARZERADOS=0); dê cada parâmetro uma vez só."}},
-        TCasoLinha{"CopiasForaDoAceito",
-                   {"--param", "pCopias=-1", "--param", "pCopias=0", "--param", "pCopias=abc", "--param",
-                    "pCopias=2147483648", "--param", "pCopias= 2", "--param", "pCopias=2.0", "--param", "pCopias=02",
-                    "--param", "pCopias=100", "--param", "pCopias="},
-                   {"--param 'pCopias=-1': " + Copias, "--param 'pCopias=0': " + Copias,
-                    "--param 'pCopias=abc': " + Copias, "--param 'pCopias=2147483648': " + Copias,
-                    "--param 'pCopias= 2': " + Copias, "--param 'pCopias=2.0': " + Copias,
-                    "--param 'pCopias=02': " + Copias, "--param 'pCopias=100': " + Copias,
-                    "--param 'pCopias=': " + Copias}},
+        TCasoLinha{
+            "ParametroRepetido",
+            {"--param", "pCopias=2", "--param", "pListarZerados=1", "--param=pCopias=3", "--param", "PLISTARZERADOS=0"},
+            {"O parâmetro pCopias foi dado mais de uma vez (--param pCopias=2 e --param pCopias=3); dê cada "
+             "parâmetro uma vez só.",
+             "O parâmetro PLISTARZERADOS foi dado mais de uma vez (--param pListarZerados=1 e --param "
+             "PLISTARZERADOS=0); dê cada parâmetro uma vez só."}},
+        TCasoLinha{
+            "CopiasForaDoAceito",
+            {"--param", "pCopias=-1", "--param", "pCopias=0", "--param", "pCopias=abc", "--param", "pCopias=2147483648",
+             "--param", "pCopias= 2", "--param", "pCopias=2.0", "--param", "pCopias=02", "--param", "pCopias=100",
+             "--param", "pCopias="},
+            {"--param 'pCopias=-1': " + Copias, "--param 'pCopias=0': " + Copias, "--param 'pCopias=abc': " + Copias,
+             "--param 'pCopias=2147483648': " + Copias, "--param 'pCopias= 2': " + Copias,
+             "--param 'pCopias=2.0': " + Copias, "--param 'pCopias=02': " + Copias, "--param 'pCopias=100': " + Copias,
+             "--param 'pCopias=': " + Copias}},
         TCasoLinha{"ParametroMalEscrito",
                    {"--param", "pCopias", "--param", "=2"},
                    {"--param pede NOME=VALOR, não 'pCopias'.", "--param '=2': Nome de parâmetro vazio."}},
-        TCasoLinha{"SeparadoresIguais", {"--milhar", ","}, {"O separador decimal e o de milhar não podem ser o mesmo (',')."}},
+        TCasoLinha{
+            "SeparadoresIguais", {"--milhar", ","}, {"O separador decimal e o de milhar não podem ser o mesmo (',')."}},
         // A refused separator is not compared with the other: the one problem is already told.
-        TCasoLinha{"SeparadorRecusadoNaoSeComparaComOOutro", {"--decimal", ".", "--milhar", "x"},
+        TCasoLinha{"SeparadorRecusadoNaoSeComparaComOOutro",
+                   {"--decimal", ".", "--milhar", "x"},
                    {"A opção --milhar aceita só ',', '.', ''' ou o espaço, não 'x'."}}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST(LinhaComando, ParametrosDeNomesDiferentesEOsLimitesDasCopiasValem)
 {
-    const TLinhaComando Linha = LerLinhaComando({"--banco=folha.db", "--param", "pCopias=99", "--param=pDescricao42=",
-                                                 "--param", "pCodigoEmpresa=7", "--formato", "pdf"});
+    const TLinhaComando Linha =
+        LerLinhaComando({"--banco=folha.db", "--param", "pCopias=99", "--param=pDescricao42=", "--param",
+                         "pCodigoEmpresa=7", "--formato", "pdf"});
     EXPECT_EQ(Linha.Problemas, std::vector<std::string>{});
     EXPECT_EQ(Linha.Opcoes.Banco, "folha.db");
     EXPECT_EQ(Linha.Opcoes.Formato, "pdf");
-    EXPECT_EQ(Linha.Opcoes.Parametros,
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"pCopias", "99"}, {"pDescricao42", ""}, {"pCodigoEmpresa", "7"}}));
+    EXPECT_EQ(Linha.Opcoes.Parametros, (std::vector<std::pair<std::string, std::string>>{
+                                           {"pCopias", "99"}, {"pDescricao42", ""}, {"pCodigoEmpresa", "7"}}));
     // After '=', a value may start with "--".
     const TLinhaComando Traco = LerLinhaComando({"--param", "pCopias=1", "--saida=--x.pdf"});
     EXPECT_TRUE(Traco.Problemas.empty());
@@ -97,7 +100,8 @@ TEST(LinhaComando, ParametrosDeNomesDiferentesEOsLimitesDasCopiasValem)
 
 TEST(LinhaComando, UmValorRecusadoDeixaOPadraoEMarcaAOpcao)
 {
-    const TLinhaComando Linha = LerLinhaComando({"--formato", "docx", "--banco", "", "--modelo", "m.modelo", "--plugin"});
+    const TLinhaComando Linha =
+        LerLinhaComando({"--formato", "docx", "--banco", "", "--modelo", "m.modelo", "--plugin"});
     EXPECT_EQ(Linha.Opcoes.Formato, "texto");
     EXPECT_FALSE(Linha.Opcoes.Banco.has_value());
     EXPECT_EQ(Linha.Recusadas, (std::vector<std::string>{"--formato", "--banco", "--plugin"}));
