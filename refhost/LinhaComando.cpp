@@ -58,8 +58,8 @@ void LerParametro(TOpcoes& Opcoes, const std::string& Texto)
     Opcoes.Parametros.emplace_back(std::move(Nome), std::move(Valor));
 }
 
-// Written out as it reads; constant, so it is ready before anything runs.
-constexpr std::array<TDefinicaoOpcao, 12> Definicoes = {{
+// Written out as it reads; constant, so it is ready before anything runs. A new option is one more row.
+constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
     {"--banco", "ARQ|CONEXÃO",
      [](TOpcoes& O, const std::string& V) {
          if (V.empty()) {
@@ -106,13 +106,13 @@ constexpr std::array<TDefinicaoOpcao, 12> Definicoes = {{
      "o separador de milhar, outro deles (padrão: .)"},
     {"--versao", "", [](TOpcoes& O, const std::string&) { O.Versao = true; }, "mostra a versão da classe do módulo"},
     {"--help", "", [](TOpcoes& O, const std::string&) { O.Ajuda = true; }, "mostra este texto"},
-}};
+});
 
 const TDefinicaoOpcao* Procurar(std::string_view Opcao)
 {
     const auto* const Achada = std::find_if(Definicoes.begin(), Definicoes.end(),
                                             [&](const TDefinicaoOpcao& Definicao) { return Definicao.Nome == Opcao; });
-    return Achada != Definicoes.end() ? &*Achada : nullptr;
+    return Achada != Definicoes.end() ? Achada : nullptr;
 }
 
 std::string OpcaoDesconhecida(const std::string& Opcao)

@@ -52,10 +52,10 @@ int Recusar(const std::string& Mensagem, bool ComUso = false)
 }
 
 // The command line's problems, the first of a refusal.
-TProblemas ProblemasDaLinha(const TLinhaComando& Linha)
+TProblemas ProblemasDaLinha(const TLinhaComando& Comando)
 {
     TProblemas Problemas;
-    for (const std::string& Problema : Linha.Problemas) {
+    for (const std::string& Problema : Comando.Problemas) {
         Problemas.Anotar(Problema);
     }
     return Problemas;
@@ -105,24 +105,24 @@ struct TEntradas {
 
 // What depends on an option whose value was refused is not loaded: the sample database or the default template
 // would stand for nothing the user asked for.
-TEntradas CarregarEntradas(const TLinhaComando& Linha, TProblemas& Problemas)
+TEntradas CarregarEntradas(const TLinhaComando& Comando, TProblemas& Problemas)
 {
-    const TOpcoes& Opcoes = Linha.Opcoes;
-    const std::string Formato = Linha.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
+    const TOpcoes& Opcoes = Comando.Opcoes;
+    const std::string Formato = Comando.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
     TEntradas Entradas;
-    if (!Linha.Recusada("--banco") && !Linha.Recusada("--consulta")) {
+    if (!Comando.Recusada("--banco") && !Comando.Recusada("--consulta")) {
         if (auto Aberto =
                 Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
             Entradas.Banco = std::move(*Aberto);
         }
     }
-    if (!Linha.Recusada("--modelo")) {
+    if (!Comando.Recusada("--modelo")) {
         Entradas.Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Formato); });
     }
-    if (!Linha.Recusada("--formulario")) {
+    if (!Comando.Recusada("--formulario")) {
         Entradas.Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes, Formato); });
     }
-    if (!Linha.Recusada("--plugin")) {
+    if (!Comando.Recusada("--plugin")) {
         if (auto Carregado =
                 Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
             Entradas.Modulo = std::move(*Carregado);
@@ -131,9 +131,9 @@ TEntradas CarregarEntradas(const TLinhaComando& Linha, TProblemas& Problemas)
     return Entradas;
 }
 
-int Executar(const TLinhaComando& Linha)
+int Executar(const TLinhaComando& Comando)
 {
-    const TOpcoes& Opcoes = Linha.Opcoes;
+    const TOpcoes& Opcoes = Comando.Opcoes;
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
     // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
@@ -147,8 +147,8 @@ int Executar(const TLinhaComando& Linha)
     std::optional<TSaidaArquivo> Arquivo;
     try {
         // The command line's problems come first, then those of the files it names.
-        TProblemas Problemas = ProblemasDaLinha(Linha);
-        TEntradas Entradas = CarregarEntradas(Linha, Problemas);
+        TProblemas Problemas = ProblemasDaLinha(Comando);
+        TEntradas Entradas = CarregarEntradas(Comando, Problemas);
         Banco = std::move(Entradas.Banco);
         Modelo = std::move(Entradas.Modelo);
         Formulario = std::move(Entradas.Formulario);
@@ -160,7 +160,7 @@ int Executar(const TLinhaComando& Linha)
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
         const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
         Problemas.Tentar([&] {
-            if (Linha.Recusada("--saida")) {
+            if (Comando.Recusada("--saida")) {
                 return true;
             }
             if (Opcoes.Saida) {
@@ -171,7 +171,7 @@ int Executar(const TLinhaComando& Linha)
             return true;
         });
         if (!Problemas.Vazia()) {
-            return Recusar(Problemas.Mensagem(), !Linha.Problemas.empty());
+            return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
         }
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
@@ -283,11 +283,11 @@ int main(int argc, char** argv)
     // signal ending the run without a word.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
     try {
-        const TLinhaComando Linha = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
-        const TOpcoes& Opcoes = Linha.Opcoes;
+        const TLinhaComando Comando = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
+        const TOpcoes& Opcoes = Comando.Opcoes;
         // Neither answer depends on the files the options name: the command line's problems are all there is to tell.
-        if (!Linha.Problemas.empty() && (Opcoes.Ajuda || Opcoes.Versao)) {
-            return Recusar(ProblemasDaLinha(Linha).Mensagem(), true);
+        if (!Comando.Problemas.empty() && (Opcoes.Ajuda || Opcoes.Versao)) {
+            return Recusar(ProblemasDaLinha(Comando).Mensagem(), true);
         }
         if (Opcoes.Ajuda) {
             std::cout << TextoAjuda();
@@ -297,7 +297,7 @@ int main(int argc, char** argv)
         if (Opcoes.Versao) {
             return MostrarVersao(Opcoes);
         }
-        return Executar(Linha);
+        return Executar(Comando);
     } catch (const Exception& Erro) {
         return Recusar(Erro.Message());
     } catch (const std::bad_alloc&) {
