@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
+#include "platform/Texto.h"
+#include "refhost/NomeParecido.h"
 #include "refhost/ParametrosRelatorio.h"
-
-TErroUso::~TErroUso() = default;
 
 namespace {
 
@@ -18,131 +17,232 @@ constexpr std::string_view Separadores = ",.' ";
 char Separador(const std::string& Opcao, const std::string& Valor)
 {
     if (Valor.size() != 1) {
-        throw TErroUso("A opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
+        throw Exception("A opção " + Opcao + " pede um só caractere, não '" + Valor + "'.");
     }
     if (Separadores.find(Valor.front()) == std::string_view::npos) {
-        throw TErroUso("A opção " + Opcao + " aceita só ',', '.', ''' ou o espaço, não '" + Valor + "'.");
+        throw Exception("A opção " + Opcao + " aceita só ',', '.', ''' ou o espaço, não '" + Valor + "'.");
     }
     return Valor.front();
 }
 
-std::pair<std::string, std::string> NomeEValor(const std::string& Texto)
+std::string Caminho(const std::string& Opcao, const std::string& Valor)
+{
+    if (Valor.empty()) {
+        throw Exception("A opção " + Opcao + " pede um caminho de arquivo, não um texto vazio.");
+    }
+    return Valor;
+}
+
+void LerParametro(TOpcoes& Opcoes, const std::string& Texto)
 {
     const auto Igual = Texto.find('=');
     if (Igual == std::string::npos) {
-        throw TErroUso("--param pede NOME=VALOR, não '" + Texto + "'.");
+        throw Exception("--param pede NOME=VALOR, não '" + Texto + "'.");
     }
     std::string Nome = Texto.substr(0, Igual);
+    std::string Valor = Texto.substr(Igual + 1);
     try {
         ValidarNomeParametro(Nome);
+        ValidarValorParametro(Nome, Valor);
     } catch (const Exception& Falha) {
-        throw TErroUso("--param '" + Texto + "': " + Falha.Message());
+        throw Exception("--param '" + Texto + "': " + Falha.Message());
     }
-    return {std::move(Nome), Texto.substr(Igual + 1)};
+    // The main query takes its values by name without regard to case: pCopias and PCOPIAS would both be its :pcopias.
+    for (const auto& [Anterior, ValorAnterior] : Opcoes.Parametros) {
+        if (IgualIgnorandoCaixa(Anterior, Nome)) {
+            std::string Mensagem = "O parâmetro " + Nome + " foi dado mais de uma vez (--param ";
+            Mensagem.append(Anterior).append("=").append(ValorAnterior).append(" e --param ").append(Texto);
+            throw Exception(Mensagem + "); dê cada parâmetro uma vez só.");
+        }
+    }
+    Opcoes.Parametros.emplace_back(std::move(Nome), std::move(Valor));
 }
+
+// Written out as it reads; constant, so it is ready before anything runs. A new option is one more row.
+constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
+    {"--banco", "ARQ|CONEXÃO",
+     [](TOpcoes& O, const std::string& V) {
+         if (V.empty()) {
+             throw Exception("A opção --banco pede um arquivo ou uma conexão, não um texto vazio.");
+         }
+         O.Banco = V;
+     },
+     "o banco SQLite (tem de existir; padrão: o banco de exemplo, criado no\n"
+     "cache do usuário no primeiro uso) ou uma conexão PostgreSQL\n"
+     "(postgresql://servidor/banco, service=folha...); a senha fica em\n"
+     "~/.pgpass ou PGPASSWORD, nunca na conexão"},
+    {"--consulta", "NOME",
+     [](TOpcoes& O, const std::string& V) {
+         if (V.empty()) {
+             throw Exception("A opção --consulta pede o nome de uma consulta, não um texto vazio.");
+         }
+         O.Consulta = V;
+     },
+     "a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)"},
+    {"--param", "NOME=VALOR", LerParametro,
+     "um parâmetro do relatório, uma vez por nome: pCopias (de 1 a 99),\n"
+     "pListarZerados, pDescricao42... (padrão: pCopias=1, pListarZerados=0,\n"
+     "descrições vazias); também o valor de :NOME na consulta principal\n"
+     "(um número inteiro como inteiro, o resto como texto)"},
+    {"--formato", "F",
+     [](TOpcoes& O, const std::string& V) {
+         if (std::find(Formatos.begin(), Formatos.end(), V) == Formatos.end()) {
+             throw Exception("A opção --formato aceita texto, pdf, html, jsonl ou nenhum, não '" + V + "'.");
+         }
+         O.Formato = V;
+     },
+     "texto, pdf, html, jsonl ou nenhum (padrão: texto)"},
+    {"--saida", "ARQ", [](TOpcoes& O, const std::string& V) { O.Saida = Caminho("--saida", V); },
+     "onde escrever (padrão: a saída padrão)"},
+    {"--modelo", "ARQ", [](TOpcoes& O, const std::string& V) { O.Modelo = Caminho("--modelo", V); },
+     "o modelo dos recibos em texto (padrão: o de exemplo/)"},
+    {"--formulario", "ARQ", [](TOpcoes& O, const std::string& V) { O.Formulario = Caminho("--formulario", V); },
+     "o formulário dos recibos em pdf e html (padrão: o de exemplo/)"},
+    {"--plugin", "ARQ", [](TOpcoes& O, const std::string& V) { O.Plugin = Caminho("--plugin", V); },
+     "o módulo a carregar (padrão: o instalado com o nrwhost)"},
+    {"--decimal", "C", [](TOpcoes& O, const std::string& V) { O.Decimal = Separador("--decimal", V); },
+     "o separador decimal: , . ' ou espaço (padrão: ,)"},
+    {"--milhar", "C", [](TOpcoes& O, const std::string& V) { O.Milhar = Separador("--milhar", V); },
+     "o separador de milhar, outro deles (padrão: .)"},
+    {"--versao", "", [](TOpcoes& O, const std::string&) { O.Versao = true; }, "mostra a versão da classe do módulo"},
+    {"--help", "", [](TOpcoes& O, const std::string&) { O.Ajuda = true; }, "mostra este texto"},
+});
+
+const TDefinicaoOpcao* Procurar(std::string_view Opcao)
+{
+    const auto* const Achada = std::find_if(Definicoes.begin(), Definicoes.end(),
+                                            [&](const TDefinicaoOpcao& Definicao) { return Definicao.Nome == Opcao; });
+    return Achada != Definicoes.end() ? Achada : nullptr;
+}
+
+std::string OpcaoDesconhecida(const std::string& Opcao)
+{
+    std::vector<std::string> Nomes;
+    Nomes.reserve(Definicoes.size());
+    for (const TDefinicaoOpcao& Definicao : Definicoes) {
+        Nomes.emplace_back(Definicao.Nome);
+    }
+    const auto Parecida = NomeParecido(Opcao, Nomes);
+    return "Opção desconhecida '" + Opcao + "'" + (Parecida ? "; quis dizer " + *Parecida + "?" : ".");
+}
+
+bool ComecaComTracos(const std::string& Argumento) { return Argumento.rfind("--", 0) == 0; }
 
 }  // namespace
 
-TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
+std::span<const TDefinicaoOpcao> DefinicoesOpcoes() { return Definicoes; }
+
+bool TLinhaComando::Recusada(std::string_view Opcao) const
 {
-    TOpcoes Opcoes;
+    return std::find(Recusadas.begin(), Recusadas.end(), Opcao) != Recusadas.end();
+}
+
+TLinhaComando LerLinhaComando(const std::vector<std::string>& Argumentos)
+{
+    TLinhaComando Linha;
+    // The options already given, with the value each took, to name both when one comes again.
+    std::vector<std::pair<std::string_view, std::string>> Dadas;
     for (std::size_t I = 0; I < Argumentos.size(); ++I) {
         const std::string& Argumento = Argumentos[I];
-        if (Argumento.rfind("--", 0) != 0) {
-            throw TErroUso("Argumento inesperado '" + Argumento + "': as opções começam com --.");
-        }
-        std::string Opcao = Argumento;
-        std::optional<std::string> ValorJunto;
-        if (const auto Igual = Argumento.find('='); Igual != std::string::npos) {
-            Opcao = Argumento.substr(0, Igual);
-            ValorJunto = Argumento.substr(Igual + 1);
-        }
-
-        if (Opcao == "--versao" || Opcao == "--help") {
-            if (ValorJunto) {
-                throw TErroUso("A opção " + Opcao + " não leva valor.");
-            }
-            (Opcao == "--versao" ? Opcoes.Versao : Opcoes.Ajuda) = true;
+        if (!ComecaComTracos(Argumento)) {
+            Linha.Problemas.push_back("Argumento inesperado '" + Argumento + "': as opções começam com --.");
             continue;
         }
-
-        const auto Valor = [&]() -> std::string {
-            if (ValorJunto) {
-                return *ValorJunto;
-            }
-            if (I + 1 >= Argumentos.size()) {
-                throw TErroUso("A opção " + Opcao + " pede um valor.");
-            }
-            return Argumentos[++I];
-        };
-
-        if (Opcao == "--banco") {
-            Opcoes.Banco = Valor();
-        } else if (Opcao == "--consulta") {
-            Opcoes.Consulta = Valor();
-            if (Opcoes.Consulta.empty()) {
-                throw TErroUso("--consulta pede o nome de uma consulta.");
-            }
-        } else if (Opcao == "--param") {
-            Opcoes.Parametros.push_back(NomeEValor(Valor()));
-        } else if (Opcao == "--formato") {
-            Opcoes.Formato = Valor();
-            if (std::find(Formatos.begin(), Formatos.end(), Opcoes.Formato) == Formatos.end()) {
-                throw TErroUso("Formato desconhecido '" + Opcoes.Formato + "': use texto, pdf, html, jsonl ou nenhum.");
-            }
-        } else if (Opcao == "--saida") {
-            Opcoes.Saida = Valor();
-        } else if (Opcao == "--modelo") {
-            Opcoes.Modelo = Valor();
-        } else if (Opcao == "--formulario") {
-            Opcoes.Formulario = Valor();
-        } else if (Opcao == "--plugin") {
-            Opcoes.Plugin = Valor();
-        } else if (Opcao == "--decimal") {
-            Opcoes.Decimal = Separador(Opcao, Valor());
-        } else if (Opcao == "--milhar") {
-            Opcoes.Milhar = Separador(Opcao, Valor());
-        } else {
-            throw TErroUso("Opção desconhecida '" + Opcao + "'.");
+        std::string Opcao = Argumento;
+        std::optional<std::string> Valor;
+        if (const auto Igual = Argumento.find('='); Igual != std::string::npos) {
+            Opcao = Argumento.substr(0, Igual);
+            Valor = Argumento.substr(Igual + 1);
         }
-    }
-    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
-        if (Caminho->has_value() && (*Caminho)->empty()) {
-            throw TErroUso("Um caminho de arquivo não pode ser vazio.");
+        const TDefinicaoOpcao* Definicao = Procurar(Opcao);
+        if (Definicao == nullptr) {
+            Linha.Problemas.push_back(OpcaoDesconhecida(Opcao));
+            // Its value, if it took one, is no argument of its own: one mistake, one line.
+            if (!Valor && I + 1 < Argumentos.size() && !ComecaComTracos(Argumentos[I + 1])) {
+                ++I;
+            }
+            continue;
+        }
+        const bool LevaValor = !Definicao->Valor.empty();
+        if (!LevaValor && Valor) {
+            Linha.Problemas.push_back("A opção " + Opcao + " não leva valor.");
+            continue;
+        }
+        // An option is never a value: "--saida --formato pdf" lacks the output's name, it does not write to a file
+        // called --formato. Such a value goes after '='.
+        if (LevaValor && !Valor) {
+            if (I + 1 >= Argumentos.size() || ComecaComTracos(Argumentos[I + 1])) {
+                Linha.Problemas.push_back("A opção " + Opcao + " pede um valor.");
+                Linha.Recusadas.push_back(Opcao);
+                continue;
+            }
+            Valor = Argumentos[++I];
+        }
+        const std::string Texto = Valor.value_or("");
+        if (Definicao->Nome != "--param") {
+            const auto Anterior = std::find_if(Dadas.begin(), Dadas.end(),
+                                               [&](const auto& Dada) { return Dada.first == Definicao->Nome; });
+            if (Anterior != Dadas.end()) {
+                Linha.Problemas.push_back(
+                    "A opção " + Opcao + " foi dada mais de uma vez" +
+                    (LevaValor ? " ('" + Anterior->second + "' e '" + Texto + "')" : std::string()) +
+                    "; dê cada opção uma vez só.");
+                continue;
+            }
+            Dadas.emplace_back(Definicao->Nome, Texto);
+        }
+        try {
+            Definicao->Ler(Linha.Opcoes, Texto);
+        } catch (const Exception& Falha) {
+            Linha.Problemas.push_back(Falha.Message());
+            Linha.Recusadas.push_back(Opcao);
         }
     }
     // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
-    if (Opcoes.Decimal == Opcoes.Milhar) {
-        throw TErroUso(std::string("O separador decimal e o de milhar não podem ser o mesmo ('") + Opcoes.Decimal +
-                       "').");
+    const TOpcoes& Opcoes = Linha.Opcoes;
+    if (Opcoes.Decimal == Opcoes.Milhar && !Linha.Recusada("--decimal") && !Linha.Recusada("--milhar")) {
+        Linha.Problemas.push_back(std::string("O separador decimal e o de milhar não podem ser o mesmo ('") +
+                                  Opcoes.Decimal + "').");
     }
-    return Opcoes;
+    return Linha;
 }
 
 std::string TextoAjuda()
 {
-    return "Uso: nrwhost [opções]\n"
-           "Imprime os recibos de rescisão de um banco SQLite ou de um servidor PostgreSQL com o módulo\n"
-           "zefoORReciboRescisao.\n"
+    // The column where each option's text starts, and the lines it continues on.
+    constexpr std::size_t Coluna = 23;
+    std::string Texto =
+        "Uso: nrwhost [opções]\n"
+        "Imprime os recibos de rescisão de um banco SQLite ou de um servidor PostgreSQL com o módulo\n"
+        "zefoORReciboRescisao.\n"
+        "\n";
+    for (const TDefinicaoOpcao& Definicao : Definicoes) {
+        std::string Cabeca(2, ' ');
+        Cabeca += Definicao.Nome;
+        if (!Definicao.Valor.empty()) {
+            Cabeca.append(1, ' ').append(Definicao.Valor);
+        }
+        const std::size_t Largura = ContarCaracteresUtf8(Cabeca);
+        Texto += Cabeca;
+        // A name too long for the column puts its text on the next line.
+        if (Largura + 2 > Coluna) {
+            Texto += '\n';
+        }
+        Texto.append(Largura + 2 > Coluna ? Coluna : Coluna - Largura, ' ');
+        for (std::size_t Inicio = 0; Inicio <= Definicao.Ajuda.size();) {
+            const std::size_t Fim = std::min(Definicao.Ajuda.find('\n', Inicio), Definicao.Ajuda.size());
+            if (Inicio > 0) {
+                Texto += std::string(Coluna, ' ');
+            }
+            Texto.append(Definicao.Ajuda.substr(Inicio, Fim - Inicio));
+            Texto += '\n';
+            Inicio = Fim + 1;
+        }
+    }
+    return Texto +
            "\n"
-           "  --banco ARQ|CONEXÃO  o banco SQLite (tem de existir; padrão: o banco de exemplo, criado no\n"
-           "                       cache do usuário no primeiro uso) ou uma conexão PostgreSQL\n"
-           "                       (postgresql://servidor/banco, service=folha...); a senha fica em\n"
-           "                       ~/.pgpass ou PGPASSWORD, nunca na conexão\n"
-           "  --consulta NOME      a consulta guardada que é a principal do relatório (padrão: ReciboRescisao)\n"
-           "  --param NOME=VALOR   um parâmetro do relatório, repetível: pCopias, pListarZerados,\n"
-           "                       pDescricao42... (padrão: pCopias=1, pListarZerados=0, descrições vazias);\n"
-           "                       também o valor de :NOME na consulta principal (um número inteiro\n"
-           "                       como inteiro, o resto como texto)\n"
-           "  --formato F          texto, pdf, html, jsonl ou nenhum (padrão: texto)\n"
-           "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
-           "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
-           "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
-           "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"
-           "  --decimal C          o separador decimal: , . ' ou espaço (padrão: ,)\n"
-           "  --milhar C           o separador de milhar, outro deles (padrão: .)\n"
-           "  --versao             mostra a versão da classe do módulo\n"
-           "  --help               mostra este texto\n"
+           "Cada opção vale uma vez só (--param, uma vez por nome); um valor que começa com -- vai depois\n"
+           "de = (--saida=--x).\n"
            "\n"
            "Saída: 0 concluído; 1 a impressão falhou; 2 uso, banco, consulta, modelo, formulário ou módulo\n"
            "inválido, ou uma saída que é um dos arquivos lidos (todos os problemas numa só mensagem, nada\n"

@@ -2,25 +2,20 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/TObject.h"
-
-// Bad usage: an unknown option, a missing or malformed value. The message says which, in Portuguese.
-class TErroUso : public Exception {
-public:
-    using Exception::Exception;
-    ~TErroUso() override;
-};
 
 // What the user asked for. An absent path stands for the default that only the running program can find (the
 // sample database, the template and the form description in exemplo/, the module built beside nrwhost).
 struct TOpcoes {
     std::optional<std::string> Banco;
     std::string Consulta = "ReciboRescisao";
-    // NOME=VALOR pairs in the order given; a later value of the same name wins.
+    // NOME=VALOR pairs in the order given, each name once.
     std::vector<std::pair<std::string, std::string>> Parametros;
     std::string Formato = "texto";
     std::optional<std::string> Saida;  // absent: standard output
@@ -33,10 +28,36 @@ struct TOpcoes {
     bool Ajuda = false;
 };
 
-// Reads the arguments after the program's name. Options take their value as the next argument or after '='
-// (--formato=html). An option given twice keeps its last value, so a script can override a default it passes.
-// Raises TErroUso for anything it cannot take.
-TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos);
+// One option, described once: the parser, --help and the test that keeps the manual page and the completion in
+// step all read the same table.
+struct TDefinicaoOpcao {
+    std::string_view Nome;   // "--banco"
+    std::string_view Valor;  // what --help calls its value ("ARQ"); empty: the option takes none
+    // Takes the value into Opcoes; raises Exception, naming the option and the value, for one it cannot take.
+    void (*Ler)(TOpcoes& Opcoes, const std::string& Valor);
+    std::string_view Ajuda;  // the text of --help, lines separated by '\n'
+};
+
+// Every option, in the order --help lists them.
+std::span<const TDefinicaoOpcao> DefinicoesOpcoes();
+
+// What the command line asked for, and every usage problem found in it.
+struct TLinhaComando {
+    TOpcoes Opcoes;
+    // Unknown options, missing or bad values and repeated options, in the order given, one line each.
+    std::vector<std::string> Problemas;
+    // The options whose value was missing or refused: Opcoes keeps their default, and whatever depends on them
+    // is not checked, so that the refusal lists no problem of a default the user did not ask for.
+    std::vector<std::string> Recusadas;
+
+    bool Recusada(std::string_view Opcao) const;
+};
+
+// Reads the arguments after the program's name, all of them, whatever it finds wrong. Options take their value as
+// the next argument or after '=' (--formato=html). Each option is given once at most, --param once per name (names
+// compared without regard to case, as the main query compares them): a value given twice is a mistake in the
+// script or the command, never an override.
+TLinhaComando LerLinhaComando(const std::vector<std::string>& Argumentos);
 
 // The usage text of --help.
 std::string TextoAjuda();

@@ -45,6 +45,19 @@ void ValidarNomeParametro(const std::string& Nome)
     }
 }
 
+void ValidarValorParametro(const std::string& Nome, const std::string& Valor)
+{
+    if (Nome != "pCopias") {
+        return;
+    }
+    const auto Copias = InteiroEscritoSimples(Valor);
+    if (!Copias || *Copias < 1 || *Copias > CopiasMaximas) {
+        std::string Mensagem = "o número de cópias é um número inteiro de 1 a ";
+        Mensagem += std::to_string(CopiasMaximas);
+        throw Exception(Mensagem + ", escrito só com algarismos, sem zero à esquerda.");
+    }
+}
+
 TParametrosRelatorio::TParametrosRelatorio(std::map<std::string, std::string> Valores, TObservador AoDefinir)
     : FValores(std::move(Valores)), FAoDefinir(std::move(AoDefinir))
 {

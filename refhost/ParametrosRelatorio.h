@@ -45,6 +45,16 @@ private:
 // Raises Exception when Nome cannot be a report parameter's name (empty, or above 128 characters).
 void ValidarNomeParametro(const std::string& Nome);
 
+// The most copies of each receipt a run prints. A termination is signed in a handful of copies; a mistyped count
+// (a 1000 for 10) would otherwise fill the printer's queue with a thousand pages per contract.
+constexpr int CopiasMaximas = 99;
+
+// Raises Exception, saying what is accepted, for a value the host's own parameters cannot take: pCopias is a whole
+// number from 1 to CopiasMaximas written plainly, digits only without a leading zero. " 2" or "02" is refused although the receipt would
+// read 2: the main query is given the same text as a text, not as the number 2, and one value must not mean two
+// things. Other parameters take any text.
+void ValidarValorParametro(const std::string& Nome, const std::string& Valor);
+
 // The report parameters as the main query's parameter list, to be bound by name: a text that is a whole number
 // written plainly (digits with an optional '-', no '+' nor leading zeros, within 32 bits) as that integer, any other
 // text (a date, a code with leading zeros, an empty text) as the text itself. Codes with leading zeros stay texts

@@ -10,6 +10,7 @@
 #include "refhost/Caminhos.h"
 #include "refhost/ContratoBanco.h"
 #include "refhost/ErroSistema.h"
+#include "refhost/NomeParecido.h"
 #include "refhost/ParametrosRelatorio.h"
 
 namespace {
@@ -234,6 +235,13 @@ std::vector<std::string> AvisosParametrosSemUso(const std::vector<std::pair<std:
     for (const TModelo::TReferencia& Parametro : Formulario.Parametros()) {
         NoModelo.push_back(Parametro.Nome);
     }
+    std::vector<std::string> Conhecidos;
+    Conhecidos.reserve(DoRecibo.size() + Principal.Parametros.size() + NoModelo.size());
+    for (const auto& [Nome, Valor] : DoRecibo) {
+        Conhecidos.push_back(Nome);
+    }
+    Conhecidos.insert(Conhecidos.end(), Principal.Parametros.begin(), Principal.Parametros.end());
+    Conhecidos.insert(Conhecidos.end(), NoModelo.begin(), NoModelo.end());
     std::vector<std::string> Avisados;
     std::vector<std::string> Avisos;
     for (const auto& [Nome, Valor] : Dados) {
@@ -242,8 +250,10 @@ std::vector<std::string> AvisosParametrosSemUso(const std::vector<std::pair<std:
             continue;
         }
         Avisados.push_back(Nome);
+        const auto Parecido = NomeParecido(Nome, Conhecidos);
         Avisos.push_back(Juntar({"O parâmetro ", Nome, " (--param ", Nome, "=", Valor, ") não é usado pela consulta ",
-                                 Citado(Consulta), ", pelo modelo nem pelo recibo; confira o nome."}));
+                                 Citado(Consulta), ", pelo modelo nem pelo recibo; ",
+                                 Parecido ? "quis dizer " + *Parecido + "?" : "confira o nome."}));
     }
     return Avisos;
 }

@@ -58,7 +58,7 @@ std::vector<std::pair<std::string, std::string>> ValoresDaConsulta(
     const TDescricaoConsulta& Principal, const std::map<std::string, std::string>& Parametros);
 
 // A warning for each parameter given with --param that neither the main query, the template, the form nor the
-// receipt reads.
+// receipt reads, naming the one of theirs it resembles (pcopias, pCopia: pCopias) when there is one.
 std::vector<std::string> AvisosParametrosSemUso(const std::vector<std::pair<std::string, std::string>>& Dados,
                                                 const std::string& Consulta, const TDescricaoConsulta& Principal,
                                                 const TModelo& Modelo, const TFormulario& Formulario);

@@ -41,10 +41,24 @@ constexpr int SaidaUsoInvalido = 2;
 // What a failed allocation is called wherever it reaches the user.
 constexpr const char* MemoriaInsuficiente = "memória insuficiente";
 
-int Recusar(const std::string& Mensagem)
+// ComUso: the problems include the command line's, so the user is shown where the options are told.
+int Recusar(const std::string& Mensagem, bool ComUso = false)
 {
     std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
+    if (ComUso) {
+        std::cerr << "Use 'nrwhost --help' para ver as opções.\n";
+    }
     return SaidaUsoInvalido;
+}
+
+// The command line's problems, the first of a refusal.
+TProblemas ProblemasDaLinha(const TLinhaComando& Comando)
+{
+    TProblemas Problemas;
+    for (const std::string& Problema : Comando.Problemas) {
+        Problemas.Anotar(Problema);
+    }
+    return Problemas;
 }
 
 int MostrarVersao(const TOpcoes& Opcoes)
@@ -61,12 +75,12 @@ int MostrarVersao(const TOpcoes& Opcoes)
 
 // The form description serves pdf and html; the other formats take it only when the user names one, so that a
 // mistake in it is still told.
-TFormulario CarregarFormulario(const TOpcoes& Opcoes)
+TFormulario CarregarFormulario(const TOpcoes& Opcoes, const std::string& Formato)
 {
     if (Opcoes.Formulario) {
         return TFormulario::Carregar(*Opcoes.Formulario);
     }
-    if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
+    if (Formato == "pdf" || Formato == "html") {
         return TFormulario::Carregar(FormularioPadrao());
     }
     return TFormulario::DeTexto("", "(sem formulário)");
@@ -81,8 +95,45 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
-int Executar(const TOpcoes& Opcoes)
+// The files the run reads, loaded; each absent when it could not be (its problem is told) or was not looked at.
+struct TEntradas {
+    std::unique_ptr<TBanco> Banco;
+    std::optional<TModelo> Modelo;
+    std::optional<TFormulario> Formulario;
+    std::unique_ptr<TModulo> Modulo;
+};
+
+// What depends on an option whose value was refused is not loaded: the sample database or the default template
+// would stand for nothing the user asked for.
+TEntradas CarregarEntradas(const TLinhaComando& Comando, TProblemas& Problemas)
 {
+    const TOpcoes& Opcoes = Comando.Opcoes;
+    const std::string Formato = Comando.Recusada("--formato") ? "nenhum" : Opcoes.Formato;
+    TEntradas Entradas;
+    if (!Comando.Recusada("--banco") && !Comando.Recusada("--consulta")) {
+        if (auto Aberto =
+                Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
+            Entradas.Banco = std::move(*Aberto);
+        }
+    }
+    if (!Comando.Recusada("--modelo")) {
+        Entradas.Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Formato); });
+    }
+    if (!Comando.Recusada("--formulario")) {
+        Entradas.Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes, Formato); });
+    }
+    if (!Comando.Recusada("--plugin")) {
+        if (auto Carregado =
+                Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+            Entradas.Modulo = std::move(*Carregado);
+        }
+    }
+    return Entradas;
+}
+
+int Executar(const TLinhaComando& Comando)
+{
+    const TOpcoes& Opcoes = Comando.Opcoes;
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
 
     // What can be refused, in the order a user would fix it; every problem that can be known is told at once.
@@ -95,17 +146,13 @@ int Executar(const TOpcoes& Opcoes)
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
     try {
-        TProblemas Problemas;
-        if (auto Aberto =
-                Problemas.Tentar([&] { return AbrirBanco(Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo()); })) {
-            Banco = std::move(*Aberto);
-        }
-        Modelo = Problemas.Tentar([&] { return CarregarModeloDaImpressao(Opcoes.Modelo, Opcoes.Formato); });
-        Formulario = Problemas.Tentar([&] { return CarregarFormulario(Opcoes); });
-        if (auto Carregado =
-                Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
-            Modulo = std::move(*Carregado);
-        }
+        // The command line's problems come first, then those of the files it names.
+        TProblemas Problemas = ProblemasDaLinha(Comando);
+        TEntradas Entradas = CarregarEntradas(Comando, Problemas);
+        Banco = std::move(Entradas.Banco);
+        Modelo = std::move(Entradas.Modelo);
+        Formulario = std::move(Entradas.Formulario);
+        Modulo = std::move(Entradas.Modulo);
         if (Banco) {
             Principal = VerificarBanco(*Banco, Opcoes.Consulta, Modelo ? &*Modelo : nullptr,
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);
@@ -113,6 +160,9 @@ int Executar(const TOpcoes& Opcoes)
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
         const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
         Problemas.Tentar([&] {
+            if (Comando.Recusada("--saida")) {
+                return true;
+            }
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
             } else {
@@ -121,7 +171,7 @@ int Executar(const TOpcoes& Opcoes)
             return true;
         });
         if (!Problemas.Vazia()) {
-            return Recusar(Problemas.Mensagem());
+            return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
         }
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
@@ -232,14 +282,13 @@ int main(int argc, char** argv)
     // A file at its size limit then fails the write with EFBIG, reported as any failed write, instead of the
     // signal ending the run without a word.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
-    TOpcoes Opcoes;
     try {
-        Opcoes = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const TErroUso& Erro) {
-        std::cerr << "nrwhost: " << Erro.Message() << "\nUse 'nrwhost --help' para ver as opções.\n";
-        return SaidaUsoInvalido;
-    }
-    try {
+        const TLinhaComando Comando = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
+        const TOpcoes& Opcoes = Comando.Opcoes;
+        // Neither answer depends on the files the options name: the command line's problems are all there is to tell.
+        if (!Comando.Problemas.empty() && (Opcoes.Ajuda || Opcoes.Versao)) {
+            return Recusar(ProblemasDaLinha(Comando).Mensagem(), true);
+        }
         if (Opcoes.Ajuda) {
             std::cout << TextoAjuda();
             Descarregar(std::cout, "na saída padrão");
@@ -248,7 +297,7 @@ int main(int argc, char** argv)
         if (Opcoes.Versao) {
             return MostrarVersao(Opcoes);
         }
-        return Executar(Opcoes);
+        return Executar(Comando);
     } catch (const Exception& Erro) {
         return Recusar(Erro.Message());
     } catch (const std::bad_alloc&) {

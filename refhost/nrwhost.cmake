@@ -12,6 +12,7 @@ add_library(refhost_execucao STATIC
   Interrupcao.cpp
   LinhaComando.cpp
   Modulo.cpp
+  NomeParecido.cpp
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
   SaidaSegura.cpp

@@ -1,5 +1,6 @@
 // What nrwhost refuses before it writes anything: every bad input gives exit 2, a message naming the thing on stderr,
 // nothing on stdout and no output file. And what it answers without printing: --versao and --help.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,13 @@ TEST_P(EntradaInvalida, SaiCom2NomeandoOProblemaSemEscreverNada)
     const TPastaTemporaria Pasta;
     TEntrada Entrada = std::get<1>(GetParam()).Preparar(Pasta, std::get<0>(GetParam()));
     const std::string Saida = Pasta.Caminho("saida.jsonl");
-    std::vector<std::string> Argumentos = {"--formato", "jsonl", "--saida", Saida};
-    Argumentos.insert(Argumentos.end(), Entrada.Argumentos.begin(), Entrada.Argumentos.end());
+    // Each option once: the case's own --formato or --saida stands instead of these.
+    std::vector<std::string> Argumentos = Entrada.Argumentos;
+    for (const auto& [Opcao, Valor] : {std::pair<std::string, std::string>{"--formato", "jsonl"}, {"--saida", Saida}}) {
+        if (std::find(Argumentos.begin(), Argumentos.end(), Opcao) == Argumentos.end()) {
+            Argumentos.insert(Argumentos.end(), {Opcao, Valor});
+        }
+    }
 
     const TResultado Resultado = ExecutarNrwhost(Argumentos);
 
@@ -178,14 +184,79 @@ TEST(Carregamento, AjudaListaAsOpcoesESaiCom0)
     }
 }
 
-TEST(Carregamento, OpcaoComIgualEUltimaOcorrenciaValem)
+TEST(Carregamento, OpcaoComIgualEParametrosDeNomesDiferentesValem)
 {
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, UmContrato);
-    const TResultado Resultado = ExecutarNrwhost(
-        {"--banco=" + Banco, "--formato", "texto", "--formato=jsonl", "--param=pCopias=3", "--param", "pCopias=2"});
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco=" + Banco, "--formato=jsonl", "--param=pCopias=3", "--param", "pListarZerados=1"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
-    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 2u);
+    const auto Trace = LerTrace(Resultado.Stdout);
+    EXPECT_EQ(Eventos(Trace, "fim_pagina").size(), 3u);
+    ASSERT_FALSE(Eventos(Trace, "secao").empty());
+    EXPECT_EQ(Eventos(Trace, "secao")[0].Parametros.at("pListarZerados"), "1");
+}
+
+TEST(Carregamento, OMaximoDeCopiasEImpresso)
+{
+    const TPastaTemporaria Pasta;
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, UmContrato), "--formato", "jsonl", "--param", "pCopias=99"});
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 99u);
+}
+
+// The options' problems and those of the files they name, in one refusal: the user fixes them all in one go.
+TEST(Carregamento, ProblemasDasOpcoesEDosArquivosNumaSoRecusa)
+{
+    const TPastaTemporaria Pasta;
+    const TResultado Resultado =
+        ExecutarNrwhost({"--formato", "xx", "--decimal", "ab", "--milhar", "q", "--banco", Pasta.Caminho("nao.db"),
+                         "--modelo", Pasta.Caminho("nao.modelo"), "--formato", "pdf", "--param", "pCopias=0"});
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_EQ(Resultado.Stdout, "");
+    EXPECT_EQ(Resultado.Stderr,
+              "nrwhost: 7 problemas impedem a impressão; nada foi escrito:\n"
+              "  - A opção --formato aceita texto, pdf, html, jsonl ou nenhum, não 'xx'.\n"
+              "  - A opção --decimal pede um só caractere, não 'ab'.\n"
+              "  - A opção --milhar aceita só ',', '.', ''' ou o espaço, não 'q'.\n"
+              "  - A opção --formato foi dada mais de uma vez ('xx' e 'pdf'); dê cada opção uma vez só.\n"
+              "  - --param 'pCopias=0': o número de cópias é um número inteiro de 1 a 99, escrito só com algarismos, "
+              "sem zero à esquerda.\n"
+              "  - Banco de dados '" +
+                  Pasta.Caminho("nao.db") +
+                  "' não existe.\n"
+                  "  - modelo '" +
+                  Pasta.Caminho("nao.modelo") +
+                  "': o arquivo não existe\n"
+                  "Use 'nrwhost --help' para ver as opções.\n");
+}
+
+// A bad --banco or --modelo value is told as such; the sample database and the default template it would fall
+// back to are not opened, so the refusal holds nothing the user did not ask for.
+TEST(Carregamento, ValorRecusadoNaoVerificaOPadrao)
+{
+    const TResultado Resultado = ExecutarNrwhost({"--banco=", "--modelo=", "--formato", "docx"});
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_EQ(Resultado.Stderr,
+              "nrwhost: 3 problemas impedem a impressão; nada foi escrito:\n"
+              "  - A opção --banco pede um arquivo ou uma conexão, não um texto vazio.\n"
+              "  - A opção --modelo pede um caminho de arquivo, não um texto vazio.\n"
+              "  - A opção --formato aceita texto, pdf, html, jsonl ou nenhum, não 'docx'.\n"
+              "Use 'nrwhost --help' para ver as opções.\n");
+}
+
+TEST(Carregamento, AjudaOuVersaoComProblemaSaiCom2SemResponder)
+{
+    for (const char* Pedido : {"--help", "--versao"}) {
+        const TResultado Resultado = ExecutarNrwhost({Pedido, "--formato", "docx"});
+        EXPECT_EQ(Resultado.Saida, 2) << Pedido;
+        EXPECT_EQ(Resultado.Stdout, "") << Pedido;
+        EXPECT_EQ(Resultado.Stderr,
+                  "nrwhost: A opção --formato aceita texto, pdf, html, jsonl ou nenhum, não 'docx'.\n"
+                  "Use 'nrwhost --help' para ver as opções.\n")
+            << Pedido;
+    }
 }
 
 }  // namespace

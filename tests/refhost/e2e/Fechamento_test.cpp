@@ -157,7 +157,7 @@ TEST(Fechamento, ParametroQueNinguemLeGanhaUmAviso)
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const std::string Aviso =
         "O parâmetro pCopia (--param pCopia=2) não é usado pela consulta 'DaEmpresa', pelo "
-        "modelo nem pelo recibo; confira o nome.";
+        "modelo nem pelo recibo; quis dizer pCopias?";
     EXPECT_EQ(Resultado.Stderr, "aviso: " + Aviso + "\n");
     const auto Trace = LerTrace(Resultado.Stdout);
     ASSERT_FALSE(Eventos(Trace, "mensagem").empty());

@@ -245,9 +245,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "AvosLicMat: DataInicio de uma licença-maternidade do contrato 1 da empresa 1 está fora"},
 
         // Templates that are no template file.
-        TCasoPerigoso{"ModeloQueNuncaAcaba", UmContrato, Com({"--modelo", "/dev/zero"}), 2,
-                      "modelo '/dev/zero': não é um arquivo comum"},
-        TCasoPerigoso{"ModeloQueEPasta", UmContrato, Com({"--modelo", "@pasta"}), 2, "é uma pasta"},
+        TCasoPerigoso{"ModeloQueNuncaAcaba", UmContrato,
+                      [](TCenario& C) {
+                          return std::vector<std::string>{"--banco", C.Banco, "--modelo", "/dev/zero"};
+                      },
+                      2, "modelo '/dev/zero': não é um arquivo comum"},
+        TCasoPerigoso{"ModeloQueEPasta", UmContrato,
+                      [](TCenario& C) {
+                          return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Pasta.Caminho(".")};
+                      },
+                      2, "é uma pasta"},
         // Opened as a file, a pipe nobody writes to would hold the run forever.
         TCasoPerigoso{"ModeloQueEUmCanal", UmContrato,
                       [](TCenario& C) {
@@ -274,6 +281,41 @@ INSTANTIATE_TEST_SUITE_P(
                       "--decimal aceita só ',', '.', ''' ou o espaço, não '5'"},
         TCasoPerigoso{"SeparadorQueELetra", UmContrato, Com({"--milhar", "x"}), 2,
                       "--milhar aceita só ',', '.', ''' ou o espaço, não 'x'"},
+
+        // The command line: every mistake in it told at once with those of the files it names, a count of copies
+        // that is no count, an option given twice; nothing runs on a guess.
+        TCasoPerigoso{"OpcoesEArquivosRuinsNumaSoRecusa", UmContrato,
+                      [](TCenario& C) {
+                          return std::vector<std::string>{
+                              "--formato", "xx",      "--decimal",           "ab",       "--milhar",
+                              "q",         "--banco", C.Em("nao-existe.db"), "--modelo", C.Em("nao.modelo")};
+                      },
+                      2, "5 problemas impedem a impressão"},
+        TCasoPerigoso{"CopiasNegativas", UmContrato, Com({"--param", "pCopias=-1"}), 2,
+                      "--param 'pCopias=-1': o número de cópias é um número inteiro de 1 a 99"},
+        TCasoPerigoso{"CopiasZero", UmContrato, Com({"--param", "pCopias=0"}), 2, "--param 'pCopias=0': o número"},
+        TCasoPerigoso{"CopiasQueNaoSaoNumero", UmContrato, Com({"--param", "pCopias=abc"}), 2,
+                      "--param 'pCopias=abc': o número"},
+        TCasoPerigoso{"CopiasAlemDe32Bits", UmContrato, Com({"--param", "pCopias=2147483648"}), 2,
+                      "--param 'pCopias=2147483648': o número"},
+        TCasoPerigoso{"CopiasComBrancoAntes", UmContrato, Com({"--param", "pCopias= 2"}), 2,
+                      "--param 'pCopias= 2': o número"},
+        TCasoPerigoso{"CopiasComDecimais", UmContrato, Com({"--param", "pCopias=2.0"}), 2,
+                      "--param 'pCopias=2.0': o número"},
+        TCasoPerigoso{"CopiasAcimaDoMaximo", UmContrato, Com({"--param", "pCopias=100"}), 2,
+                      "--param 'pCopias=100': o número"},
+        TCasoPerigoso{"OpcaoRepetida", UmContrato, Com({"--formato", "pdf", "--formato", "html"}), 2,
+                      "A opção --formato foi dada mais de uma vez ('pdf' e 'html')"},
+        TCasoPerigoso{"SaidaRepetida", UmContrato,
+                      [](TCenario& C) {
+                          return std::vector<std::string>{"--banco",         C.Banco,   "--saida",
+                                                          C.Em("outra.txt"), "--saida", C.Saida};
+                      },
+                      2, "A opção --saida foi dada mais de uma vez"},
+        TCasoPerigoso{"ParametroRepetido", UmContrato, Com({"--param", "pCopias=2", "--param", "pCopias=3"}), 2,
+                      "O parâmetro pCopias foi dado mais de uma vez (--param pCopias=2 e --param pCopias=3)"},
+        TCasoPerigoso{"OpcaoNoLugarDoNomeDaSaida", UmContrato, Com({"--saida", "--formato", "texto"}), 2,
+                      "A opção --saida pede um valor."},
 
         // Failures that are not the runtime's own.
         TCasoPerigoso{"MemoriaQueFaltaNoMeio", UmContrato,
