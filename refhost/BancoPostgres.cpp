@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 
 #include "platform/TObject.h"
 #include "refhost/DataSetPostgres.h"
@@ -41,7 +42,7 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
 [[noreturn]] void FalhaDeConexao(PGconn* Conexao)
 {
     const std::string Servidor = NomeServidor(Conexao);
-    const std::string Motivo = SemQuebraFinal(PQerrorMessage(Conexao));
+    const std::string Motivo = SemSenha(SemQuebraFinal(PQerrorMessage(Conexao)), Conexao);
     const char* Usuario = PQuser(Conexao);
     const std::string Quem = Usuario != nullptr && *Usuario != '\0' ? " do usuário '" + std::string(Usuario) + "'" : "";
     if (PQconnectionNeedsPassword(Conexao) != 0 || Contem(Motivo, "no password supplied")) {
@@ -63,6 +64,16 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
                     Motivo + ").");
 }
 
+// What the server says besides results (a function's RAISE NOTICE, a WARNING) reaches stderr on one line of its
+// own, without control characters that would move the terminal's cursor, and never with the password.
+void MostrarAvisoDoServidor(void* Conexao, const char* Mensagem)
+{
+    std::string Texto = SemSenha(SemQuebraFinal(Mensagem), static_cast<const PGconn*>(Conexao));
+    std::replace_if(
+        Texto.begin(), Texto.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7f; }, '?');
+    std::cerr << "nrwhost: aviso do PostgreSQL: " << Texto << '\n';
+}
+
 }  // namespace
 
 TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_shared<TSessaoPostgres>())
@@ -77,9 +88,11 @@ TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_s
     if (Bruta == nullptr) {
         throw Exception("Não foi possível conectar ao servidor PostgreSQL: falta memória.");
     }
+    RecusarBancoQueEConexao(Bruta);
     if (PQstatus(Bruta) != CONNECTION_OK) {
         FalhaDeConexao(Bruta);
     }
+    PQsetNoticeProcessor(Bruta, MostrarAvisoDoServidor, Bruta);
     FSessao->Servidor = NomeServidor(Bruta);
     TSessaoPostgres& Sessao = *FSessao;
     const std::string Preparo = "ao preparar a sessão no " + Sessao.Servidor;

@@ -71,9 +71,10 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
 {
     PGconn* Conexao = Sessao.Conexao.get();
     const char* Principal = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const std::string Motivo = SemQuebraFinal(Principal != nullptr   ? Principal
-                                              : Resultado != nullptr ? PQresultErrorMessage(Resultado)
-                                                                     : PQerrorMessage(Conexao));
+    const std::string Motivo = SemSenha(SemQuebraFinal(Principal != nullptr   ? Principal
+                                                       : Resultado != nullptr ? PQresultErrorMessage(Resultado)
+                                                                              : PQerrorMessage(Conexao)),
+                                        Conexao);
     const char* Estado = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_SQLSTATE) : nullptr;
     const std::string_view Codigo = Estado != nullptr ? Estado : "";
     if (PQstatus(Conexao) == CONNECTION_BAD || Codigo.substr(0, 2) == "08") {

@@ -45,6 +45,13 @@ std::string Trocar(std::string Texto, const std::string& De, const std::string& 
     return Texto.replace(Texto.find(De), De.size(), Para);
 }
 
+// The database's name in a test connection text: postgresql:///NOME?host=...
+std::string NomeDoBanco(const std::string& Bom)
+{
+    const std::size_t Inicio = std::string("postgresql:///").size();
+    return Bom.substr(Inicio, Bom.find('?') - Inicio);
+}
+
 class ConexaoRecusada : public ::testing::TestWithParam<TCasoConexao> {};
 
 TEST_P(ConexaoRecusada, SaiCom2SemEscreverNadaNemMostrarASenha)
@@ -100,6 +107,36 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoConexao{"UsuarioQueNaoExiste",
                      [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=ninguem"); }, nullptr,
                      "autenticação do usuário 'ninguem' foi recusada", true},
+        // libpq quotes the text around what it cannot read: a password under an encoded key, or without a key.
+        TCasoConexao{"SenhaSobChaveCodificadaQueNaoSeLe",
+                     [](const std::string& Bom) {
+                         return "postgresql:///" + NomeDoBanco(Bom) +
+                                "?host=" NRW_PG_PASTA "&user=comsenha&pass%77ord=" + Senha + "%zz";
+                     },
+                     nullptr, "parece trazer uma senha", false},
+        TCasoConexao{"SenhaSemChave",
+                     [](const std::string& Bom) {
+                         return "user=comsenha dbname=" + NomeDoBanco(Bom) + " host=" NRW_PG_PASTA " " + Senha;
+                     },
+                     nullptr, "falta o '=' depois de um dos campos", false},
+        // libpq takes a dbname that is a connection text as the database's name, which every message repeats.
+        TCasoConexao{"SenhaNumTextoDentroDeDbname",
+                     [](const std::string& Bom) {
+                         return "host=" NRW_PG_PASTA " dbname='dbname=" + NomeDoBanco(Bom) +
+                                " user=comsenha password=" + Senha + "'";
+                     },
+                     nullptr, "traz uma senha", false},
+        TCasoConexao{"SenhaCodificadaNoDbnameDaUri",
+                     [](const std::string& Bom) {
+                         return "postgresql://comsenha@/" + NomeDoBanco(Bom) +
+                                "?host=" NRW_PG_PASTA "&dbname=dbname%3D" + NomeDoBanco(Bom) + "%20password%3D" + Senha;
+                     },
+                     nullptr, "traz uma senha", false},
+        TCasoConexao{"TextoDeConexaoDentroDeDbname",
+                     [](const std::string& Bom) {
+                         return "host=" NRW_PG_PASTA " user=nrwteste dbname='dbname=" + NomeDoBanco(Bom) + "'";
+                     },
+                     nullptr, "é ele mesmo um texto de conexão", false},
         TCasoConexao{"ServicoQueNaoExiste", [](const std::string&) { return std::string("service=nao_ha"); }, nullptr,
                      "nao_ha", false}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
@@ -114,6 +151,20 @@ TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
+}
+
+// The database libpq settles on from its environment is named in messages as it stands.
+TEST(Conexao, PGDATABASEComTextoDeConexaoERecusadoSemMostrarASenha)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Bom = CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL);
+    const TVariavel Banco("PGDATABASE", "dbname=" + NomeDoBanco(Bom) + " password=" + Senha);
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", "host=" NRW_PG_PASTA " user=comsenha", "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("PGDATABASE"), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find(Senha), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
 }
 
 TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
