@@ -94,6 +94,7 @@ int Executar(const TOpcoes& Opcoes)
     std::unique_ptr<TModulo> Modulo;
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
+    std::vector<std::string> AvisosDeAcesso;
     try {
         TProblemas Problemas;
         if (auto Aberto =
@@ -125,6 +126,7 @@ int Executar(const TOpcoes& Opcoes)
         }
         Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
         Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
+        AvisosDeAcesso = Banco->AvisosDeAcesso();
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);
         }
@@ -134,6 +136,10 @@ int Executar(const TOpcoes& Opcoes)
         return Recusar(std::string(MemoriaInsuficiente) + " para preparar a impressão.");
     } catch (const std::exception& Falha) {
         return Recusar(Falha.what());
+    }
+    // Told before the first receipt, while the user can still stop the run.
+    for (const std::string& Aviso : AvisosDeAcesso) {
+        std::cerr << "aviso: " << EscaparControles(Aviso) << '\n';
     }
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;

@@ -33,7 +33,7 @@ private:
 
 struct TCasoConexao {
     const char* Nome;
-    // What --banco gets, given the connection text of a good database as nrwteste.
+    // What --banco gets, given the connection text of a good database as nrwleitor.
     std::string (*Banco)(const std::string& Bom);
     const char* Senha;  // PGPASSWORD for the run, or nullptr
     const char* Citado;
@@ -99,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string&) { return std::string("host=" NRW_PG_PASTA " dbname=postgres password=") + Senha; },
             nullptr, "PGPASSWORD", false},
         TCasoConexao{"SemASenhaQueOUsuarioPrecisa",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); }, nullptr,
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=comsenha"); }, nullptr,
                      "pede uma senha do usuário 'comsenha'", true},
         TCasoConexao{"SenhaErrada",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); },
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=comsenha"); },
                      "senha-errada", "autenticação do usuário 'comsenha' foi recusada", true},
         TCasoConexao{"UsuarioQueNaoExiste",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=ninguem"); }, nullptr,
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=ninguem"); }, nullptr,
                      "autenticação do usuário 'ninguem' foi recusada", true},
         // libpq quotes the text around what it cannot read: a password under an encoded key, or without a key.
         TCasoConexao{"SenhaSobChaveCodificadaQueNaoSeLe",
@@ -146,7 +146,7 @@ TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
 {
     const TPastaTemporaria Pasta;
     const std::string Banco =
-        Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwteste", "user=comsenha");
+        Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwleitor", "user=comsenha");
     const TVariavel Variavel("PGPASSWORD", Senha);
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
@@ -174,7 +174,7 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
     const std::string Nome =
         Banco.substr(std::string("postgresql:///").size(), Banco.find('?') - std::string("postgresql:///").size());
     const TVariavel Maquina("PGHOST", NRW_PG_PASTA);
-    const TVariavel Usuario("PGUSER", "nrwteste");
+    const TVariavel Usuario("PGUSER", UsuarioLeitor);
     EscreverArquivo(Pasta.Caminho("servicos.conf"), "[folha]\ndbname=" + Nome + "\n");
     const TVariavel Servicos("PGSERVICEFILE", Pasta.Caminho("servicos.conf"));
     for (const std::string& Texto :
@@ -184,6 +184,91 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
         EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u) << Texto;
     }
 }
+
+// Contracts of one row each, as many as asked.
+std::string MuitosContratos(int Quantos)
+{
+    return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
+           std::to_string(Quantos) + ") AS G(I);";
+}
+
+// The same database as its owner, a superuser: what a careless installation gives nrwhost.
+std::string ComoSuperusuario(const std::string& Banco) { return Trocar(Banco, "user=nrwleitor", "user=nrwteste"); }
+
+// A function the main query calls acts once per row: the count before printing does not run the query again. The
+// rows cross the cursor's batches, so that the count goes past what was fetched and back.
+TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500) + R"(
+        CREATE EXTENSION dblink;
+        CREATE TABLE Chamadas (Contrato INTEGER);
+    )",
+                                         TMotor::PostgreSQL);
+    // Every contract has one row; the first and the last write through a connection of their own.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr IN (1, 1500) THEN "
+                    "dblink_exec(''" +
+                        ComoSuperusuario(Banco) +
+                        "'', ''INSERT INTO Chamadas VALUES ('' || L.CodigoFuncContr || '')'') END AS Registro "
+                        "FROM (SELECT * FROM Linha ORDER BY Id) L' WHERE Nome = 'ReciboRescisao'");
+    const TResultado Resultado = ExecutarNrwhost({"--banco", ComoSuperusuario(Banco), "--formato", "jsonl"});
+
+    ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    const auto Trace = LerTrace(Resultado.Stdout);
+    EXPECT_EQ(Secoes(Trace, 12).size(), 1500u);
+    EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), "1500");
+    EXPECT_EQ(ValorNoServidor(Banco, "SELECT string_agg(Contrato::text, ',' ORDER BY Contrato) FROM Chamadas"),
+              "1,1500");
+}
+
+// The run cannot keep a function from acting outside its transaction; the role can, and the user is told before
+// the first receipt when it does not.
+struct TCasoPermissao {
+    const char* Nome;
+    const char* Preparo;  // run as the owner
+    bool Superusuario;
+    const char* Aviso;  // nullptr: none
+};
+
+class Permissao : public ::testing::TestWithParam<TCasoPermissao> {};
+
+TEST_P(Permissao, UsuarioQuePoderiaAlterarOBancoEAvisadoAntesDeImprimir)
+{
+    const TCasoPermissao& Caso = GetParam();
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + Caso.Preparo, TMotor::PostgreSQL);
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", Caso.Superusuario ? ComoSuperusuario(Banco) : Banco, "--formato", "jsonl"});
+
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
+    if (Caso.Aviso == nullptr) {
+        EXPECT_EQ(Resultado.Stderr.find("aviso: o usuário"), std::string::npos) << Resultado.Stderr;
+    } else {
+        // The first line: told before the run's own messages, with the way out.
+        const std::string Primeira = Resultado.Stderr.substr(0, Resultado.Stderr.find('\n'));
+        EXPECT_EQ(Primeira.rfind("aviso: o usuário '", 0), 0u) << Resultado.Stderr;
+        EXPECT_NE(Primeira.find(Caso.Aviso), std::string::npos) << Resultado.Stderr;
+        EXPECT_NE(Primeira.find("só com SELECT"), std::string::npos) << Primeira;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Permissao,
+    ::testing::Values(TCasoPermissao{"SoLeitura", "", false, nullptr},
+                      TCasoPermissao{"Superusuario", "", true, "é superusuário"},
+                      // Linha is read by the main query only, PensaoJud by the plug-in's lookups.
+                      TCasoPermissao{"PodeInserirNaTabelaDaConsulta", "GRANT INSERT ON Linha TO nrwleitor;", false,
+                                     "pode alterar o que a impressão lê (public.linha)"},
+                      TCasoPermissao{"PodeApagarNumaTabelaDoPlugin", "GRANT DELETE ON PensaoJud TO nrwleitor;", false,
+                                     "(public.pensaojud)"},
+                      TCasoPermissao{"PodeUsarDblink", "CREATE EXTENSION dblink;", false, "dblink_exec"},
+                      TCasoPermissao{"DblinkSemExecute",
+                                     "CREATE EXTENSION dblink; REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public "
+                                     "FROM PUBLIC;",
+                                     false, nullptr}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST(SomenteLeitura, ConsultaQueEscreveNaoMudaNadaESaiComErro)
 {
@@ -222,13 +307,6 @@ TEST(Verificacao, ProblemasDoBancoNoServidorVemTodosDeUmaVez)
         EXPECT_NE(Resultado.Stderr.find(Parte), std::string::npos) << Parte << ": " << Resultado.Stderr;
     }
     EXPECT_EQ(Resultado.Stderr.find("aborted"), std::string::npos) << Resultado.Stderr;
-}
-
-// Contracts of one row each, as many as asked.
-std::string MuitosContratos(int Quantos)
-{
-    return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
-           std::to_string(Quantos) + ") AS G(I);";
 }
 
 // Reads the trace of a run until its first progress line; the run then waits on the full pipe.
