@@ -124,8 +124,15 @@ int Executar(const TOpcoes& Opcoes)
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());
         }
-        Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
-        Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
+        try {
+            Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
+            // Counted now, so that a query whose count fails is refused before anything is written.
+            Dados->RecordCount();
+        } catch (const Exception& Falha) {
+            // The checks passed and the run failed as it started (a connection dropped, a query that fails only
+            // when it runs): the user learns that no receipt was written.
+            throw Exception(Falha.Message() + " Nada foi escrito.");
+        }
         AvisosDeAcesso = Banco->AvisosDeAcesso();
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);

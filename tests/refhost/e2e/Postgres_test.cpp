@@ -394,6 +394,42 @@ TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
     EXPECT_EQ(Eventos(Trace, "fim_pagina").size(), Secoes(Trace, 13).size());
 }
 
+// The connection dropped while the rows are counted, before the first receipt: refused, and the user is told
+// that nothing was written rather than that receipts were kept.
+TEST(Falhas, ConexaoCortadaNaContagemSai2EDizQueNadaFoiEscrito)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500), TMotor::PostgreSQL);
+    // The first batch comes at once; counting goes on to the row that waits.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr = 1200 THEN "
+                    "pg_sleep(60)::text END AS Espera FROM (SELECT * FROM Linha ORDER BY Id) L' "
+                    "WHERE Nome = 'ReciboRescisao'");
+    const std::string Saida = Pasta.Caminho("saida.jsonl");
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
+    const std::string Esperando =
+        "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nrwhost' AND "
+        "datname = current_database() AND wait_event = 'PgSleep'";
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ValorNoServidor(Banco, Esperando) != "1" && std::chrono::steady_clock::now() < Limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(ValorNoServidor(Banco,
+                              "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                              "WHERE application_name = 'nrwhost' AND datname = current_database()"),
+              "1");
+    std::string Resto;
+    const int Status = Execucao.Esperar(Resto);
+
+    EXPECT_EQ(Status, 2) << Execucao.Stderr();
+    EXPECT_EQ(Resto, "");
+    EXPECT_FALSE(Existe(Saida));
+    EXPECT_NE(Execucao.Stderr().find("A conexão com o servidor PostgreSQL em " NRW_PG_PASTA ":5432"), std::string::npos)
+        << Execucao.Stderr();
+    EXPECT_NE(Execucao.Stderr().find("Nada foi escrito."), std::string::npos) << Execucao.Stderr();
+    EXPECT_EQ(Execucao.Stderr().find("mantidos"), std::string::npos) << Execucao.Stderr();
+}
+
 TEST(Falhas, ConsultaQuePassaDoStatementTimeoutECanceladaESai1)
 {
     const TPastaTemporaria Pasta;
