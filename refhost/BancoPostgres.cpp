@@ -266,7 +266,7 @@ SELECT
   (SELECT string_agg(DISTINCT p.proname, ', ' ORDER BY p.proname) FROM pg_proc p
     WHERE p.proname IN ('dblink', 'dblink_connect', 'dblink_connect_u', 'dblink_exec', 'dblink_open',
                         'dblink_send_query')
-      AND has_function_privilege(p.oid, 'EXECUTE')))";
+      AND has_function_privilege(p.oid, 'EXECUTE') AND has_schema_privilege(p.pronamespace, 'USAGE')))";
 
 // The names as a text[] literal; each is a plain identifier, so none needs quoting.
 std::string ListaDeTabelas(const std::vector<std::string>& Tabelas)
