@@ -153,6 +153,36 @@ TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
     EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
 }
 
+// What the server says besides results reaches stderr on a line of its own, without the password the connection
+// used nor the control characters a function put in it.
+TEST(Conexao, AvisoDoServidorNumaLinhaSemASenhaNemControles)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        CREATE FUNCTION avisa() RETURNS integer LANGUAGE plpgsql AS $$
+        BEGIN RAISE NOTICE E'a senha é %\n\x1b[2Jlimpa', current_setting('nrw.senha'); RETURN 1; END $$;
+        UPDATE ConsultaSQL SET Texto = 'SELECT L.*, avisa() AS Aviso FROM (SELECT * FROM Linha ORDER BY Id) L'
+         WHERE Nome = 'ReciboRescisao';
+    )",
+                                         TMotor::PostgreSQL);
+    // The function learns the password the way a careless one might: from a setting the role carries.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "ALTER ROLE comsenha IN DATABASE " + NomeDoBanco(Banco) + " SET nrw.senha = '" + Senha + "'");
+    TResultado Resultado;
+    {
+        const TVariavel Variavel("PGPASSWORD", Senha);
+        Resultado =
+            ExecutarNrwhost({"--banco", Trocar(Banco, "user=nrwleitor", "user=comsenha"), "--formato", "jsonl"});
+    }
+
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("nrwhost: aviso do PostgreSQL: NOTICE:  a senha é (senha omitida) ?[2Jlimpa\n"),
+              std::string::npos)
+        << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find(Senha), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout.find(Senha), std::string::npos);
+}
+
 // The database libpq settles on from its environment is named in messages as it stands.
 TEST(Conexao, PGDATABASEComTextoDeConexaoERecusadoSemMostrarASenha)
 {
