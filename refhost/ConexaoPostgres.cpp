@@ -134,6 +134,29 @@ std::string Minusculas(std::string_view Texto)
     return Lido;
 }
 
+// Whether the text writes a password the way libpq would read one (password=, sslpassword=, in any case, after a
+// blank, '?' or '&'): such a text is refused as a connection rather than taken for a file's name and quoted.
+bool NomeiaSenha(std::string_view Texto)
+{
+    const std::string Lido = Minusculas(Texto);
+    for (std::size_t Pos = Lido.find("password"); Pos != std::string::npos; Pos = Lido.find("password", Pos + 1)) {
+        std::size_t Inicio = Pos;
+        if (Inicio >= 3 && Lido.compare(Inicio - 3, 3, "ssl") == 0) {
+            Inicio -= 3;
+        }
+        const bool InicioDeChave = Inicio == 0 || CaractereBranco(Lido[Inicio - 1]) || Lido[Inicio - 1] == '?' ||
+                                   Lido[Inicio - 1] == '&';
+        std::size_t Fim = Pos + std::string_view("password").size();
+        while (Fim < Lido.size() && CaractereBranco(Lido[Fim])) {
+            ++Fim;
+        }
+        if (InicioDeChave && Fim < Lido.size() && Lido[Fim] == '=') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A value that libpq takes as it stands but that reads as a connection text of its own: dbname='dbname=x
 // password=y' is not expanded again, and the database's name would then carry the password into every message.
 bool PareceTextoDeConexao(const std::string& Valor) { return EhUri(Valor) || Valor.find('=') != std::string::npos; }
@@ -182,7 +205,7 @@ bool EhConexaoPostgres(const std::string& Banco)
         return true;
     }
     const std::string Chave = PrimeiraChave(Banco);
-    return !Chave.empty() && ChaveDaLibpq(Chave);
+    return (!Chave.empty() && ChaveDaLibpq(Chave)) || NomeiaSenha(Banco);
 }
 
 void RecusarSenhaNaConexao(const std::string& Conexao)

@@ -18,7 +18,8 @@ struct TLiberarResultadoPG {
 using TResultadoPG = std::unique_ptr<PGresult, TLiberarResultadoPG>;
 
 // Whether --banco names a PostgreSQL server rather than a SQLite file: a URI (postgresql://, postgres://) or
-// libpq's "chave=valor" form whose first key is one libpq knows (service=folha, host=... dbname=...).
+// libpq's "chave=valor" form whose first key is one libpq knows (service=folha, host=... dbname=...); also any text
+// that writes a password as libpq would read one, so that it is refused without being quoted as a file's name.
 bool EhConexaoPostgres(const std::string& Banco);
 
 // Raises, without quoting the text, when the connection text carries a password (password=..., or

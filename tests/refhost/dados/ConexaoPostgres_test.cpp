@@ -18,6 +18,11 @@ TEST(EhConexaoPostgres, UrisEChavesDaLibpqSaoDoServidorOMaisEArquivo)
         {"folha.db", false},
         {"/var/dados/folha.db", false},
         {"copia=2.db", false},  // not a key libpq knows: a file of that name
+        // A password is refused as a connection's, never quoted as a file's name.
+        {"PASSWORD=Segredo9 dbname=folha", true},
+        {"hostx=servidor  SSLPassword = Segredo9", true},
+        {"/dados/password.db", false},
+        {"/dados/x password.db", false},
         {"", false},
     };
     for (const auto& [Texto, Esperado] : Casos) {

@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                          return "user=comsenha dbname=" + NomeDoBanco(Bom) + " host=" NRW_PG_PASTA " " + Senha;
                      },
                      nullptr, "falta o '=' depois de um dos campos", false},
+        // Not a connection by its first word, yet no file's name either: refused without being quoted.
+        TCasoConexao{"SenhaDepoisDeUmaChaveQueNaoEDaLibpq",
+                     [](const std::string&) { return std::string("hostx=" NRW_PG_PASTA " Password=") + Senha; },
+                     nullptr, "parece trazer uma senha", false},
         // libpq takes a dbname that is a connection text as the database's name, which every message repeats.
         TCasoConexao{"SenhaNumTextoDentroDeDbname",
                      [](const std::string& Bom) {
