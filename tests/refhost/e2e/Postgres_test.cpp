@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "refhost/ConexaoPostgres.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Motores.h"
 
@@ -254,6 +255,39 @@ TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
     EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), "1500");
     EXPECT_EQ(ValorNoServidor(Banco, "SELECT string_agg(Contrato::text, ',' ORDER BY Contrato) FROM Chamadas"),
               "1,1500");
+}
+
+// A notification is sent when its transaction commits, and the run's never does: a stored query's pg_notify reaches
+// no listener. One sent afterwards by another program is what the listener gets first.
+TEST(SomenteLeitura, NotificacaoDeUmaConsultaNaoSaiPoisNadaEConfirmado)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        UPDATE ConsultaSQL SET Texto = 'SELECT L.*, pg_notify(''nrw_canal'', ''da consulta'') AS Aviso
+                                          FROM (SELECT * FROM Linha ORDER BY Id) L'
+         WHERE Nome = 'ReciboRescisao';
+    )",
+                                         TMotor::PostgreSQL);
+    const TConexaoPG Ouvinte(PQconnectdb(Banco.c_str()));
+    ASSERT_EQ(PQstatus(Ouvinte.get()), CONNECTION_OK) << PQerrorMessage(Ouvinte.get());
+    ASSERT_EQ(PQresultStatus(TResultadoPG(PQexec(Ouvinte.get(), "LISTEN nrw_canal")).get()), PGRES_COMMAND_OK);
+
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EscreverNoBanco(TMotor::PostgreSQL, Banco, "NOTIFY nrw_canal, 'depois'");
+
+    std::string Recebida;
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Recebida.empty() && std::chrono::steady_clock::now() < Limite) {
+        ASSERT_EQ(PQconsumeInput(Ouvinte.get()), 1) << PQerrorMessage(Ouvinte.get());
+        if (PGnotify* Notificacao = PQnotifies(Ouvinte.get())) {
+            Recebida = Notificacao->extra;
+            PQfreemem(Notificacao);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_EQ(Recebida, "depois");
 }
 
 // The run cannot keep a function from acting outside its transaction; the role can, and the user is told before
