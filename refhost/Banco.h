@@ -67,6 +67,10 @@ public:
     // Descricao names it in messages as AbrirSQL's does.
     virtual TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) = 0;
 
+    // What the user should be warned of before the run prints, one text each: on a server, a connection whose
+    // role could change what the run reads. Asked once the main query is open; none by default.
+    virtual std::vector<std::string> AvisosDeAcesso() { return {}; }
+
     // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
     // plain identifier and the whole text one statement that only reads.
     virtual Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,

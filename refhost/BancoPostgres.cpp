@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
+#include <string_view>
 
 #include "platform/TObject.h"
 #include "refhost/DataSetPostgres.h"
@@ -41,7 +43,7 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
 [[noreturn]] void FalhaDeConexao(PGconn* Conexao)
 {
     const std::string Servidor = NomeServidor(Conexao);
-    const std::string Motivo = SemQuebraFinal(PQerrorMessage(Conexao));
+    const std::string Motivo = SemSenha(SemQuebraFinal(PQerrorMessage(Conexao)), Conexao);
     const char* Usuario = PQuser(Conexao);
     const std::string Quem = Usuario != nullptr && *Usuario != '\0' ? " do usuário '" + std::string(Usuario) + "'" : "";
     if (PQconnectionNeedsPassword(Conexao) != 0 || Contem(Motivo, "no password supplied")) {
@@ -63,6 +65,16 @@ bool Contem(const std::string& Texto, const char* Parte) { return Texto.find(Par
                     Motivo + ").");
 }
 
+// What the server says besides results (a function's RAISE NOTICE, a WARNING) reaches stderr on one line of its
+// own, without control characters that would move the terminal's cursor, and never with the password.
+void MostrarAvisoDoServidor(void* Conexao, const char* Mensagem)
+{
+    std::string Texto = SemSenha(SemQuebraFinal(Mensagem), static_cast<const PGconn*>(Conexao));
+    std::replace_if(
+        Texto.begin(), Texto.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7f; }, '?');
+    std::cerr << "nrwhost: aviso do PostgreSQL: " << Texto << '\n';
+}
+
 }  // namespace
 
 TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_shared<TSessaoPostgres>())
@@ -77,9 +89,11 @@ TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_s
     if (Bruta == nullptr) {
         throw Exception("Não foi possível conectar ao servidor PostgreSQL: falta memória.");
     }
+    RecusarBancoQueEConexao(Bruta);
     if (PQstatus(Bruta) != CONNECTION_OK) {
         FalhaDeConexao(Bruta);
     }
+    PQsetNoticeProcessor(Bruta, MostrarAvisoDoServidor, Bruta);
     FSessao->Servidor = NomeServidor(Bruta);
     TSessaoPostgres& Sessao = *FSessao;
     const std::string Preparo = "ao preparar a sessão no " + Sessao.Servidor;
@@ -170,6 +184,9 @@ std::vector<std::string> TBancoPostgres::ColunasDaTabela(const std::string& Tabe
     if (!EhIdentificador(Tabela)) {
         return {};
     }
+    if (std::find(FTabelasVistas.begin(), FTabelasVistas.end(), Tabela) == FTabelasVistas.end()) {
+        FTabelasVistas.push_back(Tabela);
+    }
     const TResultadoPG Resultado = ExecutarPG(
         *FSessao,
         "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped"
@@ -229,6 +246,75 @@ TLinhasLidas TBancoPostgres::LerLinhas(const std::string& Texto, const TParams* 
         }
     }
     return Linhas;
+}
+
+namespace {
+
+// The relations the run reads that the role could change, and the functions it could run that reach beyond the
+// transaction, each list as "a, b" (empty when none). The relations are those the transaction has locked (every
+// statement prepared or run locks what it reads until the transaction ends) and those named in $1.
+const char* const ConsultaDeAcesso = R"(
+SELECT
+  (SELECT string_agg(Nome, ', ' ORDER BY Nome) FROM (
+     SELECT DISTINCT format('%I.%I', n.nspname, c.relname) AS Nome
+       FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE (c.oid IN (SELECT relation FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation')
+             OR c.oid IN (SELECT to_regclass(t) FROM unnest($1::text[]) AS t))
+        AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
+        AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\_%'
+        AND has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE')) AS Escritas),
+  (SELECT string_agg(DISTINCT p.proname, ', ' ORDER BY p.proname) FROM pg_proc p
+    WHERE p.proname IN ('dblink', 'dblink_connect', 'dblink_connect_u', 'dblink_exec', 'dblink_open',
+                        'dblink_send_query')
+      AND has_function_privilege(p.oid, 'EXECUTE') AND has_schema_privilege(p.pronamespace, 'USAGE')))";
+
+// The names as a text[] literal; each is a plain identifier, so none needs quoting.
+std::string ListaDeTabelas(const std::vector<std::string>& Tabelas)
+{
+    std::string Lista = "{";
+    for (const std::string& Tabela : Tabelas) {
+        Lista += (Lista.size() > 1 ? "," : "") + Tabela;
+    }
+    return Lista + "}";
+}
+
+const char* const PapelRecomendado =
+    "dê ao nrwhost um usuário só com SELECT nas tabelas da folha e sem EXECUTE em funções que abrem conexões "
+    "(veja \"Permissões do usuário\" no README)";
+
+}  // namespace
+
+std::vector<std::string> TBancoPostgres::AvisosDeAcesso()
+{
+    PGconn* Conexao = FSessao->Conexao.get();
+    const char* Usuario = PQuser(Conexao);
+    const std::string Quem =
+        "o usuário '" + std::string(Usuario != nullptr ? Usuario : "") + "' do " + FSessao->Servidor;
+    const char* Super = PQparameterStatus(Conexao, "is_superuser");
+    if (Super != nullptr && std::string_view(Super) == "on") {
+        // A superuser passes every check of privileges: nothing else needs telling.
+        return {Quem +
+                " é superusuário: uma função que uma consulta guardada chame pode alterar o banco por uma "
+                "conexão própria, ler e escrever arquivos do servidor e rodar programas nele, fora da "
+                "transação somente leitura da impressão; " +
+                std::string(PapelRecomendado) + "."};
+    }
+    const TResultadoPG Resultado = ExecutarPG(*FSessao, ConsultaDeAcesso, {ListaDeTabelas(FTabelasVistas)},
+                                              "ao ler as permissões do usuário no " + FSessao->Servidor);
+    std::vector<std::string> Avisos;
+    if (PQgetisnull(Resultado.get(), 0, 0) == 0) {
+        Avisos.push_back(Quem + " pode alterar o que a impressão lê (" + PQgetvalue(Resultado.get(), 0, 0) +
+                         "): uma função que uma consulta guardada chame pode mudá-lo fora da transação somente "
+                         "leitura; " +
+                         PapelRecomendado + ".");
+    }
+    if (PQgetisnull(Resultado.get(), 0, 1) == 0) {
+        Avisos.push_back(Quem + " pode executar funções que abrem conexões próprias (" +
+                         PQgetvalue(Resultado.get(), 0, 1) +
+                         "), pelas quais uma consulta guardada escreveria fora da transação somente leitura; " +
+                         PapelRecomendado + ".");
+    }
+    return Avisos;
 }
 
 Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)

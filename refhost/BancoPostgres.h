@@ -1,7 +1,9 @@
 // The reference host's database on a PostgreSQL server: one connection, read in one READ ONLY, REPEATABLE READ
 // transaction that lasts as long as the object, so that the record count, the rows and every lookup of a print
-// run see the same snapshot while others write, and a stored query can change nothing. A hot standby serves it
-// as well as a primary.
+// run see the same snapshot while others write, and no statement of the run writes through this connection. A
+// function a stored query calls can still act outside it (dblink opens a connection of its own, pg_notify and
+// set_config touch no table): only the role's privileges keep it from that, which AvisosDeAcesso tells. A hot
+// standby serves it as well as a primary.
 #pragma once
 
 #include <memory>
@@ -42,9 +44,14 @@ public:
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
+    // A superuser role; else each of: the tables and views the run has read so far (those the transaction holds
+    // a lock on, and those whose columns were asked for) that the role can write, and the functions that open
+    // connections of their own (dblink's) that it can run.
+    std::vector<std::string> AvisosDeAcesso() override;
 
 private:
     bool TabelaExiste(const std::string& Tabela);
 
     std::shared_ptr<TSessaoPostgres> FSessao;
+    std::vector<std::string> FTabelasVistas;  // the plain names given to ColunasDaTabela
 };

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -87,6 +89,30 @@ private:
     bool FConcluido = false;
 };
 
+// Whether the file's header marks it as kept in the write-ahead log (its read and write versions are 2).
+bool CabecalhoWal(const std::string& Caminho)
+{
+    std::ifstream Arquivo(CaminhoDoArquivo(Caminho), std::ios::binary);
+    std::array<char, 20> Cabecalho{};
+    return Arquivo.read(Cabecalho.data(), Cabecalho.size()) && Cabecalho[18] == 2 && Cabecalho[19] == 2;
+}
+
+// A reader of a database in the write-ahead log shares an index with its writers in the file -shm beside it, which
+// it must create or open for writing; SQLite's "attempt to write a readonly database" says none of that.
+std::string MotivoWalSomenteLeitura(const std::string& Caminho)
+{
+    const std::size_t Barra = Caminho.rfind('/');
+    const std::string Pasta = Barra == std::string::npos ? "." : Barra == 0 ? "/" : Caminho.substr(0, Barra);
+    return "O banco de dados " + Citado(Caminho) +
+           " usa o registro de escrita antecipada (journal_mode=WAL): para lê-lo, é preciso criar ou abrir para "
+           "escrita os arquivos " +
+           Citado(Caminho + "-shm") + " e " + Citado(Caminho + "-wal") + " ao lado dele, e a pasta " + Citado(Pasta) +
+           " (ou esses arquivos) não pode ser escrita por este usuário. O banco não foi alterado. Dê a este usuário "
+           "permissão de escrita na pasta, ou copie o banco para uma pasta em que ele possa escrever, ou (quem "
+           "puder escrever nele) tire-o desse modo com: sqlite3 " +
+           Citado(Caminho) + " 'PRAGMA journal_mode=DELETE'.";
+}
+
 }  // namespace
 
 struct TBancoSQLite::TImpl {
@@ -153,6 +179,9 @@ TBancoSQLite::TBancoSQLite(const std::string& Caminho) : FImpl(std::make_unique<
     if (Leitura == SQLITE_BUSY) {
         throw Exception("O banco de dados " + Nome + " está bloqueado por outro programa e continuou assim depois de " +
                         DuracaoEspera(EsperaMs) + " de espera.");
+    }
+    if (Leitura == SQLITE_READONLY && CabecalhoWal(Caminho)) {
+        throw Exception(MotivoWalSomenteLeitura(Caminho));
     }
     if (Leitura == SQLITE_CORRUPT) {
         throw Exception("O banco de dados " + Nome + " está danificado: " + Motivo + ".");

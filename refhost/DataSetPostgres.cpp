@@ -6,15 +6,43 @@
 
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
-#include "refhost/TextoSQL.h"
+#include "platform/Texto.h"
+
+namespace {
+
+// The query as the body of a materialized common table expression: the server runs it once, into a store of its
+// own (in memory up to work_mem, on disk past it), and a scrollable cursor over that store can go to its end to
+// count the rows and back again without running the query a second time, so that a function it calls acts once
+// per row. Servers before 12 materialize every such expression and do not know the keyword.
+std::string TextoDoCursor(const std::string& Cursor, std::string_view Texto, int VersaoServidor)
+{
+    while (!Texto.empty() && (Texto.back() == ';' || CaractereBranco(Texto.back()))) {
+        Texto.remove_suffix(1);
+    }
+    // On lines of their own, so that a trailing "--" comment cannot swallow the closing parenthesis.
+    return "DECLARE " + Cursor + " SCROLL CURSOR FOR WITH nrw_linhas AS " +
+           (VersaoServidor >= 120000 ? "MATERIALIZED " : "") + "(\n" + std::string(Texto) +
+           "\n) SELECT * FROM nrw_linhas";
+}
+
+// The rows a MOVE went over, as the server reports them.
+std::int64_t LinhasMovidas(const PGresult* Resultado)
+{
+    const std::string_view Texto = PQcmdTuples(const_cast<PGresult*>(Resultado));
+    std::int64_t Linhas = 0;
+    std::from_chars(Texto.data(), Texto.data() + Texto.size(), Linhas);
+    return Linhas;
+}
+
+}  // namespace
 
 TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessao, TTextoPostgres Texto,
                                    std::string Descricao, const TParams* Params, TLeitura Leitura)
     : TDataSetCursor(std::move(Descricao)),
       FSessao(Sessao),
       FTexto(std::move(Texto)),
-      FTextoContagem(TextoContagemPostgres(FTexto.Texto)),
       FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
+      FTextoCursor(TextoDoCursor(FCursor, FTexto.Texto, PQserverVersion(Sessao->Conexao.get()))),
       FLeitura(Leitura)
 {
     Executar(Params);
@@ -69,18 +97,26 @@ void TDataSetPostgres::Recomecar()
         return;
     }
     FLote.reset();
+    FNoCursor = 0;
+    if (FDeclarado && !FConsultar) {
+        // The same values: the rows the server keeps are read again from their start, not asked for again.
+        ExecutarPG(Atual, "MOVE ABSOLUTE 0 IN " + FCursor, {}, FDescricao);
+        return;
+    }
     if (FDeclarado) {
         FDeclarado = false;
         ExecutarPG(Atual, "CLOSE " + FCursor, {}, FDescricao);
     }
-    ExecutarPG(Atual, "DECLARE " + FCursor + " NO SCROLL CURSOR FOR " + FTexto.Texto, FValores, FDescricao);
+    ExecutarPG(Atual, FTextoCursor, FValores, FDescricao);
     FDeclarado = true;
+    FConsultar = false;
 }
 
 void TDataSetPostgres::Buscar()
 {
     FLote = ExecutarPG(Sessao(), "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor, {}, FDescricao);
     FNoLote = 0;
+    FNoCursor += PQntuples(FLote.get());
     LerColunas();
 }
 
@@ -131,11 +167,12 @@ void TDataSetPostgres::LerLinha(std::vector<Variant>& Linha)
 int TDataSetPostgres::RecordCount() const
 {
     if (!FTotal) {
-        const TResultadoPG Resultado = ExecutarPG(Sessao(), FTextoContagem, FValores, FDescricao);
-        std::int64_t Total = 0;
-        if (PQntuples(Resultado.get()) > 0) {
-            const char* Texto = PQgetvalue(Resultado.get(), 0, 0);
-            std::from_chars(Texto, Texto + PQgetlength(Resultado.get(), 0, 0), Total);
+        // A batch shorter than asked for was the last: the cursor has nothing more to count.
+        std::int64_t Total = FNoCursor;
+        if (!FLote || PQntuples(FLote.get()) == TamanhoLote) {
+            TSessaoPostgres& Atual = Sessao();
+            Total += LinhasMovidas(ExecutarPG(Atual, "MOVE FORWARD ALL IN " + FCursor, {}, FDescricao).get());
+            ExecutarPG(Atual, "MOVE ABSOLUTE " + std::to_string(FNoCursor) + " IN " + FCursor, {}, FDescricao);
         }
         if (Total > INT_MAX) {
             throw Exception("Erro " + FDescricao + ": a consulta tem " + IntToStr(Total) +

@@ -14,9 +14,10 @@
 #include "refhost/ParametrosPostgres.h"
 #include "refhost/SessaoPostgres.h"
 
-// The cursor is TDataSetCursor's; a step back further than one row declares the cursor again (the run's one snapshot
-// gives the same rows again). RecordCount is counted by the server when it is first asked for after the query ran,
-// with the values the query ran with.
+// The cursor is TDataSetCursor's. The server runs the query once for each set of values and keeps its rows: a step
+// back further than one row reads them again from their start, and RecordCount, when first asked for, moves the
+// server's cursor to their end and back, so that the query does not run again to be counted (nor a function it
+// calls act twice).
 // REQUIRES: the database outlives the data set's use; destroying it afterwards is safe.
 class TDataSetPostgres final : public TDataSetCursor {
 public:
@@ -48,15 +49,17 @@ private:
 
     std::weak_ptr<TSessaoPostgres> FSessao;
     TTextoPostgres FTexto;
-    std::string FTextoContagem;
     std::string FCursor;
+    std::string FTextoCursor;  // the DECLARE of the cursor over the query's rows
     TLeitura FLeitura;
     TValoresPG FValores;      // of the last run, for its count and a repositioning
     bool FConsultar = false;  // a new run: a whole result is asked for again, not read again from its start
     bool FDeclarado = false;
 
     TResultadoPG FLote;
-    int FNoLote = 0;    // the next row of the batch to read
+    int FNoLote = 0;  // the next row of the batch to read
+    std::int64_t FNoCursor =
+        0;              // the rows fetched since the cursor last started: the server's cursor stands on the last
     bool FFim = false;  // the cursor gave its last row
     bool FColunasLidas = false;
     std::vector<TTipoColunaPG> FTipos;

@@ -71,14 +71,15 @@ std::string MensagemErroPG(const TSessaoPostgres& Sessao, const PGresult* Result
 {
     PGconn* Conexao = Sessao.Conexao.get();
     const char* Principal = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const std::string Motivo = SemQuebraFinal(Principal != nullptr   ? Principal
-                                              : Resultado != nullptr ? PQresultErrorMessage(Resultado)
-                                                                     : PQerrorMessage(Conexao));
+    const std::string Motivo = SemSenha(SemQuebraFinal(Principal != nullptr   ? Principal
+                                                       : Resultado != nullptr ? PQresultErrorMessage(Resultado)
+                                                                              : PQerrorMessage(Conexao)),
+                                        Conexao);
     const char* Estado = Resultado != nullptr ? PQresultErrorField(Resultado, PG_DIAG_SQLSTATE) : nullptr;
     const std::string_view Codigo = Estado != nullptr ? Estado : "";
     if (PQstatus(Conexao) == CONNECTION_BAD || Codigo.substr(0, 2) == "08") {
-        return "A conexão com o " + Sessao.Servidor + " caiu " + Descricao + " (" + Motivo +
-               "); os recibos já escritos foram mantidos.";
+        // What became of the output is the run's to tell: the connection may drop before anything is written.
+        return "A conexão com o " + Sessao.Servidor + " caiu " + Descricao + " (" + Motivo + ").";
     }
     if (Codigo == "57P01" || Codigo == "57P02" || Codigo == "57P03") {
         return "O servidor desligou a conexão " + Descricao + ": o " + Sessao.Servidor + " está parando (" + Motivo +

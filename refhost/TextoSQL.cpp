@@ -203,33 +203,6 @@ std::string SemTerminador(std::string_view Texto)
 
 std::string Contagem(std::string_view Texto) { return "SELECT count(*) FROM (\n" + SemTerminador(Texto) + "\n)"; }
 
-// Whether Palavra (in capitals) stands in Texto as a word of its own, in any case.
-bool TemPalavra(std::string_view Texto, std::string_view Palavra)
-{
-    const auto Letra = [](char C) {
-        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || EhDigito(C) || C == '_';
-    };
-    for (std::size_t Pos = 0; Pos + Palavra.size() <= Texto.size(); ++Pos) {
-        if (IgualIgnorandoCaixa(Texto.substr(Pos, Palavra.size()), Palavra) && (Pos == 0 || !Letra(Texto[Pos - 1])) &&
-            (Pos + Palavra.size() == Texto.size() || !Letra(Texto[Pos + Palavra.size()]))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A '$' that is not one of the numbered parameters ($1) may open a dollar quote, and a backslash may escape a quote
-// of an E'' string: PostgreSQL would split such a text otherwise than SQLite's tokenizer does.
-bool PostgresPodeLerOutroModo(std::string_view Texto)
-{
-    for (std::size_t I = 0; I < Texto.size(); ++I) {
-        if (Texto[I] == '\\' || (Texto[I] == '$' && (I + 1 == Texto.size() || !EhDigito(Texto[I + 1])))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::vector<std::string> TextosContagemSQLite(std::string_view Texto)
@@ -240,19 +213,6 @@ std::vector<std::string> TextosContagemSQLite(std::string_view Texto)
     }
     Textos.push_back(Contagem(Texto));
     return Textos;
-}
-
-std::string TextoContagemPostgres(std::string_view Texto)
-{
-    std::string_view Contado = Texto;
-    if (const auto SemOrdem = SemOrdenacaoFinal(Texto)) {
-        const std::string_view Final = Texto.substr(SemOrdem->size());
-        if (!TemPalavra(Final, "LIMIT") && !TemPalavra(Final, "OFFSET") && !TemPalavra(Final, "FETCH") &&
-            !TemPalavra(Final, "FOR") && !PostgresPodeLerOutroModo(Texto)) {
-            Contado = Texto.substr(0, SemOrdem->size());
-        }
-    }
-    return Contagem(Contado) + " AS nrw_contagem";
 }
 
 std::optional<std::string> SemOrdenacaoFinal(std::string_view Texto)

@@ -20,12 +20,6 @@ std::optional<std::string> SemOrdenacaoFinal(std::string_view Texto);
 // count(*), on lines of its own so that a trailing "--" comment cannot swallow the closing parenthesis.
 std::vector<std::string> TextosContagemSQLite(std::string_view Texto);
 
-// The text that counts the rows of one PostgreSQL statement (its parameters already numbered). The final ORDER BY
-// goes only where nothing after it can change which rows there are (LIMIT, OFFSET, FETCH, FOR) and nothing in the
-// text can be split otherwise by PostgreSQL (a dollar quote, a backslash of an E'' string), since the split is
-// SQLite's.
-std::string TextoContagemPostgres(std::string_view Texto);
-
 // A text whose decimal integer literals became numbered parameters (?1, ?2...), and their values in that order.
 struct TLiteraisParametrizados {
     std::string Texto;

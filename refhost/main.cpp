@@ -145,6 +145,7 @@ int Executar(const TLinhaComando& Comando)
     std::unique_ptr<TModulo> Modulo;
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
+    std::vector<std::string> AvisosDeAcesso;
     try {
         // The command line's problems come first, then those of the files it names.
         TProblemas Problemas = ProblemasDaLinha(Comando);
@@ -173,8 +174,16 @@ int Executar(const TLinhaComando& Comando)
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
         }
-        Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
-        Dados->RecordCount();  // counted now, so that a query whose count fails is refused before anything is written
+        try {
+            Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
+            // Counted now, so that a query whose count fails is refused before anything is written.
+            Dados->RecordCount();
+        } catch (const Exception& Falha) {
+            // The checks passed and the run failed as it started (a connection dropped, a query that fails only
+            // when it runs): the user learns that no receipt was written.
+            throw Exception(Falha.Message() + " Nada foi escrito.");
+        }
+        AvisosDeAcesso = Banco->AvisosDeAcesso();
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);
         }
@@ -184,6 +193,10 @@ int Executar(const TLinhaComando& Comando)
         return Recusar(std::string(MemoriaInsuficiente) + " para preparar a impressão.");
     } catch (const std::exception& Falha) {
         return Recusar(Falha.what());
+    }
+    // Told before the first receipt, while the user can still stop the run.
+    for (const std::string& Aviso : AvisosDeAcesso) {
+        std::cerr << "aviso: " << EscaparControles(Aviso) << '\n';
     }
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;

@@ -66,6 +66,41 @@ TEST_F(BancoPostgres, CursorLeEmLotesVoltaUmaLinhaEComecaDeNovo)
     EXPECT_FALSE(Dados->Eof());
 }
 
+// The server runs the query once however the rows are read: counted past the batches fetched, read on from where
+// they were, read again from the start. A function the query calls records each call through a connection of its
+// own (as the owner: dblink lets only a superuser connect without a password).
+TEST(BancoPostgresUmaVez, ContarEVoltarAoInicioNaoRodamAConsultaDeNovo)
+{
+    const TPastaTemporaria Pasta;
+    std::string Conexao = CriarBancoPostgres(Pasta, R"(
+        CREATE EXTENSION dblink;
+        CREATE TABLE n (i integer); INSERT INTO n SELECT generate_series(1, 2500);
+        CREATE TABLE chamadas (i integer);
+    )");
+    Conexao.replace(Conexao.find(UsuarioLeitor), std::string(UsuarioLeitor).size(), "nrwteste");
+    TBancoPostgres Banco(Conexao);
+    const auto Dados = Banco.AbrirSQL("SELECT i, CASE WHEN i % 500 = 0 THEN dblink_exec('" + Conexao +
+                                          "', 'INSERT INTO chamadas VALUES (' || i || ')') END AS r FROM n ORDER BY i",
+                                      nullptr);
+    for (int I = 1; I < 1500; ++I) {
+        Dados->Next();
+    }
+    ASSERT_EQ(Dados->Fields(0).AsInteger(), 1500);
+    EXPECT_EQ(Dados->RecordCount(), 2500);
+    int Esperado = 1500;
+    for (; !Dados->Eof(); Dados->Next()) {
+        ASSERT_EQ(Dados->Fields(0).AsInteger(), Esperado++);
+    }
+    EXPECT_EQ(Esperado, 2501);
+    Esperado = 1;
+    for (Dados->First(); !Dados->Eof(); Dados->Next()) {
+        ASSERT_EQ(Dados->Fields(0).AsInteger(), Esperado++);
+    }
+    EXPECT_EQ(Esperado, 2501);
+    EXPECT_EQ(ValorNoServidor(Conexao, "SELECT string_agg(i::text, ',' ORDER BY i) FROM chamadas"),
+              "500,1000,1500,2000,2500");
+}
+
 TEST_F(BancoPostgres, ConsultaSemLinhasEstaVaziaSemContar)
 {
     TBanco& Banco = Abrir("CREATE TABLE n (i integer);");

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <memory>
 
 #include "BancoTemporario.h"
 
@@ -60,6 +64,61 @@ TEST(AbrirBanco, ArquivoQueNaoESQLite)
     std::filesystem::create_directory(Pasta.Caminho());
     EXPECT_EQ(MensagemDe([&] { TBancoSQLite Banco(Pasta.Caminho()); }),
               "Banco de dados '" + Pasta.Caminho() + "' não é um arquivo.");
+}
+
+// A reader of a database in the write-ahead log must write the -shm beside it. As root every folder can be
+// written, so the database is opened by an unprivileged user in a child process.
+TEST(AbrirBanco, BancoWalNumaPastaSomenteLeituraDizOQueSignificaEOQueFazer)
+{
+    const TArquivoTemporario Pasta(CaminhoTemporario(""));
+    std::filesystem::create_directory(Pasta.Caminho());
+    const std::string Caminho = Pasta.Caminho() + "/folha.db";
+    {
+        sqlite3* Bruta = nullptr;
+        ASSERT_EQ(sqlite3_open(Caminho.c_str(), &Bruta), SQLITE_OK);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> Conexao(Bruta, sqlite3_close);
+        ASSERT_EQ(sqlite3_exec(Bruta, "PRAGMA journal_mode = WAL; CREATE TABLE x (y);", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ASSERT_FALSE(std::filesystem::exists(Caminho + "-shm"));  // the last connection closed removes it
+    std::filesystem::permissions(Caminho, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+    std::filesystem::permissions(Pasta.Caminho(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(::testing::TempDir(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+
+    int Tubo[2];
+    ASSERT_EQ(pipe(Tubo), 0);
+    const pid_t Filho = fork();
+    ASSERT_GE(Filho, 0);
+    if (Filho == 0) {
+        close(Tubo[0]);
+        const uid_t Ninguem = 65534;
+        std::string Mensagem = "(aberto)";
+        if (geteuid() == 0 && (setgid(Ninguem) != 0 || setuid(Ninguem) != 0)) {
+            Mensagem = "(setuid falhou)";
+        } else {
+            Mensagem = MensagemDe([&] { TBancoSQLite Banco(Caminho); });
+        }
+        const ssize_t Escritos = write(Tubo[1], Mensagem.data(), Mensagem.size());
+        _exit(Escritos == static_cast<ssize_t>(Mensagem.size()) ? 0 : 1);
+    }
+    close(Tubo[1]);
+    std::string Mensagem;
+    char Bloco[4096];
+    for (ssize_t Lidos; (Lidos = read(Tubo[0], Bloco, sizeof Bloco)) > 0;) {
+        Mensagem.append(Bloco, static_cast<std::size_t>(Lidos));
+    }
+    close(Tubo[0]);
+    int Estado = 0;
+    ASSERT_EQ(waitpid(Filho, &Estado, 0), Filho);
+    std::filesystem::permissions(Pasta.Caminho(), std::filesystem::perms::owner_all);
+
+    EXPECT_THAT(Mensagem, AllOf(HasSubstr("journal_mode=WAL"), HasSubstr(Caminho + "-shm"),
+                                HasSubstr("permissão de escrita na pasta"), HasSubstr("PRAGMA journal_mode=DELETE")));
+    EXPECT_THAT(Mensagem, ::testing::Not(HasSubstr("attempt to write")));
 }
 
 TEST(CriarDeScript, CriaOBancoQueDepoisAbre)

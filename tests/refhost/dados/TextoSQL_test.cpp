@@ -54,22 +54,6 @@ TEST(TextosContagem, SemAOrdemFinalPrimeiroDepoisComoEscrito)
                                         "SELECT count(*) FROM (\nSELECT a FROM t ORDER BY a\n)"}));
     EXPECT_EQ(TextosContagemSQLite("SELECT a FROM t -- nota"),
               (std::vector<std::string>{"SELECT count(*) FROM (\nSELECT a FROM t -- nota\n)"}));
-
-    // The text counted, inside the parentheses.
-    const std::pair<const char*, const char*> Postgres[] = {
-        {"SELECT a FROM t WHERE b = $1 ORDER BY a;", "SELECT a FROM t WHERE b = $1"},
-        {"SELECT a FROM t ORDER BY a FETCH FIRST 2 ROWS ONLY", "SELECT a FROM t ORDER BY a FETCH FIRST 2 ROWS ONLY"},
-        {"SELECT a FROM t ORDER BY a OFFSET 1", "SELECT a FROM t ORDER BY a OFFSET 1"},
-        {"SELECT a FROM t ORDER BY a FOR UPDATE", "SELECT a FROM t ORDER BY a FOR UPDATE"},
-        // PostgreSQL reads these quotes otherwise than the split does: the ORDER BY is inside them.
-        {"SELECT $q$ ORDER BY $q$ FROM t", "SELECT $q$ ORDER BY $q$ FROM t"},
-        {"SELECT E'\\' ORDER BY a' FROM t", "SELECT E'\\' ORDER BY a' FROM t"},
-    };
-    for (const auto& [Texto, Contado] : Postgres) {
-        EXPECT_EQ(TextoContagemPostgres(Texto),
-                  "SELECT count(*) FROM (\n" + std::string(Contado) + "\n) AS nrw_contagem")
-            << Texto;
-    }
 }
 
 struct TCasoLiterais {

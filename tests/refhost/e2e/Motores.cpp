@@ -23,6 +23,14 @@ TConexaoPG Conectar(const std::string& Conexao)
     return Aberta;
 }
 
+// The tests read and write as the owner of the databases; nrwhost connects as the reader.
+std::string ComoDono(std::string Banco)
+{
+    const std::string Leitor = "user=" + std::string(UsuarioLeitor);
+    const std::size_t Pos = Banco.find(Leitor);
+    return Pos == std::string::npos ? Banco : Banco.replace(Pos, Leitor.size(), "user=nrwteste");
+}
+
 void Executar(PGconn* Conexao, const std::string& Sql)
 {
     const TResultadoPG Resultado(PQexec(Conexao, Sql.c_str()));
@@ -67,7 +75,7 @@ std::string CriarBancoPostgres(const TPastaTemporaria& Pasta, const std::string&
     });
     const TConexaoPG Banco = Conectar(ConexaoTeste(Nome, "nrwteste", PastaServidor));
     Executar(Banco.get(), Script);
-    return ConexaoTeste(Nome, "nrwteste", PastaServidor);
+    return ConexaoTeste(Nome, UsuarioLeitor, PastaServidor);
 }
 
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TMotor Motor, const std::string& Nome)
@@ -80,7 +88,7 @@ std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TM
 
 std::string ValorNoServidor(const std::string& Banco, const std::string& Sql)
 {
-    const TConexaoPG Conexao = Conectar(Banco);
+    const TConexaoPG Conexao = Conectar(ComoDono(Banco));
     const TResultadoPG Resultado(PQexec(Conexao.get(), Sql.c_str()));
     if (PQresultStatus(Resultado.get()) != PGRES_TUPLES_OK) {
         throw std::runtime_error("servidor de teste: " + std::string(PQerrorMessage(Conexao.get())) + " em: " + Sql);
@@ -91,7 +99,7 @@ std::string ValorNoServidor(const std::string& Banco, const std::string& Sql)
 void EscreverNoBanco(TMotor Motor, const std::string& Banco, const std::string& Sql)
 {
     if (Motor == TMotor::PostgreSQL) {
-        const TConexaoPG Conexao = Conectar(Banco);
+        const TConexaoPG Conexao = Conectar(ComoDono(Banco));
         Executar(Conexao.get(), Sql);
         return;
     }

@@ -22,8 +22,13 @@ inline void PrintTo(TMotor Motor, std::ostream* Saida) { *Saida << NomeMotor(Mot
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, TMotor Motor,
                        const std::string& Nome = "teste.db");
 
+// The role the --banco texts of the tests' databases connect as: SELECT on every table and nothing else, as a
+// payroll installation gives nrwhost (the superuser nrwteste owns the databases).
+constexpr const char* UsuarioLeitor = "nrwleitor";
+
 // A database of the tests' server (or of the one whose socket is in PastaServidor) made from Script as it is (no
-// fixture tables), dropped when Pasta goes; its --banco text.
+// fixture tables), dropped when Pasta goes; its --banco text, as UsuarioLeitor. ValorNoServidor and EscreverNoBanco
+// use it as the owner.
 std::string CriarBancoPostgres(const TPastaTemporaria& Pasta, const std::string& Script,
                                const std::string& PastaServidor = NRW_PG_PASTA);
 

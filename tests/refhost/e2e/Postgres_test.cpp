@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "refhost/ConexaoPostgres.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Motores.h"
 
@@ -33,7 +34,7 @@ private:
 
 struct TCasoConexao {
     const char* Nome;
-    // What --banco gets, given the connection text of a good database as nrwteste.
+    // What --banco gets, given the connection text of a good database as nrwleitor.
     std::string (*Banco)(const std::string& Bom);
     const char* Senha;  // PGPASSWORD for the run, or nullptr
     const char* Citado;
@@ -43,6 +44,13 @@ struct TCasoConexao {
 std::string Trocar(std::string Texto, const std::string& De, const std::string& Para)
 {
     return Texto.replace(Texto.find(De), De.size(), Para);
+}
+
+// The database's name in a test connection text: postgresql:///NOME?host=...
+std::string NomeDoBanco(const std::string& Bom)
+{
+    const std::size_t Inicio = std::string("postgresql:///").size();
+    return Bom.substr(Inicio, Bom.find('?') - Inicio);
 }
 
 class ConexaoRecusada : public ::testing::TestWithParam<TCasoConexao> {};
@@ -92,14 +100,48 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string&) { return std::string("host=" NRW_PG_PASTA " dbname=postgres password=") + Senha; },
             nullptr, "PGPASSWORD", false},
         TCasoConexao{"SemASenhaQueOUsuarioPrecisa",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); }, nullptr,
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=comsenha"); }, nullptr,
                      "pede uma senha do usuário 'comsenha'", true},
         TCasoConexao{"SenhaErrada",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=comsenha"); },
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=comsenha"); },
                      "senha-errada", "autenticação do usuário 'comsenha' foi recusada", true},
         TCasoConexao{"UsuarioQueNaoExiste",
-                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwteste", "user=ninguem"); }, nullptr,
+                     [](const std::string& Bom) { return Trocar(Bom, "user=nrwleitor", "user=ninguem"); }, nullptr,
                      "autenticação do usuário 'ninguem' foi recusada", true},
+        // libpq quotes the text around what it cannot read: a password under an encoded key, or without a key.
+        TCasoConexao{"SenhaSobChaveCodificadaQueNaoSeLe",
+                     [](const std::string& Bom) {
+                         return "postgresql:///" + NomeDoBanco(Bom) +
+                                "?host=" NRW_PG_PASTA "&user=comsenha&pass%77ord=" + Senha + "%zz";
+                     },
+                     nullptr, "parece trazer uma senha", false},
+        TCasoConexao{"SenhaSemChave",
+                     [](const std::string& Bom) {
+                         return "user=comsenha dbname=" + NomeDoBanco(Bom) + " host=" NRW_PG_PASTA " " + Senha;
+                     },
+                     nullptr, "falta o '=' depois de um dos campos", false},
+        // Not a connection by its first word, yet no file's name either: refused without being quoted.
+        TCasoConexao{"SenhaDepoisDeUmaChaveQueNaoEDaLibpq",
+                     [](const std::string&) { return std::string("hostx=" NRW_PG_PASTA " Password=") + Senha; },
+                     nullptr, "parece trazer uma senha", false},
+        // libpq takes a dbname that is a connection text as the database's name, which every message repeats.
+        TCasoConexao{"SenhaNumTextoDentroDeDbname",
+                     [](const std::string& Bom) {
+                         return "host=" NRW_PG_PASTA " dbname='dbname=" + NomeDoBanco(Bom) +
+                                " user=comsenha password=" + Senha + "'";
+                     },
+                     nullptr, "traz uma senha", false},
+        TCasoConexao{"SenhaCodificadaNoDbnameDaUri",
+                     [](const std::string& Bom) {
+                         return "postgresql://comsenha@/" + NomeDoBanco(Bom) +
+                                "?host=" NRW_PG_PASTA "&dbname=dbname%3D" + NomeDoBanco(Bom) + "%20password%3D" + Senha;
+                     },
+                     nullptr, "traz uma senha", false},
+        TCasoConexao{"TextoDeConexaoDentroDeDbname",
+                     [](const std::string& Bom) {
+                         return "host=" NRW_PG_PASTA " user=nrwteste dbname='dbname=" + NomeDoBanco(Bom) + "'";
+                     },
+                     nullptr, "é ele mesmo um texto de conexão", false},
         TCasoConexao{"ServicoQueNaoExiste", [](const std::string&) { return std::string("service=nao_ha"); }, nullptr,
                      "nao_ha", false}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
@@ -109,11 +151,55 @@ TEST(Conexao, SenhaDePGPASSWORDValeParaOUsuarioQuePedeSenha)
 {
     const TPastaTemporaria Pasta;
     const std::string Banco =
-        Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwteste", "user=comsenha");
+        Trocar(CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL), "user=nrwleitor", "user=comsenha");
     const TVariavel Variavel("PGPASSWORD", Senha);
     const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
+}
+
+// What the server says besides results reaches stderr on a line of its own, without the password the connection
+// used nor the control characters a function put in it.
+TEST(Conexao, AvisoDoServidorNumaLinhaSemASenhaNemControles)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        CREATE FUNCTION avisa() RETURNS integer LANGUAGE plpgsql AS $$
+        BEGIN RAISE NOTICE E'a senha é %\n\x1b[2Jlimpa', current_setting('nrw.senha'); RETURN 1; END $$;
+        UPDATE ConsultaSQL SET Texto = 'SELECT L.*, avisa() AS Aviso FROM (SELECT * FROM Linha ORDER BY Id) L'
+         WHERE Nome = 'ReciboRescisao';
+    )",
+                                         TMotor::PostgreSQL);
+    // The function learns the password the way a careless one might: from a setting the role carries.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "ALTER ROLE comsenha IN DATABASE " + NomeDoBanco(Banco) + " SET nrw.senha = '" + Senha + "'");
+    TResultado Resultado;
+    {
+        const TVariavel Variavel("PGPASSWORD", Senha);
+        Resultado =
+            ExecutarNrwhost({"--banco", Trocar(Banco, "user=nrwleitor", "user=comsenha"), "--formato", "jsonl"});
+    }
+
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("nrwhost: aviso do PostgreSQL: NOTICE:  a senha é (senha omitida) ?[2Jlimpa\n"),
+              std::string::npos)
+        << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find(Senha), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout.find(Senha), std::string::npos);
+}
+
+// The database libpq settles on from its environment is named in messages as it stands.
+TEST(Conexao, PGDATABASEComTextoDeConexaoERecusadoSemMostrarASenha)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Bom = CriarBanco(Pasta, UmContrato, TMotor::PostgreSQL);
+    const TVariavel Banco("PGDATABASE", "dbname=" + NomeDoBanco(Bom) + " password=" + Senha);
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", "host=" NRW_PG_PASTA " user=comsenha", "--formato", "jsonl"});
+    EXPECT_EQ(Resultado.Saida, 2) << Resultado.Stderr;
+    EXPECT_NE(Resultado.Stderr.find("PGDATABASE"), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find(Senha), std::string::npos) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout, "");
 }
 
 TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
@@ -123,7 +209,7 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
     const std::string Nome =
         Banco.substr(std::string("postgresql:///").size(), Banco.find('?') - std::string("postgresql:///").size());
     const TVariavel Maquina("PGHOST", NRW_PG_PASTA);
-    const TVariavel Usuario("PGUSER", "nrwteste");
+    const TVariavel Usuario("PGUSER", UsuarioLeitor);
     EscreverArquivo(Pasta.Caminho("servicos.conf"), "[folha]\ndbname=" + Nome + "\n");
     const TVariavel Servicos("PGSERVICEFILE", Pasta.Caminho("servicos.conf"));
     for (const std::string& Texto :
@@ -133,6 +219,124 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
         EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u) << Texto;
     }
 }
+
+// Contracts of one row each, as many as asked.
+std::string MuitosContratos(int Quantos)
+{
+    return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
+           std::to_string(Quantos) + ") AS G(I);";
+}
+
+// The same database as its owner, a superuser: what a careless installation gives nrwhost.
+std::string ComoSuperusuario(const std::string& Banco) { return Trocar(Banco, "user=nrwleitor", "user=nrwteste"); }
+
+// A function the main query calls acts once per row: the count before printing does not run the query again. The
+// rows cross the cursor's batches, so that the count goes past what was fetched and back.
+TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500) + R"(
+        CREATE EXTENSION dblink;
+        CREATE TABLE Chamadas (Contrato INTEGER);
+    )",
+                                         TMotor::PostgreSQL);
+    // Every contract has one row; the first and the last write through a connection of their own.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr IN (1, 1500) THEN "
+                    "dblink_exec(''" +
+                        ComoSuperusuario(Banco) +
+                        "'', ''INSERT INTO Chamadas VALUES ('' || L.CodigoFuncContr || '')'') END AS Registro "
+                        "FROM (SELECT * FROM Linha ORDER BY Id) L' WHERE Nome = 'ReciboRescisao'");
+    const TResultado Resultado = ExecutarNrwhost({"--banco", ComoSuperusuario(Banco), "--formato", "jsonl"});
+
+    ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    const auto Trace = LerTrace(Resultado.Stdout);
+    EXPECT_EQ(Secoes(Trace, 12).size(), 1500u);
+    EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), "1500");
+    EXPECT_EQ(ValorNoServidor(Banco, "SELECT string_agg(Contrato::text, ',' ORDER BY Contrato) FROM Chamadas"),
+              "1,1500");
+}
+
+// A notification is sent when its transaction commits, and the run's never does: a stored query's pg_notify reaches
+// no listener. One sent afterwards by another program is what the listener gets first.
+TEST(SomenteLeitura, NotificacaoDeUmaConsultaNaoSaiPoisNadaEConfirmado)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + R"(
+        UPDATE ConsultaSQL SET Texto = 'SELECT L.*, pg_notify(''nrw_canal'', ''da consulta'') AS Aviso
+                                          FROM (SELECT * FROM Linha ORDER BY Id) L'
+         WHERE Nome = 'ReciboRescisao';
+    )",
+                                         TMotor::PostgreSQL);
+    const TConexaoPG Ouvinte(PQconnectdb(Banco.c_str()));
+    ASSERT_EQ(PQstatus(Ouvinte.get()), CONNECTION_OK) << PQerrorMessage(Ouvinte.get());
+    ASSERT_EQ(PQresultStatus(TResultadoPG(PQexec(Ouvinte.get(), "LISTEN nrw_canal")).get()), PGRES_COMMAND_OK);
+
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--formato", "jsonl"});
+    ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EscreverNoBanco(TMotor::PostgreSQL, Banco, "NOTIFY nrw_canal, 'depois'");
+
+    std::string Recebida;
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Recebida.empty() && std::chrono::steady_clock::now() < Limite) {
+        ASSERT_EQ(PQconsumeInput(Ouvinte.get()), 1) << PQerrorMessage(Ouvinte.get());
+        if (PGnotify* Notificacao = PQnotifies(Ouvinte.get())) {
+            Recebida = Notificacao->extra;
+            PQfreemem(Notificacao);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_EQ(Recebida, "depois");
+}
+
+// The run cannot keep a function from acting outside its transaction; the role can, and the user is told before
+// the first receipt when it does not.
+struct TCasoPermissao {
+    const char* Nome;
+    const char* Preparo;  // run as the owner
+    bool Superusuario;
+    const char* Aviso;  // nullptr: none
+};
+
+class Permissao : public ::testing::TestWithParam<TCasoPermissao> {};
+
+TEST_P(Permissao, UsuarioQuePoderiaAlterarOBancoEAvisadoAntesDeImprimir)
+{
+    const TCasoPermissao& Caso = GetParam();
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, std::string(UmContrato) + Caso.Preparo, TMotor::PostgreSQL);
+    const TResultado Resultado =
+        ExecutarNrwhost({"--banco", Caso.Superusuario ? ComoSuperusuario(Banco) : Banco, "--formato", "jsonl"});
+
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_EQ(Eventos(LerTrace(Resultado.Stdout), "fim_pagina").size(), 1u);
+    if (Caso.Aviso == nullptr) {
+        EXPECT_EQ(Resultado.Stderr.find("aviso: o usuário"), std::string::npos) << Resultado.Stderr;
+    } else {
+        // The first line: told before the run's own messages, with the way out.
+        const std::string Primeira = Resultado.Stderr.substr(0, Resultado.Stderr.find('\n'));
+        EXPECT_EQ(Primeira.rfind("aviso: o usuário '", 0), 0u) << Resultado.Stderr;
+        EXPECT_NE(Primeira.find(Caso.Aviso), std::string::npos) << Resultado.Stderr;
+        EXPECT_NE(Primeira.find("só com SELECT"), std::string::npos) << Primeira;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Permissao,
+    ::testing::Values(TCasoPermissao{"SoLeitura", "", false, nullptr},
+                      TCasoPermissao{"Superusuario", "", true, "é superusuário"},
+                      // Linha is read by the main query only, PensaoJud by the plug-in's lookups.
+                      TCasoPermissao{"PodeInserirNaTabelaDaConsulta", "GRANT INSERT ON Linha TO nrwleitor;", false,
+                                     "pode alterar o que a impressão lê (public.linha)"},
+                      TCasoPermissao{"PodeApagarNumaTabelaDoPlugin", "GRANT DELETE ON PensaoJud TO nrwleitor;", false,
+                                     "(public.pensaojud)"},
+                      TCasoPermissao{"PodeUsarDblink", "CREATE EXTENSION dblink;", false, "dblink_exec"},
+                      TCasoPermissao{"DblinkSemExecute",
+                                     "CREATE EXTENSION dblink; REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public "
+                                     "FROM PUBLIC;",
+                                     false, nullptr}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST(SomenteLeitura, ConsultaQueEscreveNaoMudaNadaESaiComErro)
 {
@@ -171,13 +375,6 @@ TEST(Verificacao, ProblemasDoBancoNoServidorVemTodosDeUmaVez)
         EXPECT_NE(Resultado.Stderr.find(Parte), std::string::npos) << Parte << ": " << Resultado.Stderr;
     }
     EXPECT_EQ(Resultado.Stderr.find("aborted"), std::string::npos) << Resultado.Stderr;
-}
-
-// Contracts of one row each, as many as asked.
-std::string MuitosContratos(int Quantos)
-{
-    return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
-           std::to_string(Quantos) + ") AS G(I);";
 }
 
 // Reads the trace of a run until its first progress line; the run then waits on the full pipe.
@@ -263,6 +460,42 @@ TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
     // The receipts written before are whole and stay.
     EXPECT_FALSE(Secoes(Trace, 13).empty());
     EXPECT_EQ(Eventos(Trace, "fim_pagina").size(), Secoes(Trace, 13).size());
+}
+
+// The connection dropped while the rows are counted, before the first receipt: refused, and the user is told
+// that nothing was written rather than that receipts were kept.
+TEST(Falhas, ConexaoCortadaNaContagemSai2EDizQueNadaFoiEscrito)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500), TMotor::PostgreSQL);
+    // The first batch comes at once; counting goes on to the row that waits.
+    EscreverNoBanco(TMotor::PostgreSQL, Banco,
+                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr = 1200 THEN "
+                    "pg_sleep(60)::text END AS Espera FROM (SELECT * FROM Linha ORDER BY Id) L' "
+                    "WHERE Nome = 'ReciboRescisao'");
+    const std::string Saida = Pasta.Caminho("saida.jsonl");
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
+    const std::string Esperando =
+        "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nrwhost' AND "
+        "datname = current_database() AND wait_event = 'PgSleep'";
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ValorNoServidor(Banco, Esperando) != "1" && std::chrono::steady_clock::now() < Limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(ValorNoServidor(Banco,
+                              "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                              "WHERE application_name = 'nrwhost' AND datname = current_database()"),
+              "1");
+    std::string Resto;
+    const int Status = Execucao.Esperar(Resto);
+
+    EXPECT_EQ(Status, 2) << Execucao.Stderr();
+    EXPECT_EQ(Resto, "");
+    EXPECT_FALSE(Existe(Saida));
+    EXPECT_NE(Execucao.Stderr().find("A conexão com o servidor PostgreSQL em " NRW_PG_PASTA ":5432"), std::string::npos)
+        << Execucao.Stderr();
+    EXPECT_NE(Execucao.Stderr().find("Nada foi escrito."), std::string::npos) << Execucao.Stderr();
+    EXPECT_EQ(Execucao.Stderr().find("mantidos"), std::string::npos) << Execucao.Stderr();
 }
 
 TEST(Falhas, ConsultaQuePassaDoStatementTimeoutECanceladaESai1)

@@ -3,8 +3,9 @@
 # server refuses to run as root), reachable only through a Unix socket in that folder (no TCP port), and gone when
 # the tests end.
 #
-#   servidor.sh iniciar PASTA [PID]   a primary in PASTA with the superuser nrwteste (trusted on the socket) and
-#                                     the role comsenha, which must give its password; stopped and removed by itself
+#   servidor.sh iniciar PASTA [PID]   a primary in PASTA with the superuser nrwteste (trusted on the socket), the
+#                                     role nrwleitor that may only read (trusted too), and the role comsenha, which
+#                                     must give its password; stopped and removed by itself
 #                                     should process PID (the test runner, by default the caller) end first
 #   servidor.sh replica PASTA DESTINO a hot standby of PASTA's primary in DESTINO, streaming from it (pg_basebackup)
 #   servidor.sh parar PASTA           stops whatever runs in PASTA and removes it
@@ -56,7 +57,9 @@ iniciar() {
   como_servidor "$bin/pg_ctl" -D "$pasta/dados" -l "$pasta/servidor.log" -w -t 60 start >/dev/null
   "$bin/psql" -X -q -h "$pasta" -U nrwteste -d postgres -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE comsenha LOGIN PASSWORD 'segredo-de-teste'" \
-    -c "GRANT pg_read_all_data TO comsenha"
+    -c "GRANT pg_read_all_data TO comsenha" \
+    -c "CREATE ROLE nrwleitor LOGIN" \
+    -c "GRANT pg_read_all_data TO nrwleitor"
   # Should the runner be killed before its cleanup, this stops the servers anyway.
   setsid bash "$0" vigiar "$pasta" "$vigiado" </dev/null >/dev/null 2>&1 &
 }
