@@ -120,6 +120,12 @@ int Executar(const TOpcoes& Opcoes)
             }
             return true;
         });
+        if (Opcoes.Saida) {
+            Problemas.Tentar([&] {
+                ExigirSaidaGravavel(*Opcoes.Saida);
+                return true;
+            });
+        }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());
         }
@@ -202,7 +208,8 @@ int Executar(const TOpcoes& Opcoes)
         try {
             Arquivo->Concluir();
         } catch (const std::exception& Erro) {
-            Falha = Falha.value_or(Erro.what());
+            // What became of the old file and of the receipts follows the failure that caused it.
+            Falha = Falha ? *Falha + " " + Erro.what() : std::string(Erro.what());
         }
     }
     // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.

@@ -1,6 +1,6 @@
 // An output that stops taking what is written (a full disk, a file at its size limit): the run stops at the first
-// write that fails, with exit 1 and a message naming the output and the reason, and whatever reached the file
-// before stays in it.
+// write that fails, with exit 1 and a message naming the output and the reason, and whatever was written before is
+// kept: in the device itself, or beside the file that it was to replace, under a name the message gives.
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -151,10 +151,15 @@ TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
     Ambiente.LimiteArquivo = Limite;
     const TResultado Resultado = ExecutarNrwhostEm(Ambiente, ComSaida(Cortado));
 
+    // An output cut short takes no name a reader would trust: what fitted is kept under a name that says so.
+    const std::string Incompleto = Cortado + ".incompleto";
     EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
-    EXPECT_EQ(Resultado.Stderr,
-              "erro: Não foi possível escrever em '" + Cortado + "': o arquivo chegou ao tamanho máximo permitido.\n");
-    EXPECT_EQ(LerArquivo(Cortado), LerArquivo(Inteiro).substr(0, Limite));
+    EXPECT_EQ(Resultado.Stderr, "erro: Não foi possível escrever em '" + Cortado +
+                                    "': o arquivo chegou ao tamanho máximo permitido. Os recibos escritos até a falha "
+                                    "estão em '" +
+                                    Incompleto + "'.\n");
+    EXPECT_FALSE(Existe(Cortado));
+    EXPECT_EQ(LerArquivo(Incompleto), LerArquivo(Inteiro).substr(0, Limite));
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"));

@@ -1,9 +1,14 @@
 // The dangerous cases, one row each: the command, the message, the exit status, and the checksums of every input
 // and of an output file that was there before, taken before and after the run. Inputs never change; a refused run
-// (exit 2) leaves the old output and the folder exactly as they were; no run leaves a temporary file behind.
+// (exit 2) leaves the old output and the folder exactly as they were; a run whose output could not be written whole
+// leaves the old output as it was and keeps what it wrote where its message says; no run leaves a temporary file.
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +35,7 @@ struct TCenario {
     std::string Saida;
     TAmbiente Ambiente;
     bool SemSaida = false;  // the run writes to standard output: no --saida is added
+    std::string Pular;      // why the row cannot be run on this machine; empty, it is run
     // The files whose bytes must not change, by the part they play.
     std::map<std::string, std::string> Entradas;
 
@@ -51,7 +57,22 @@ struct TCasoPerigoso {
     std::function<std::vector<std::string>(TCenario&)> Argumentos;
     int Saida;
     std::string Mensagem;  // a part of stderr
+    // The run could not write its output whole: the old output stays, and the receipts written are in the file
+    // the message names ("... estão em 'ARQ'.").
+    bool Incompleta = false;
 };
+
+// The file a message says the receipts written before a failure were kept in; empty when it names none.
+std::string ArquivoIncompleto(const std::string& Stderr)
+{
+    const std::string Antes = "estão em '";
+    const auto Inicio = Stderr.find(Antes);
+    if (Inicio == std::string::npos) {
+        return {};
+    }
+    const auto Fim = Stderr.find("'.", Inicio + Antes.size());
+    return Fim == std::string::npos ? std::string() : Stderr.substr(Inicio + Antes.size(), Fim - Inicio - Antes.size());
+}
 
 void PrintTo(const TCasoPerigoso& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
 
@@ -70,8 +91,8 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
 {
     const TCasoPerigoso& Caso = GetParam();
     const TPastaTemporaria Pasta;
-    TCenario Cenario{Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {}, false,
-                     {}};
+    TCenario Cenario{
+        Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {}, false, {}, {}};
     Cenario.Ambiente = Cenario.Copia.Ambiente();
     Cenario.Banco = CriarBanco(Pasta, Caso.Sql);
     EscreverArquivo(Cenario.Modelo, ModeloMinimo);
@@ -85,6 +106,9 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
                         {"modelo padrão", Cenario.Copia.ModeloPadrao},
                         {"formulário padrão", Cenario.Copia.FormularioPadrao}};
     std::vector<std::string> Argumentos = Caso.Argumentos(Cenario);
+    if (!Cenario.Pular.empty()) {
+        GTEST_SKIP() << Cenario.Pular;
+    }
     const auto Tem = [&](const char* Opcao) {
         return std::find(Argumentos.begin(), Argumentos.end(), Opcao) != Argumentos.end();
     };
@@ -110,6 +134,16 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
         EXPECT_EQ(Soma(Cenario.Saida), SaidaAntes);
         EXPECT_EQ(PastaDepois, PastaAntes);
         EXPECT_EQ(Resultado.Stdout, "");
+    } else if (Caso.Incompleta) {
+        EXPECT_EQ(Soma(Cenario.Saida), SaidaAntes);
+        EXPECT_NE(Resultado.Stderr.find("O arquivo '" + Cenario.Saida + "' ficou como estava"), std::string::npos)
+            << Resultado.Stderr;
+        const std::string Guardado = ArquivoIncompleto(Resultado.Stderr);
+        ASSERT_FALSE(Guardado.empty()) << Resultado.Stderr;
+        EXPECT_EQ(fs::path(Guardado).parent_path(), fs::path(Cenario.Saida).parent_path());
+        EXPECT_GT(LerArquivo(Guardado).size(), 0u) << Guardado;
+        std::error_code Erro;
+        fs::remove(Guardado, Erro);  // it may lie outside the test's folder
     } else {
         // The run wrote: its receipts, or what it got to with its closing note, replaced the old file whole.
         EXPECT_NE(Soma(Cenario.Saida), SaidaAntes);
@@ -152,6 +186,57 @@ std::function<std::vector<std::string>(TCenario&)> Com(std::vector<std::string> 
 }
 
 const std::string OBanco = "a saída é o próprio banco de dados";
+
+const char* const SessentaContratos =
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)"
+    " INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
+
+// The old output moved to a file of the test's own under /dev/shm, a regular file however special its folder.
+std::string EmDevShm(TCenario& C)
+{
+    const std::string Arquivo = "/dev/shm/nrwhost-teste-" + std::to_string(getpid()) + "-saida.txt";
+    EscreverArquivo(Arquivo, SaidaAntiga);
+    C.Pasta.AoRemover([Arquivo] {
+        std::error_code Erro;
+        fs::remove(Arquivo, Erro);
+    });
+    return Arquivo;
+}
+
+// The test database and template, with the output that Caminho gives (the old output, when none) capped at 1000
+// bytes as `ulimit -f` caps it.
+std::function<std::vector<std::string>(TCenario&)> NoLimite(std::function<std::string(TCenario&)> Caminho = {})
+{
+    return [Caminho = std::move(Caminho)](TCenario& C) {
+        C.Ambiente.LimiteArquivo = 1000;
+        if (Caminho) {
+            C.Saida = Caminho(C);
+        }
+        return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Modelo, "--saida", C.Saida};
+    };
+}
+
+// The old output on a small file system of its own that the run fills: 64 KB, 8 of them left free.
+std::function<std::vector<std::string>(TCenario&)> NoDiscoCheio(const char* Formato)
+{
+    return [Formato](TCenario& C) {
+        const std::string Disco = C.Em("disco");
+        fs::create_directory(Disco);
+        if (mount("tmpfs", Disco.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+            C.Pular = "sem permissão para montar um tmpfs: " + std::string(std::strerror(errno));
+            return std::vector<std::string>{};
+        }
+        C.Pasta.AoRemover([Disco] { static_cast<void>(umount2(Disco.c_str(), MNT_DETACH)); });
+        C.Saida = Disco + "/recibos." + Formato;
+        EscreverArquivo(C.Saida, SaidaAntiga);
+        EscreverArquivo(Disco + "/enchimento", std::string(52 * 1024, 'x'));
+        const std::string Formulario = C.Em("m.formulario");
+        EscreverArquivo(Formulario, "[secao 12]\ncaixa 10 10 190 10 | 01 | Contrato {c:CodigoFuncContr} | {p:C0}\n");
+        C.Entradas["formulário"] = Formulario;
+        return std::vector<std::string>{"--banco", C.Banco,        "--modelo", C.Modelo,  "--formato",
+                                        Formato,   "--formulario", Formulario, "--saida", C.Saida};
+    };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CasoPerigoso,
@@ -222,6 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEOProprioNrwhost", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Programa; }), 2,
                       "a saída é o próprio executável do nrwhost"},
 
+        // Knowable before anything is written: a name no folder takes would fail only at the rename, at the end.
+        TCasoPerigoso{"SaidaComNomeLongoDemais", UmContrato,
+                      SaidaEm([](TCenario& C) { return C.Em(std::string(300, 'r') + ".txt"); }), 2,
+                      "o nome do arquivo tem 304 bytes, e a pasta aceita nomes de até 255."},
+
         // A stored query that is one statement with a note after it.
         TCasoPerigoso{"ConsultaComNotaDepoisDoPontoEVirgula",
                       "INSERT INTO ConsultaSQL SELECT 'Anotada', Texto || '; -- a de sempre' FROM ConsultaSQL"
@@ -285,15 +375,21 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"MemoriaQueFaltaAntesDeImprimir", UmContrato, Com({"--versao", "--plugin", NRW_MODULO_QUE_FALHA}),
                       2, "nrwhost: memória insuficiente."},
 
-        // A file at its size limit, as `ulimit -f` sets it: the write fails, the run says so.
-        TCasoPerigoso{"ArquivoNoLimiteDeTamanho",
-                      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)"
-                      " INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;",
-                      [](TCenario& C) {
-                          C.Ambiente.LimiteArquivo = 1000;
-                          return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Modelo};
-                      },
-                      1, "o arquivo chegou ao tamanho máximo permitido.\n"}),
+        // A file at its size limit, as `ulimit -f` sets it: the write fails, the run says so, the old file stays.
+        TCasoPerigoso{"ArquivoNoLimiteDeTamanho", SessentaContratos, NoLimite(), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        // Regular files, whatever folder they are in, are written beside and renamed: written in place, the old
+        // file would be cut short by the failure.
+        TCasoPerigoso{"ArquivoComumEmDevShmNoLimite", SessentaContratos, NoLimite(EmDevShm), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        TCasoPerigoso{"ArquivoComumPorProcSelfRootNoLimite", SessentaContratos,
+                      NoLimite([](TCenario& C) { return "/proc/self/root" + C.Saida; }), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        // A full disk, in each format: the old receipts survive it.
+        TCasoPerigoso{"DiscoCheioEmPdf", SessentaContratos, NoDiscoCheio("pdf"), 1, "não há espaço no disco. ", true},
+        TCasoPerigoso{"DiscoCheioEmHtml", SessentaContratos, NoDiscoCheio("html"), 1, "não há espaço no disco. ", true},
+        TCasoPerigoso{"DiscoCheioEmJsonl", SessentaContratos, NoDiscoCheio("jsonl"), 1, "não há espaço no disco. ",
+                      true}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // The sample database is nrwhost's own file: one that is no database any more (an output was once written over it)
