@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "host/FuncoesHost.h"
+#include "refhost/ArquivosPostgres.h"
 #include "refhost/Caminhos.h"
+#include "refhost/ConexaoPostgres.h"
 
 namespace {
 
@@ -43,9 +46,13 @@ std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string
             }
         }
     }
-    if (!Opcoes.Banco) {
-        Lidos.push_back({"o script do banco de exemplo", ScriptExemplo()});
+    if (Opcoes.Banco && EhConexaoPostgres(*Opcoes.Banco)) {
+        for (TArquivoLido& Arquivo : ArquivosDoPostgres(*Opcoes.Banco)) {
+            Lidos.push_back(std::move(Arquivo));
+        }
     }
+    // Read only when the sample database is built, but it ships with nrwhost: no run writes over it.
+    Lidos.push_back({"o script do banco de exemplo", ScriptExemplo()});
     Lidos.push_back({"o próprio modelo dos recibos", Opcoes.Modelo.value_or(ModeloPadrao())});
     Lidos.push_back({"o próprio formulário dos recibos", Opcoes.Formulario.value_or(FormularioPadrao())});
     Lidos.push_back({"o próprio módulo", Opcoes.Plugin.value_or(ModuloPadrao())});

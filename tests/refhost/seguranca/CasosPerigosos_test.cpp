@@ -187,6 +187,25 @@ std::function<std::vector<std::string>(TCenario&)> Com(std::vector<std::string> 
 
 const std::string OBanco = "a saída é o próprio banco de dados";
 
+// A server that is not there (its socket folder does not exist): the connection is refused at once, and the output
+// is still checked against the files libpq reads for it.
+std::string SemServidor(const TCenario& C) { return "postgresql:///folha?host=" + C.Em("sem-servidor"); }
+
+// A file a run reads, made with Texto and counted among the inputs whose bytes must not change; gives its path.
+std::string Entrada(TCenario& C, const std::string& Nome, const std::string& Texto)
+{
+    const std::string Caminho = C.Em(Nome);
+    fs::create_directories(fs::path(Caminho).parent_path());
+    EscreverArquivo(Caminho, Texto);
+    C.Entradas[Nome] = Caminho;
+    return Caminho;
+}
+
+const char* const LinhaDeSenha = "*:*:*:*:S3cr3tPw\n";
+
+const std::string ASenhas = "a saída é o arquivo de senhas do PostgreSQL";
+const std::string OServico = "a saída é o arquivo de serviços do PostgreSQL";
+
 const char* const SessentaContratos =
     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)"
     " INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
@@ -289,6 +308,83 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<std::string>{"--saida", C.Copia.Script};
                       },
                       2, "a saída é o script do banco de exemplo"},
+        TCasoPerigoso{"SaidaEOScriptDoExemploComOutroBanco", UmContrato,
+                      SaidaEm([](TCenario& C) { return C.Copia.Script; }), 2, "a saída é o script do banco de exemplo"},
+        TCasoPerigoso{"SaidaEOShmQueAindaNaoExiste", UmContrato, SaidaEm([](TCenario& C) { return C.Banco + "-shm"; }),
+                      2, "a saída é o arquivo -shm do banco de dados"},
+        // SQLite keeps its companion files beside the file a link leads to, not beside the link.
+        TCasoPerigoso{"SaidaEOWalDoBancoDadoPorLigacao", UmContrato,
+                      [](TCenario& C) {
+                          fs::create_directory(C.Em("ligacoes"));
+                          fs::create_symlink("../teste.db", C.Em("ligacoes/folha.db"));
+                          return std::vector<std::string>{"--banco", C.Em("ligacoes/folha.db"), "--modelo", C.Modelo,
+                                                          "--saida", C.Banco + "-wal"};
+                      },
+                      2, "a saída é o arquivo -wal do banco de dados"},
+
+        // The files libpq reads for a server are inputs too: the password file and the service files, wherever
+        // they are named from.
+        TCasoPerigoso{"SaidaEOArquivoDeSenhasDePGPASSFILE", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "senhas", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("PGPASSFILE=" + Senhas);
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{
+            "SaidaEOPassfileDaConexao", "",
+            [](TCenario& C) {
+                const std::string Senhas = Entrada(C, "senhas", LinhaDeSenha);
+                return std::vector<std::string>{"--banco", SemServidor(C) + "&passfile=" + Senhas, "--saida", Senhas};
+            },
+            2, ASenhas},
+        TCasoPerigoso{"SaidaEOPgpassDaPastaDoUsuario", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "casa/.pgpass", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{"SaidaEOPassfileDoServico", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "do-servico", LinhaDeSenha);
+                          Entrada(C, "servicos",
+                                  "# os bancos da folha\n[folha]\nhost = " + C.Em("sem-servidor") +
+                                      "\npassfile = " + Senhas + "\n");
+                          C.Ambiente.Variaveis.push_back("PGSERVICEFILE=" + C.Em("servicos"));
+                          return std::vector<std::string>{"--banco", "service=folha", "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDePGSERVICEFILE", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "servicos", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("PGSERVICEFILE=" + Servicos);
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDaPastaDoUsuario", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "casa/.pg_service.conf", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDoSistema", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "etc/pg_service.conf", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("PGSYSCONFDIR=" + C.Em("etc"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico + " do sistema"},
+        TCasoPerigoso{"SaidaEOCertificadoDoCliente", "",
+                      [](TCenario& C) {
+                          const std::string Certificado =
+                              Entrada(C, "casa/.postgresql/postgresql.crt", "certificado\n");
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Certificado};
+                      },
+                      2, "a saída é o certificado de cliente do PostgreSQL"},
+
         TCasoPerigoso{"SaidaEOModeloDado", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Modelo; }, {"--modelo", "@modelo"}), 2,
                       "a saída é o próprio modelo dos recibos"},
