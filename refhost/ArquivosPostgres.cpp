@@ -145,8 +145,8 @@ std::vector<TArquivoLido> ArquivosDoPostgres(const std::string& Conexao)
         }
     }
     const std::string PastaDoSistema = Variavel("PGSYSCONFDIR");
-    const std::string DoSistema = (PastaDoSistema.empty() ? std::string(NRW_PG_SYSCONFDIR) : PastaDoSistema) +
-                                  "/pg_service.conf";
+    const std::string DoSistema =
+        (PastaDoSistema.empty() ? std::string(NRW_PG_SYSCONFDIR) : PastaDoSistema) + "/pg_service.conf";
     for (const std::string& Arquivo : DoUsuario) {
         Lidos.push_back({"o arquivo de serviços do PostgreSQL", Arquivo});
     }
