@@ -164,4 +164,28 @@ TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
 
 INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"));
 
+// What one failed run kept is not the next one's to replace: each keeps its receipts under a name of its own.
+TEST(ArquivoNoLimite, UmaSegundaFalhaGuardaAoLadoDaPrimeira)
+{
+    const TPastaTemporaria Pasta;
+    EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
+    const std::string Saida = Pasta.Caminho("recibos.txt");
+    const std::vector<std::string> Argumentos = {
+        "--banco", CriarBanco(Pasta, MuitosContratos), "--modelo", Pasta.Caminho("minimo.modelo"), "--saida", Saida};
+    TAmbiente Ambiente;
+    Ambiente.LimiteArquivo = 1000;
+    ASSERT_EQ(ExecutarNrwhostEm(Ambiente, Argumentos).Saida, 1);
+    const std::string Primeiro = Pasta.Caminho("recibos.incompleto.txt");
+    EscreverArquivo(Primeiro, "o que a primeira guardou\n");
+
+    const TResultado Segunda = ExecutarNrwhostEm(Ambiente, Argumentos);
+
+    EXPECT_EQ(Segunda.Saida, 1) << Segunda.Stderr;
+    const std::string Segundo = Pasta.Caminho("recibos.incompleto-2.txt");
+    EXPECT_NE(Segunda.Stderr.find("estão em '" + Segundo + "'."), std::string::npos) << Segunda.Stderr;
+    EXPECT_EQ(LerArquivo(Primeiro), "o que a primeira guardou\n");
+    EXPECT_EQ(LerArquivo(Segundo).size(), 1000u);
+    EXPECT_FALSE(Existe(Saida));
+}
+
 }  // namespace
