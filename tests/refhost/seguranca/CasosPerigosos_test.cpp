@@ -2,6 +2,8 @@
 // and of an output file that was there before, taken before and after the run. Inputs never change; a refused run
 // (exit 2) leaves the old output and the folder exactly as they were; a run whose output could not be written whole
 // leaves the old output as it was and keeps what it wrote where its message says; no run leaves a temporary file.
+#include <dlfcn.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -400,6 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEABibliotecaDeExecucao", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Copia.Biblioteca; }), 2,
                       "a saída é a biblioteca de execução do módulo"},
+        // A copy of the SQLite library, loaded from the copy's folder in place of the system's.
+        TCasoPerigoso{"SaidaEUmaBibliotecaCarregada", UmContrato, SaidaEm([](TCenario& C) {
+                          Dl_info Info{};
+                          EXPECT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &Info), 0);
+                          const std::string Copia =
+                              fs::path(C.Copia.Biblioteca).parent_path() / fs::path(Info.dli_fname).filename();
+                          fs::copy_file(Info.dli_fname, Copia);
+                          C.Entradas["biblioteca do SQLite"] = Copia;
+                          return Copia;
+                      }),
+                      2, "a saída é uma biblioteca que o nrwhost carrega"},
         TCasoPerigoso{"SaidaEOProprioNrwhost", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Programa; }), 2,
                       "a saída é o próprio executável do nrwhost"},
 

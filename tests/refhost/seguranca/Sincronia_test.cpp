@@ -46,7 +46,8 @@ TEST(Sincronia, OTemporarioVaiAoDiscoAntesDoRenomeEAPastaDepois)
                           "ASAN_OPTIONS=" + std::string(Opcoes != nullptr ? Opcoes : "") + ":verify_asan_link_order=0"};
 
     const TResultado Resultado = ExecutarNrwhostEm(
-        Ambiente, {"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;"), "--formato", "jsonl", "--saida", Saida});
+        Ambiente,
+        {"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;"), "--formato", "jsonl", "--saida", Saida});
 
     ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const std::vector<TChamada> Chamadas = LerRegistro(Registro);
@@ -60,9 +61,10 @@ TEST(Sincronia, OTemporarioVaiAoDiscoAntesDoRenomeEAPastaDepois)
     });
     EXPECT_NE(SincroniaDoTemporario, Renomeio) << LerArquivo(Registro);
     const std::string PastaReal = fs::canonical(Pasta.Caminho(".")).string();
-    EXPECT_NE(std::find_if(Renomeio, Chamadas.end(),
-                           [&](const TChamada& Chamada) { return Chamada.Funcao == "fsync" && Chamada.De == PastaReal; }),
-              Chamadas.end())
+    EXPECT_NE(
+        std::find_if(Renomeio, Chamadas.end(),
+                     [&](const TChamada& Chamada) { return Chamada.Funcao == "fsync" && Chamada.De == PastaReal; }),
+        Chamadas.end())
         << LerArquivo(Registro);
     EXPECT_EQ(LerArquivo(Saida).find("impressão anterior"), std::string::npos);
 }
