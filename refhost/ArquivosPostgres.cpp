@@ -147,6 +147,7 @@ std::vector<TArquivoLido> ArquivosDoPostgres(const std::string& Conexao)
     const std::string PastaDoSistema = Variavel("PGSYSCONFDIR");
     const std::string DoSistema =
         (PastaDoSistema.empty() ? std::string(NRW_PG_SYSCONFDIR) : PastaDoSistema) + "/pg_service.conf";
+    Lidos.reserve(DoUsuario.size() + 1 + ArquivosDoCliente.size() * Casas.size());
     for (const std::string& Arquivo : DoUsuario) {
         Lidos.push_back({"o arquivo de serviços do PostgreSQL", Arquivo});
     }

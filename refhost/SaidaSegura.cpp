@@ -303,20 +303,20 @@ TSaidaArquivo::~TSaidaArquivo()
 
 std::string TSaidaArquivo::GuardarIncompleto()
 {
-    const std::string Temporario = std::exchange(FTemporario, {});
+    const std::string Escrito = std::exchange(FTemporario, {});
     const std::string Antigo = "O arquivo '" + FCaminho + "' ficou como estava";
     struct stat Info {};
     if (fstat(FBloqueio, &Info) == 0 && Info.st_size == 0) {
-        static_cast<void>(unlink(Temporario.c_str()));
+        static_cast<void>(unlink(Escrito.c_str()));
         return FExistia ? Antigo + "." : "Nada chegou a ser escrito.";
     }
     // A name of its own, so that the next run to this output does not take it for a killed run's temporary.
     const std::string Pasta = PastaDe(FDestino);
     const std::size_t Maximo = NomeMaximo(Pasta);
-    std::string Guardado = Temporario;
+    std::string Guardado = Escrito;
     for (int Vez = 1; Vez <= TentativasIncompleto; ++Vez) {
         const std::string Candidato = Pasta + "/" + NomeIncompleto(NomeEm(FDestino), Vez, Maximo);
-        if (MoverSemSubstituir(Temporario, Candidato)) {
+        if (MoverSemSubstituir(Escrito, Candidato)) {
             Guardado = Candidato;
             break;
         }
@@ -324,8 +324,8 @@ std::string TSaidaArquivo::GuardarIncompleto()
             break;
         }
     }
-    const std::string Onde = Guardado == Temporario ? "'" + Guardado + "' (até a próxima impressão nesse arquivo)"
-                                                    : "'" + Guardado + "'";
+    const std::string Onde = Guardado == Escrito ? "'" + Guardado + "' (até a próxima impressão nesse arquivo)"
+                                                 : "'" + Guardado + "'";
     return FExistia ? Antigo + "; os recibos escritos até a falha estão em " + Onde + "."
                     : "Os recibos escritos até a falha estão em " + Onde + ".";
 }
