@@ -126,12 +126,10 @@ std::vector<TArquivoLido> ArquivosDoPostgres(const std::string& Conexao)
     char* Erro = nullptr;
     const TOpcoesPG Dadas(PQconninfoParse(Conexao.c_str(), &Erro));
     PQfreemem(Erro);
-    if (!Dadas) {
-        return {};
-    }
     const TOpcoesPG Padroes(PQconndefaults());
-    // libpq's order: what the text says, then what the service's entry adds, then the environment.
-    const TValores DoTexto = Valores(Dadas.get());
+    // libpq's order: what the text says, then what the service's entry adds, then the environment. A text that does
+    // not parse reads nothing, but the user's own files are kept from the output all the same.
+    const TValores DoTexto = Dadas ? Valores(Dadas.get()) : TValores();
     const TValores DoAmbiente = Valores(Padroes.get());
     const std::vector<std::string> Casas = PastasDoUsuario();
 

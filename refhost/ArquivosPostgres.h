@@ -10,6 +10,6 @@
 
 // For the connection text Conexao (a URI or keyword=value pairs, as --banco gives it) and the environment, the files
 // libpq reads or may read, whether they exist or not: those the text names, those a named service's entry names,
-// those the PG... variables name, and libpq's defaults in the user's home folder and the system's. None when the text
-// does not parse, as the connection itself is then refused.
+// those the PG... variables name, and libpq's defaults in the user's home folder and the system's (those of the
+// environment alone when the text does not parse).
 std::vector<TArquivoLido> ArquivosDoPostgres(const std::string& Conexao);

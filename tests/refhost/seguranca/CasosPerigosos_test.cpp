@@ -347,6 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Senhas};
                       },
                       2, ASenhas},
+        TCasoPerigoso{"SaidaEOPgpassComConexaoQueNaoSeLe", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "casa/.pgpass", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", "host='sem-fim", "--saida", Senhas};
+                      },
+                      2, ASenhas},
         TCasoPerigoso{"SaidaEOPassfileDoServico", "",
                       [](TCenario& C) {
                           const std::string Senhas = Entrada(C, "do-servico", LinhaDeSenha);
