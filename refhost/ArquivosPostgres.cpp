@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace {
 
 using TValores = std::map<std::string, std::string>;
+
+// Larger than any service file a person writes.
+constexpr off_t TamanhoMaximoServicos = off_t{1024} * 1024;
 
 struct TLiberarOpcoes {
     void operator()(PQconninfoOption* Opcoes) const noexcept { PQconninfoFree(Opcoes); }
@@ -87,6 +91,11 @@ std::string SemEspacos(const std::string& Texto)
 // The settings of the entry [Servico] of a service file, read as libpq reads it; false when the file has none.
 bool LerServico(const std::string& Arquivo, const std::string& Servico, TValores& Dados)
 {
+    // A device or a pipe named there could be read forever; libpq reads such a file only line by line, up to a limit.
+    struct stat Info {};
+    if (stat(Arquivo.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size > TamanhoMaximoServicos) {
+        return false;
+    }
     std::ifstream Entrada(Arquivo);
     bool NaEntrada = false;
     bool Achada = false;
