@@ -81,6 +81,12 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
+// What became of the old output file and of the receipts, told after the failure that caused it.
+std::string ComOQueFicou(const std::optional<std::string>& Falha, const std::string& Conta)
+{
+    return Falha ? *Falha + " " + Conta : Conta;
+}
+
 int Executar(const TOpcoes& Opcoes)
 {
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
@@ -115,17 +121,12 @@ int Executar(const TOpcoes& Opcoes)
         Problemas.Tentar([&] {
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
+                ExigirSaidaGravavel(*Opcoes.Saida);
             } else {
                 ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
             }
             return true;
         });
-        if (Opcoes.Saida) {
-            Problemas.Tentar([&] {
-                ExigirSaidaGravavel(*Opcoes.Saida);
-                return true;
-            });
-        }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());
         }
@@ -208,8 +209,7 @@ int Executar(const TOpcoes& Opcoes)
         try {
             Arquivo->Concluir();
         } catch (const std::exception& Erro) {
-            // What became of the old file and of the receipts follows the failure that caused it.
-            Falha = Falha ? *Falha + " " + Erro.what() : std::string(Erro.what());
+            Falha = ComOQueFicou(Falha, Erro.what());
         }
     }
     // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.
