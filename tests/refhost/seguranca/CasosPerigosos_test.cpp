@@ -215,6 +215,10 @@ const char* const SessentaContratos =
 // The old output moved to a file of the test's own under /dev/shm, a regular file however special its folder.
 std::string EmDevShm(TCenario& C)
 {
+    if (!fs::is_directory("/dev/shm")) {
+        C.Pular = "esta máquina não tem /dev/shm";
+        return C.Saida;
+    }
     const std::string Arquivo = "/dev/shm/nrwhost-teste-" + std::to_string(getpid()) + "-saida.txt";
     EscreverArquivo(Arquivo, SaidaAntiga);
     C.Pasta.AoRemover([Arquivo] {
