@@ -1,12 +1,16 @@
 #include "refhost/ArquivosLidos.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "host/FuncoesHost.h"
+#include "refhost/ArquivosPostgres.h"
 #include "refhost/Caminhos.h"
+#include "refhost/ConexaoPostgres.h"
 
 namespace {
 
@@ -19,6 +23,23 @@ std::string BibliotecaDeExecucao()
         return {};
     }
     return Info.dli_fname;
+}
+
+// Every shared library the process has loaded (the database engines', the drawing's, the C library's): replaced by
+// receipts, it would break the next run of every program that uses it. The vDSO and the like have no path.
+std::vector<std::string> BibliotecasCarregadas()
+{
+    std::vector<std::string> Caminhos;
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, std::size_t, void* Dados) {
+            const std::string Nome = Info->dlpi_name != nullptr ? Info->dlpi_name : "";
+            if (Nome.find('/') != std::string::npos) {
+                static_cast<std::vector<std::string>*>(Dados)->push_back(Nome);
+            }
+            return 0;
+        },
+        &Caminhos);
+    return Caminhos;
 }
 
 // SQLite names its journal after the database file's real path, links followed.
@@ -43,9 +64,13 @@ std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string
             }
         }
     }
-    if (!Opcoes.Banco) {
-        Lidos.push_back({"o script do banco de exemplo", ScriptExemplo()});
+    if (Opcoes.Banco && EhConexaoPostgres(*Opcoes.Banco)) {
+        for (TArquivoLido& Arquivo : ArquivosDoPostgres(*Opcoes.Banco)) {
+            Lidos.push_back(std::move(Arquivo));
+        }
     }
+    // Read only when the sample database is built, but it ships with nrwhost: no run writes over it.
+    Lidos.push_back({"o script do banco de exemplo", ScriptExemplo()});
     Lidos.push_back({"o próprio modelo dos recibos", Opcoes.Modelo.value_or(ModeloPadrao())});
     Lidos.push_back({"o próprio formulário dos recibos", Opcoes.Formulario.value_or(FormularioPadrao())});
     Lidos.push_back({"o próprio módulo", Opcoes.Plugin.value_or(ModuloPadrao())});
@@ -53,5 +78,8 @@ std::vector<TArquivoLido> ArquivosLidos(const TOpcoes& Opcoes, const std::string
         Lidos.push_back({"a biblioteca de execução do módulo", Biblioteca});
     }
     Lidos.push_back({"o próprio executável do nrwhost", CaminhoReal("/proc/self/exe")});
+    for (const std::string& Biblioteca : BibliotecasCarregadas()) {
+        Lidos.push_back({"uma biblioteca que o nrwhost carrega", Biblioteca});
+    }
     return Lidos;
 }

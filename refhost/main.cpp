@@ -95,6 +95,12 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
+// What became of the old output file and of the receipts, told after the failure that caused it.
+std::string ComOQueFicou(const std::optional<std::string>& Falha, const std::string& Conta)
+{
+    return Falha ? *Falha + " " + Conta : Conta;
+}
+
 // The files the run reads, loaded; each absent when it could not be (its problem is told) or was not looked at.
 struct TEntradas {
     std::unique_ptr<TBanco> Banco;
@@ -166,6 +172,7 @@ int Executar(const TLinhaComando& Comando)
             }
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
+                ExigirSaidaGravavel(*Opcoes.Saida);
             } else {
                 ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
             }
@@ -265,7 +272,7 @@ int Executar(const TLinhaComando& Comando)
         try {
             Arquivo->Concluir();
         } catch (const std::exception& Erro) {
-            Falha = Falha.value_or(Erro.what());
+            Falha = ComOQueFicou(Falha, Erro.what());
         }
     }
     // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.

@@ -5,6 +5,7 @@
 # Everything but main(), so the tests can reach the pieces.
 add_library(refhost_execucao STATIC
   ArquivosLidos.cpp
+  ArquivosPostgres.cpp
   BancoExemplo.cpp
   BarraProgresso.cpp
   Caminhos.cpp
@@ -19,6 +20,19 @@ add_library(refhost_execucao STATIC
   VerificacaoPrevia.cpp
 )
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
+# The folder libpq reads the system's service file from when PGSYSCONFDIR is not set: built into libpq, so asked of
+# pg_config; Debian's when there is none to ask.
+find_program(NRW_PG_CONFIG pg_config)
+set(NRW_PG_SYSCONFDIR /etc/postgresql-common)
+if(NRW_PG_CONFIG)
+  execute_process(COMMAND ${NRW_PG_CONFIG} --sysconfdir OUTPUT_VARIABLE NRW_PG_SAIDA OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE NRW_PG_RESULTADO)
+  if(NRW_PG_RESULTADO EQUAL 0 AND NRW_PG_SAIDA)
+    set(NRW_PG_SYSCONFDIR ${NRW_PG_SAIDA})
+  endif()
+endif()
+set_source_files_properties(ArquivosPostgres.cpp PROPERTIES
+  COMPILE_DEFINITIONS "NRW_PG_SYSCONFDIR=\"${NRW_PG_SYSCONFDIR}\"")
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
 # lead from bin/ to them; in the build folder, plugin/ and exemplo/ sit beside it.
 include(GNUInstallDirs)

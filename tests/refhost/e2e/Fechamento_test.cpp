@@ -1,6 +1,8 @@
 // How a finished run tells the user what happened: a selection without rows says so in every format, the trace
 // closes with its counts, warnings are listed once per text with the contracts they concern, a parameter nobody
 // reads is pointed out, and text from the database never drives the terminal.
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -46,9 +48,15 @@ TEST_P(SelecaoVazia, DizQueNaoHaReciboNoStderrENaSaidaESai0)
             << Resultado.Stdout;
         EXPECT_EQ(Resultado.Stdout.find("<section"), std::string::npos);
     } else if (Formato == "pdf") {
-        // A whole document rather than an empty output.
+        // A whole document rather than an empty output, whose page says why it holds no receipt.
         EXPECT_EQ(Resultado.Stdout.rfind("%PDF-", 0), 0u);
         EXPECT_NE(Resultado.Stdout.find("%%EOF"), std::string::npos);
+        EscreverArquivo(Pasta.Caminho("vazio.pdf"), Resultado.Stdout);
+        const std::string Comando = "pdftotext " + Pasta.Caminho("vazio.pdf") + " " + Pasta.Caminho("vazio.txt");
+        ASSERT_EQ(std::system(Comando.c_str()), 0) << Comando;
+        std::string Texto = LerArquivo(Pasta.Caminho("vazio.txt"));
+        std::replace(Texto.begin(), Texto.end(), '\n', ' ');  // the notice wraps at the page's width
+        EXPECT_NE(Texto.find(SemRecibos), std::string::npos) << Texto;
     } else if (Formato == "jsonl") {
         EXPECT_EQ(Linhas(Resultado.Stdout),
                   (std::vector<std::string>{R"({"evento":"mensagem","tipo":0,"texto":")" + SemRecibos + R"("})",

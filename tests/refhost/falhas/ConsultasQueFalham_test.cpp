@@ -142,4 +142,24 @@ TEST_P(FalhaNoMeio, OArquivoDeTextoGuardaOPrimeiroReciboEDizQueFalhou)
 INSTANTIATE_TEST_SUITE_P(Falhas, FalhaNoMeio, ::testing::ValuesIn(CasosFalhaNoMeio),
                          [](const auto& Caso) { return std::string(Caso.param.Nome); });
 
+// A failure whose reason quotes the data: the second contract's leave starts on a "date" that clears the screen.
+// On a terminal the erro: line would run it; it is shown escaped, as every message from the data is.
+TEST(FalhaNoMeio, ControlesDosDadosNaMensagemDeErroSaemEscapados)
+{
+    const TPastaTemporaria Pasta;
+    EscreverArquivo(Pasta.Caminho("minimo.modelo"), "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}\n");
+    const std::string Banco = CriarBanco(Pasta, R"(
+        INSERT INTO Linha (CodigoFuncContr, CodigoEstrut) VALUES (10, ''), (11, '05.15.01.01');
+        INSERT INTO LicencaMaternidade VALUES (1, 11, 'x' || char(27) || '[2J' || char(7), NULL);
+    )");
+
+    const TResultado Resultado = ExecutarNrwhost({"--banco", Banco, "--modelo", Pasta.Caminho("minimo.modelo")});
+
+    EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stdout.rfind("Recibo do contrato 10\n", 0), 0u) << Resultado.Stdout;
+    EXPECT_NE(Resultado.Stderr.find("erro: O valor 'x\\x1B[2J\\x07' do campo 'DataInicio'"), std::string::npos)
+        << Resultado.Stderr;
+    EXPECT_EQ(Resultado.Stderr.find_first_of("\x1B\x07"), std::string::npos) << Resultado.Stderr;
+}
+
 }  // namespace

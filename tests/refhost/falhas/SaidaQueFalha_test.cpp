@@ -1,6 +1,6 @@
 // An output that stops taking what is written (a full disk, a file at its size limit): the run stops at the first
-// write that fails, with exit 1 and a message naming the output and the reason, and whatever reached the file
-// before stays in it.
+// write that fails, with exit 1 and a message naming the output and the reason, and whatever was written before is
+// kept: in the device itself, or beside the file that it was to replace, under a name the message gives.
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -151,12 +151,41 @@ TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
     Ambiente.LimiteArquivo = Limite;
     const TResultado Resultado = ExecutarNrwhostEm(Ambiente, ComSaida(Cortado));
 
+    // An output cut short takes no name a reader would trust: what fitted is kept under a name that says so.
+    const std::string Incompleto = Cortado + ".incompleto";
     EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stderr;
-    EXPECT_EQ(Resultado.Stderr,
-              "erro: Não foi possível escrever em '" + Cortado + "': o arquivo chegou ao tamanho máximo permitido.\n");
-    EXPECT_EQ(LerArquivo(Cortado), LerArquivo(Inteiro).substr(0, Limite));
+    EXPECT_EQ(Resultado.Stderr, "erro: Não foi possível escrever em '" + Cortado +
+                                    "': o arquivo chegou ao tamanho máximo permitido. Os recibos escritos até a falha "
+                                    "estão em '" +
+                                    Incompleto + "'.\n");
+    EXPECT_FALSE(Existe(Cortado));
+    EXPECT_EQ(LerArquivo(Incompleto), LerArquivo(Inteiro).substr(0, Limite));
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"));
+
+// What one failed run kept is not the next one's to replace: each keeps its receipts under a name of its own.
+TEST(ArquivoNoLimite, UmaSegundaFalhaGuardaAoLadoDaPrimeira)
+{
+    const TPastaTemporaria Pasta;
+    EscreverArquivo(Pasta.Caminho("minimo.modelo"), ModeloMinimo);
+    const std::string Saida = Pasta.Caminho("recibos.txt");
+    const std::vector<std::string> Argumentos = {
+        "--banco", CriarBanco(Pasta, MuitosContratos), "--modelo", Pasta.Caminho("minimo.modelo"), "--saida", Saida};
+    TAmbiente Ambiente;
+    Ambiente.LimiteArquivo = 1000;
+    ASSERT_EQ(ExecutarNrwhostEm(Ambiente, Argumentos).Saida, 1);
+    const std::string Primeiro = Pasta.Caminho("recibos.incompleto.txt");
+    EscreverArquivo(Primeiro, "o que a primeira guardou\n");
+
+    const TResultado Segunda = ExecutarNrwhostEm(Ambiente, Argumentos);
+
+    EXPECT_EQ(Segunda.Saida, 1) << Segunda.Stderr;
+    const std::string Segundo = Pasta.Caminho("recibos.incompleto-2.txt");
+    EXPECT_NE(Segunda.Stderr.find("estão em '" + Segundo + "'."), std::string::npos) << Segunda.Stderr;
+    EXPECT_EQ(LerArquivo(Primeiro), "o que a primeira guardou\n");
+    EXPECT_EQ(LerArquivo(Segundo).size(), 1000u);
+    EXPECT_FALSE(Existe(Saida));
+}
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The dangerous cases, one row each: the command, the message, the exit status, and the checksums of every input
 // and of an output file that was there before, taken before and after the run. Inputs never change; a refused run
-// (exit 2) leaves the old output and the folder exactly as they were; no run leaves a temporary file behind.
+// (exit 2) leaves the old output and the folder exactly as they were; a run whose output could not be written whole
+// leaves the old output as it was and keeps what it wrote where its message says; no run leaves a temporary file.
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +37,7 @@ struct TCenario {
     std::string Saida;
     TAmbiente Ambiente;
     bool SemSaida = false;  // the run writes to standard output: no --saida is added
+    std::string Pular;      // why the row cannot be run on this machine; empty, it is run
     // The files whose bytes must not change, by the part they play.
     std::map<std::string, std::string> Entradas;
 
@@ -51,7 +59,22 @@ struct TCasoPerigoso {
     std::function<std::vector<std::string>(TCenario&)> Argumentos;
     int Saida;
     std::string Mensagem;  // a part of stderr
+    // The run could not write its output whole: the old output stays, and the receipts written are in the file
+    // the message names ("... estão em 'ARQ'.").
+    bool Incompleta = false;
 };
+
+// The file a message says the receipts written before a failure were kept in; empty when it names none.
+std::string ArquivoIncompleto(const std::string& Stderr)
+{
+    const std::string Antes = "estão em '";
+    const auto Inicio = Stderr.find(Antes);
+    if (Inicio == std::string::npos) {
+        return {};
+    }
+    const auto Fim = Stderr.find("'.", Inicio + Antes.size());
+    return Fim == std::string::npos ? std::string() : Stderr.substr(Inicio + Antes.size(), Fim - Inicio - Antes.size());
+}
 
 void PrintTo(const TCasoPerigoso& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
 
@@ -70,8 +93,8 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
 {
     const TCasoPerigoso& Caso = GetParam();
     const TPastaTemporaria Pasta;
-    TCenario Cenario{Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {}, false,
-                     {}};
+    TCenario Cenario{
+        Pasta, TCopiaNrwhost(Pasta), "", Pasta.Caminho("m.modelo"), Pasta.Caminho("saida.txt"), {}, false, {}, {}};
     Cenario.Ambiente = Cenario.Copia.Ambiente();
     Cenario.Banco = CriarBanco(Pasta, Caso.Sql);
     EscreverArquivo(Cenario.Modelo, ModeloMinimo);
@@ -85,6 +108,9 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
                         {"modelo padrão", Cenario.Copia.ModeloPadrao},
                         {"formulário padrão", Cenario.Copia.FormularioPadrao}};
     std::vector<std::string> Argumentos = Caso.Argumentos(Cenario);
+    if (!Cenario.Pular.empty()) {
+        GTEST_SKIP() << Cenario.Pular;
+    }
     const auto Tem = [&](const char* Opcao) {
         return std::find(Argumentos.begin(), Argumentos.end(), Opcao) != Argumentos.end();
     };
@@ -110,6 +136,16 @@ TEST_P(CasoPerigoso, NenhumaEntradaMudaEARecusaNaoTocaNaSaida)
         EXPECT_EQ(Soma(Cenario.Saida), SaidaAntes);
         EXPECT_EQ(PastaDepois, PastaAntes);
         EXPECT_EQ(Resultado.Stdout, "");
+    } else if (Caso.Incompleta) {
+        EXPECT_EQ(Soma(Cenario.Saida), SaidaAntes);
+        EXPECT_NE(Resultado.Stderr.find("O arquivo '" + Cenario.Saida + "' ficou como estava"), std::string::npos)
+            << Resultado.Stderr;
+        const std::string Guardado = ArquivoIncompleto(Resultado.Stderr);
+        ASSERT_FALSE(Guardado.empty()) << Resultado.Stderr;
+        EXPECT_EQ(fs::path(Guardado).parent_path(), fs::path(Cenario.Saida).parent_path());
+        EXPECT_GT(LerArquivo(Guardado).size(), 0u) << Guardado;
+        std::error_code Erro;
+        fs::remove(Guardado, Erro);  // it may lie outside the test's folder
     } else {
         // The run wrote: its receipts, or what it got to with its closing note, replaced the old file whole.
         EXPECT_NE(Soma(Cenario.Saida), SaidaAntes);
@@ -152,6 +188,80 @@ std::function<std::vector<std::string>(TCenario&)> Com(std::vector<std::string> 
 }
 
 const std::string OBanco = "a saída é o próprio banco de dados";
+
+// A server that is not there (its socket folder does not exist): the connection is refused at once, and the output
+// is still checked against the files libpq reads for it.
+std::string SemServidor(const TCenario& C) { return "postgresql:///folha?host=" + C.Em("sem-servidor"); }
+
+// A file a run reads, made with Texto and counted among the inputs whose bytes must not change; gives its path.
+std::string Entrada(TCenario& C, const std::string& Nome, const std::string& Texto)
+{
+    const std::string Caminho = C.Em(Nome);
+    fs::create_directories(fs::path(Caminho).parent_path());
+    EscreverArquivo(Caminho, Texto);
+    C.Entradas[Nome] = Caminho;
+    return Caminho;
+}
+
+const char* const LinhaDeSenha = "*:*:*:*:S3cr3tPw\n";
+
+const std::string ASenhas = "a saída é o arquivo de senhas do PostgreSQL";
+const std::string OServico = "a saída é o arquivo de serviços do PostgreSQL";
+
+const char* const SessentaContratos =
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)"
+    " INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
+
+// The old output moved to a file of the test's own under /dev/shm, a regular file however special its folder.
+std::string EmDevShm(TCenario& C)
+{
+    if (!fs::is_directory("/dev/shm")) {
+        C.Pular = "esta máquina não tem /dev/shm";
+        return C.Saida;
+    }
+    const std::string Arquivo = "/dev/shm/nrwhost-teste-" + std::to_string(getpid()) + "-saida.txt";
+    EscreverArquivo(Arquivo, SaidaAntiga);
+    C.Pasta.AoRemover([Arquivo] {
+        std::error_code Erro;
+        fs::remove(Arquivo, Erro);
+    });
+    return Arquivo;
+}
+
+// The test database and template, with the output that Caminho gives (the old output, when none) capped at 1000
+// bytes as `ulimit -f` caps it.
+std::function<std::vector<std::string>(TCenario&)> NoLimite(std::function<std::string(TCenario&)> Caminho = {})
+{
+    return [Caminho = std::move(Caminho)](TCenario& C) {
+        C.Ambiente.LimiteArquivo = 1000;
+        if (Caminho) {
+            C.Saida = Caminho(C);
+        }
+        return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Modelo, "--saida", C.Saida};
+    };
+}
+
+// The old output on a small file system of its own that the run fills: 64 KB, 8 of them left free.
+std::function<std::vector<std::string>(TCenario&)> NoDiscoCheio(const char* Formato)
+{
+    return [Formato](TCenario& C) {
+        const std::string Disco = C.Em("disco");
+        fs::create_directory(Disco);
+        if (mount("tmpfs", Disco.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+            C.Pular = "sem permissão para montar um tmpfs: " + std::string(std::strerror(errno));
+            return std::vector<std::string>{};
+        }
+        C.Pasta.AoRemover([Disco] { static_cast<void>(umount2(Disco.c_str(), MNT_DETACH)); });
+        C.Saida = Disco + "/recibos." + Formato;
+        EscreverArquivo(C.Saida, SaidaAntiga);
+        EscreverArquivo(Disco + "/enchimento", std::string(52 * 1024, 'x'));
+        const std::string Formulario = C.Em("m.formulario");
+        EscreverArquivo(Formulario, "[secao 12]\ncaixa 10 10 190 10 | 01 | Contrato {c:CodigoFuncContr} | {p:C0}\n");
+        C.Entradas["formulário"] = Formulario;
+        return std::vector<std::string>{"--banco", C.Banco,        "--modelo", C.Modelo,  "--formato",
+                                        Formato,   "--formulario", Formulario, "--saida", C.Saida};
+    };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CasoPerigoso,
@@ -204,6 +314,90 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<std::string>{"--saida", C.Copia.Script};
                       },
                       2, "a saída é o script do banco de exemplo"},
+        TCasoPerigoso{"SaidaEOScriptDoExemploComOutroBanco", UmContrato,
+                      SaidaEm([](TCenario& C) { return C.Copia.Script; }), 2, "a saída é o script do banco de exemplo"},
+        TCasoPerigoso{"SaidaEOShmQueAindaNaoExiste", UmContrato, SaidaEm([](TCenario& C) { return C.Banco + "-shm"; }),
+                      2, "a saída é o arquivo -shm do banco de dados"},
+        // SQLite keeps its companion files beside the file a link leads to, not beside the link.
+        TCasoPerigoso{"SaidaEOWalDoBancoDadoPorLigacao", UmContrato,
+                      [](TCenario& C) {
+                          fs::create_directory(C.Em("ligacoes"));
+                          fs::create_symlink("../teste.db", C.Em("ligacoes/folha.db"));
+                          return std::vector<std::string>{"--banco", C.Em("ligacoes/folha.db"), "--modelo", C.Modelo,
+                                                          "--saida", C.Banco + "-wal"};
+                      },
+                      2, "a saída é o arquivo -wal do banco de dados"},
+
+        // The files libpq reads for a server are inputs too: the password file and the service files, wherever
+        // they are named from.
+        TCasoPerigoso{"SaidaEOArquivoDeSenhasDePGPASSFILE", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "senhas", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("PGPASSFILE=" + Senhas);
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{
+            "SaidaEOPassfileDaConexao", "",
+            [](TCenario& C) {
+                const std::string Senhas = Entrada(C, "senhas", LinhaDeSenha);
+                return std::vector<std::string>{"--banco", SemServidor(C) + "&passfile=" + Senhas, "--saida", Senhas};
+            },
+            2, ASenhas},
+        TCasoPerigoso{"SaidaEOPgpassDaPastaDoUsuario", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "casa/.pgpass", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{"SaidaEOPgpassComConexaoQueNaoSeLe", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "casa/.pgpass", LinhaDeSenha);
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", "host='sem-fim", "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{"SaidaEOPassfileDoServico", "",
+                      [](TCenario& C) {
+                          const std::string Senhas = Entrada(C, "do-servico", LinhaDeSenha);
+                          Entrada(C, "servicos",
+                                  "# os bancos da folha\n[folha]\nhost = " + C.Em("sem-servidor") +
+                                      "\npassfile = " + Senhas + "\n");
+                          C.Ambiente.Variaveis.push_back("PGSERVICEFILE=" + C.Em("servicos"));
+                          return std::vector<std::string>{"--banco", "service=folha", "--saida", Senhas};
+                      },
+                      2, ASenhas},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDePGSERVICEFILE", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "servicos", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("PGSERVICEFILE=" + Servicos);
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDaPastaDoUsuario", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "casa/.pg_service.conf", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico},
+        TCasoPerigoso{"SaidaEOArquivoDeServicosDoSistema", "",
+                      [](TCenario& C) {
+                          const std::string Servicos = Entrada(C, "etc/pg_service.conf", "[folha]\ndbname=folha\n");
+                          C.Ambiente.Variaveis.push_back("PGSYSCONFDIR=" + C.Em("etc"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Servicos};
+                      },
+                      2, OServico + " do sistema"},
+        TCasoPerigoso{"SaidaEOCertificadoDoCliente", "",
+                      [](TCenario& C) {
+                          const std::string Certificado =
+                              Entrada(C, "casa/.postgresql/postgresql.crt", "certificado\n");
+                          C.Ambiente.Variaveis.push_back("HOME=" + C.Em("casa"));
+                          return std::vector<std::string>{"--banco", SemServidor(C), "--saida", Certificado};
+                      },
+                      2, "a saída é o certificado de cliente do PostgreSQL"},
+
         TCasoPerigoso{"SaidaEOModeloDado", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Modelo; }, {"--modelo", "@modelo"}), 2,
                       "a saída é o próprio modelo dos recibos"},
@@ -219,8 +413,24 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"SaidaEABibliotecaDeExecucao", UmContrato,
                       SaidaEm([](TCenario& C) { return C.Copia.Biblioteca; }), 2,
                       "a saída é a biblioteca de execução do módulo"},
+        // A copy of the SQLite library, loaded from the copy's folder in place of the system's.
+        TCasoPerigoso{"SaidaEUmaBibliotecaCarregada", UmContrato, SaidaEm([](TCenario& C) {
+                          Dl_info Info{};
+                          EXPECT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &Info), 0);
+                          const std::string Copia =
+                              fs::path(C.Copia.Biblioteca).parent_path() / fs::path(Info.dli_fname).filename();
+                          fs::copy_file(Info.dli_fname, Copia);
+                          C.Entradas["biblioteca do SQLite"] = Copia;
+                          return Copia;
+                      }),
+                      2, "a saída é uma biblioteca que o nrwhost carrega"},
         TCasoPerigoso{"SaidaEOProprioNrwhost", UmContrato, SaidaEm([](TCenario& C) { return C.Copia.Programa; }), 2,
                       "a saída é o próprio executável do nrwhost"},
+
+        // Knowable before anything is written: a name no folder takes would fail only at the rename, at the end.
+        TCasoPerigoso{"SaidaComNomeLongoDemais", UmContrato,
+                      SaidaEm([](TCenario& C) { return C.Em(std::string(300, 'r') + ".txt"); }), 2,
+                      "o nome do arquivo tem 304 bytes, e a pasta aceita nomes de até 255."},
 
         // A stored query that is one statement with a note after it.
         TCasoPerigoso{"ConsultaComNotaDepoisDoPontoEVirgula",
@@ -327,15 +537,21 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoPerigoso{"MemoriaQueFaltaAntesDeImprimir", UmContrato, Com({"--versao", "--plugin", NRW_MODULO_QUE_FALHA}),
                       2, "nrwhost: memória insuficiente."},
 
-        // A file at its size limit, as `ulimit -f` sets it: the write fails, the run says so.
-        TCasoPerigoso{"ArquivoNoLimiteDeTamanho",
-                      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 60)"
-                      " INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;",
-                      [](TCenario& C) {
-                          C.Ambiente.LimiteArquivo = 1000;
-                          return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Modelo};
-                      },
-                      1, "o arquivo chegou ao tamanho máximo permitido.\n"}),
+        // A file at its size limit, as `ulimit -f` sets it: the write fails, the run says so, the old file stays.
+        TCasoPerigoso{"ArquivoNoLimiteDeTamanho", SessentaContratos, NoLimite(), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        // Regular files, whatever folder they are in, are written beside and renamed: written in place, the old
+        // file would be cut short by the failure.
+        TCasoPerigoso{"ArquivoComumEmDevShmNoLimite", SessentaContratos, NoLimite(EmDevShm), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        TCasoPerigoso{"ArquivoComumPorProcSelfRootNoLimite", SessentaContratos,
+                      NoLimite([](TCenario& C) { return "/proc/self/root" + C.Saida; }), 1,
+                      "o arquivo chegou ao tamanho máximo permitido. O arquivo '", true},
+        // A full disk, in each format: the old receipts survive it.
+        TCasoPerigoso{"DiscoCheioEmPdf", SessentaContratos, NoDiscoCheio("pdf"), 1, "não há espaço no disco. ", true},
+        TCasoPerigoso{"DiscoCheioEmHtml", SessentaContratos, NoDiscoCheio("html"), 1, "não há espaço no disco. ", true},
+        TCasoPerigoso{"DiscoCheioEmJsonl", SessentaContratos, NoDiscoCheio("jsonl"), 1, "não há espaço no disco. ",
+                      true}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // The sample database is nrwhost's own file: one that is no database any more (an output was once written over it)

@@ -103,6 +103,55 @@ TEST(SaidaSubstituida, PermissoesDoArquivoAntigoELigacaoParaEleSaoMantidas)
     EXPECT_TRUE(Temporarios(Pasta).empty());
 }
 
+// ultimos.jsonl -> atual.jsonl -> recibos.jsonl: both links stay links, and the file at the end takes the receipts.
+TEST(SaidaSubstituida, UmaCadeiaDeLigacoesLevaAoArquivoDoFim)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Alvo = Pasta.Caminho("recibos.jsonl");
+    EscreverArquivo(Alvo, SaidaAntiga);
+    fs::create_directory(Pasta.Caminho("links"));
+    fs::create_symlink("../recibos.jsonl", Pasta.Caminho("links/atual.jsonl"));
+    fs::create_symlink("links/atual.jsonl", Pasta.Caminho("ultimos.jsonl"));
+
+    const TResultado Resultado = ExecutarNrwhost({"--banco", CriarBanco(Pasta, "INSERT INTO Linha DEFAULT VALUES;"),
+                                                  "--formato", "jsonl", "--saida", Pasta.Caminho("ultimos.jsonl")});
+
+    EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
+    EXPECT_TRUE(fs::is_symlink(Pasta.Caminho("ultimos.jsonl")));
+    EXPECT_TRUE(fs::is_symlink(Pasta.Caminho("links/atual.jsonl")));
+    EXPECT_EQ(Eventos(LerTrace(LerArquivo(Alvo)), "fim_pagina").size(), 1u);
+    EXPECT_TRUE(Temporarios(Pasta).empty());
+}
+
+// Stopped with SIGTERM, a run to a regular file still puts what it wrote, closed with the note that it was stopped,
+// in place of the old file, as the message tells the user it did.
+TEST(SaidaSubstituida, ExecucaoParadaPorSinalSubstituiOArquivoAntigoPeloQueEscreveu)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, MuitosContratos(100000));
+    const std::string Saida = Pasta.Caminho("recibos.jsonl");
+    EscreverArquivo(Saida, SaidaAntiga);
+    TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> Achados;
+    while ((Achados = Temporarios(Pasta)).empty() || fs::file_size(Pasta.Caminho(Achados.front())) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), Limite) << "nrwhost não começou a escrever";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    Execucao.Sinalizar(SIGTERM);
+    std::string Resto;
+    EXPECT_EQ(Execucao.Esperar(Resto), 128 + SIGTERM);
+
+    EXPECT_NE(Execucao.Stderr().find("interrompido por SIGTERM; os recibos já escritos foram mantidos."),
+              std::string::npos)
+        << Execucao.Stderr();
+    const std::vector<TEventoTrace> Trace = LerTrace(LerArquivo(Saida));
+    ASSERT_FALSE(Trace.empty());
+    EXPECT_EQ(Trace.back().Evento, "cancelado");
+    EXPECT_TRUE(Temporarios(Pasta).empty());
+}
+
 TEST(SaidaSubstituida, DispositivoEEscritoDiretamente)
 {
     const TPastaTemporaria Pasta;
