@@ -1,5 +1,6 @@
 #include "refhost/TextoVisivel.h"
 
+#include <array>
 #include <cstddef>
 
 namespace {
@@ -11,6 +12,60 @@ void AcrescentarByte(std::string& Destino, unsigned char Byte)
     Destino += "\\x";
     Destino += Hexa[Byte >> 4];
     Destino += Hexa[Byte & 0x0F];
+}
+
+void AcrescentarPonto(std::string& Destino, char32_t Ponto)
+{
+    Destino += "\\u";
+    for (int Deslocamento = 12; Deslocamento >= 0; Deslocamento -= 4) {
+        Destino += Hexa[(Ponto >> Deslocamento) & 0x0F];
+    }
+}
+
+// The code point of the valid sequence of Tamanho bytes at Texto[I].
+char32_t PontoEm(std::string_view Texto, std::size_t I, std::size_t Tamanho)
+{
+    constexpr std::array<unsigned char, 5> Primeiros = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t Ponto = static_cast<unsigned char>(Texto[I]) & Primeiros.at(Tamanho);
+    for (std::size_t J = 1; J < Tamanho; ++J) {
+        Ponto = (Ponto << 6) | (static_cast<unsigned char>(Texto[I + J]) & 0x3F);
+    }
+    return Ponto;
+}
+
+struct TFaixa {
+    char32_t Primeiro;
+    char32_t Ultimo;
+};
+
+// The bidirectional formatting characters: the Arabic letter mark, the left-to-right and right-to-left marks, the
+// embeddings and overrides with their pop, the isolates with theirs.
+constexpr std::array<TFaixa, 4> ControlesBidi = {{
+    {0x061C, 0x061C},
+    {0x200E, 0x200F},
+    {0x202A, 0x202E},
+    {0x2066, 0x2069},
+}};
+
+// Where the scripts written right to left are: Hebrew to the Arabic extensions, their presentation forms, and the
+// historic and Arabic mathematical blocks of the supplementary planes.
+constexpr std::array<TFaixa, 5> DireitaParaEsquerda = {{
+    {0x0590, 0x08FF},
+    {0xFB1D, 0xFDFF},
+    {0xFE70, 0xFEFE},
+    {0x10800, 0x10FFF},
+    {0x1E800, 0x1EFFF},
+}};
+
+template <std::size_t N>
+bool Em(const std::array<TFaixa, N>& Faixas, char32_t Ponto)
+{
+    for (const TFaixa& Faixa : Faixas) {
+        if (Ponto >= Faixa.Primeiro && Ponto <= Faixa.Ultimo) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,16 +122,41 @@ std::string EscaparControles(std::string_view Texto)
             ++I;
             continue;
         }
-        // U+0080 to U+009F are C2 80 to C2 9F: the C1 controls, which some terminals obey as well.
-        const auto C1 = static_cast<unsigned char>(Texto[I + 1]);
-        if (C == 0xC2 && C1 <= 0x9F) {
-            Resultado += "\\u00";
-            Resultado += Hexa[C1 >> 4];
-            Resultado += Hexa[C1 & 0x0F];
+        // U+0080 to U+009F are the C1 controls, which some terminals obey as well.
+        const char32_t Ponto = PontoEm(Texto, I, Tamanho);
+        if (Ponto <= 0x9F || Em(ControlesBidi, Ponto)) {
+            AcrescentarPonto(Resultado, Ponto);
         } else {
             Resultado.append(Texto.substr(I, Tamanho));
         }
         I += Tamanho;
+    }
+    return Resultado;
+}
+
+std::string IsolarDado(std::string_view Texto)
+{
+    std::string Resultado;
+    Resultado.reserve(Texto.size());
+    bool Invertido = false;
+    for (std::size_t I = 0; I < Texto.size();) {
+        const std::size_t Tamanho = static_cast<unsigned char>(Texto[I]) < 0x80 ? 1 : SequenciaUtf8(Texto, I);
+        if (Tamanho == 0) {
+            // Shown as U+FFFD later, which has no direction.
+            Resultado += Texto[I];
+            ++I;
+            continue;
+        }
+        const char32_t Ponto = PontoEm(Texto, I, Tamanho);
+        if (!Em(ControlesBidi, Ponto)) {
+            Invertido = Invertido || Em(DireitaParaEsquerda, Ponto);
+            Resultado.append(Texto.substr(I, Tamanho));
+        }
+        I += Tamanho;
+    }
+    if (Invertido) {
+        // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE: the value takes the direction of its first letter.
+        return "\u2068" + Resultado + "\u2069";
     }
     return Resultado;
 }

@@ -12,6 +12,7 @@
 
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
+#include "refhost/AjusteTexto.h"
 #include "refhost/ArquivosLidos.h"
 #include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
@@ -168,6 +169,12 @@ int Executar(const TOpcoes& Opcoes)
              AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal, *Modelo, *Formulario)) {
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor->Mensagem(tmAviso, Aviso);
+        }
+        if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
+            if (const std::optional<std::string> Aviso = AvisoDaFonte(*Formulario)) {
+                Resumo.Mensagem(tmAviso, *Aviso, std::nullopt);
+                Escritor->Mensagem(tmAviso, *Aviso);
+            }
         }
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
