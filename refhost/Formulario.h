@@ -63,7 +63,8 @@ public:
     // Reads and parses a description. A file that cannot be read, or a malformed description, raises Exception
     // naming the file and the line ("formulário 'x', linha 12: ...").
     static TFormulario Carregar(const std::string& Caminho);
-    // Parses a description held in memory; Nome stands for the file in messages.
+    // Parses a description held in memory; Nome stands for the file in messages. A text that starts with a UTF-8
+    // byte-order mark is refused, as a template is.
     static TFormulario DeTexto(const std::string& Texto, const std::string& Nome);
 
     const std::string& Nome() const { return FNome; }
@@ -78,7 +79,8 @@ public:
     std::vector<TModelo::TReferencia> Colunas() const;
     std::vector<TModelo::TReferencia> Parametros() const;
 
-    // The text's value with its markers filled (a column the data set lacks raises Exception naming the line).
+    // The text's value with its markers filled, each value isolated as IsolarDado gives it (a column the data set
+    // lacks raises Exception naming the line).
     std::string Preencher(const TCampoTexto& Campo, const TValoresParametros& Parametros, const TDataSet& DataSet,
                           const TVia& Via) const;
 
