@@ -56,14 +56,13 @@ std::size_t SequenciaValida(const std::string& Texto, std::size_t I)
     return Tamanho;
 }
 
-// The most characters two lines of Largura points can show at Tamanho: no character of a text is narrower than a
-// tenth of its size (a combining accent, which takes no room, rides on the letter before it). Sizes under a point
-// are counted as one, so that no text measured at the form's size reaches the layout's largest width.
-std::size_t CaracteresQueCabem(double Largura, double Tamanho)
+// The most characters two lines of Largura points can show at Tamanho, when none is narrower than MenorAvanco
+// (per point of the size). Sizes under a point are counted as one, so that no text measured at the form's size
+// reaches the layout's largest width.
+std::size_t CaracteresQueCabem(double Largura, double Tamanho, double MenorAvanco)
 {
-    constexpr double MenorLargura = 0.1;  // of the size
     constexpr double Linhas = 2;
-    return static_cast<std::size_t>(Linhas * std::max(Largura, 1.0) / (MenorLargura * std::max(Tamanho, 1.0))) + 1;
+    return static_cast<std::size_t>(Linhas * std::max(Largura, 1.0) / (MenorAvanco * std::max(Tamanho, 1.0))) + 1;
 }
 
 // A value isolated across the break of two lines: each line closes the isolates it leaves open and reopens those
@@ -140,7 +139,11 @@ std::string InicioVisivel(const std::string& Texto, std::size_t Maximo)
     std::string Inicio = TextoExibivel(Texto.size() > Bytes ? Texto.substr(0, Bytes) : Texto);
     std::size_t Caracteres = 0;
     for (std::size_t I = 0; I < Inicio.size(); ++I) {
-        if ((static_cast<unsigned char>(Inicio[I]) & 0xC0) != 0x80 && ++Caracteres > Maximo) {
+        const auto C = static_cast<unsigned char>(Inicio[I]);
+        // A combining accent (U+0300 to U+036F, CC 80 to CD AF) rides on its letter and takes no room of its own.
+        const bool Acento = C == 0xCC ||
+                            (C == 0xCD && I + 1 < Inicio.size() && static_cast<unsigned char>(Inicio[I + 1]) < 0xB0);
+        if ((C & 0xC0) != 0x80 && !Acento && ++Caracteres > Maximo) {
             Inicio.resize(I);
             return Inicio + Reticencias;
         }
@@ -281,6 +284,25 @@ double TAjustador::AlturaPorPonto(bool Negrito)
     return Razao;
 }
 
+double TAjustador::MenorAvancoPorPonto(bool Negrito)
+{
+    double& Menor = FMenorAvanco.at(Negrito ? 1 : 0);
+    if (Menor == 0) {
+        // The narrowest letters, marks and spaces a name or an address holds.
+        constexpr std::array<const char*, 16> Estreitos = {"i", "l", "j", "I", "f", "t", "r", "!",
+                                                           "|", ".", ",", ":", ";", "'", " ", "ı"};
+        constexpr double Tamanho = 10;
+        Menor = 1;
+        for (const char* Estreito : Estreitos) {
+            const double Avanco = Medir(Estreito, Tamanho, Negrito) / Tamanho;
+            if (Avanco > 0) {
+                Menor = std::min(Menor, Avanco);
+            }
+        }
+    }
+    return Menor;
+}
+
 double TAjustador::Medir(const std::string& Texto, double Tamanho, bool Negrito, double* Altura)
 {
     PangoRectangle Logico{};
@@ -320,7 +342,8 @@ TTextoAjustado TAjustador::Ajustar(const std::string& Valor, const TFormulario::
 
     // Only what the place can show is laid out; the smallest size it may come to decides how much that is.
     const double MenorTamanho = std::min(FMinimo, Altura / AlturaPorPonto(Negrito));
-    const std::string Texto = InicioVisivel(Valor, CaracteresQueCabem(Largura, MenorTamanho));
+    const std::string Texto =
+        InicioVisivel(Valor, CaracteresQueCabem(Largura, MenorTamanho, MenorAvancoPorPonto(Negrito)));
 
     double AlturaLinha = 0;
     const double Natural = Medir(Texto, Campo.Tamanho, Negrito, &AlturaLinha);

@@ -18,8 +18,8 @@ constexpr double PontosPorMm = 72.0 / 25.4;
 // The text as it can be shown: invalid UTF-8 bytes become U+FFFD, control characters and the line and paragraph
 // separators a blank.
 std::string TextoExibivel(const std::string& Texto);
-// The same kept to its first Maximo characters: a longer text is cut there and ended with "…". It costs what it
-// keeps, however long Texto is.
+// The same kept to its first Maximo characters (a combining accent, which rides on its letter, not counted): a
+// longer text is cut there and ended with "…". It costs what it keeps, however long Texto is.
 std::string InicioVisivel(const std::string& Texto, std::size_t Maximo);
 
 struct TLinhaAjustada {
@@ -71,6 +71,9 @@ private:
     double Medir(const std::string& Texto, double Tamanho, bool Negrito, double* Altura = nullptr);
     // The height of a line of the type, per point of its size (regular and bold).
     double AlturaPorPonto(bool Negrito);
+    // The advance of the type's narrowest common character, per point of its size: what bounds the characters
+    // a place can show.
+    double MenorAvancoPorPonto(bool Negrito);
     void Fonte(double Tamanho, bool Negrito);
     std::string Cortar(const std::string& Texto, double Largura, double Tamanho, bool Negrito);
 
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<PangoLayout, TLiberar> FLayout;
     std::unique_ptr<PangoFontDescription, TLiberarFonte> FFonte;
     std::array<double, 2> FAlturaPorPonto{};
+    std::array<double, 2> FMenorAvanco{};
     double FTamanhoAtual = -1;
     bool FNegritoAtual = false;
     PangoWeight FPesoBase = PANGO_WEIGHT_NORMAL;  // the family's own weight, for texts not in bold

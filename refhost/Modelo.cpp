@@ -505,7 +505,7 @@ void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const T
         const std::size_t Inicio = Texto.size();
         AcrescentarValor(Texto, Valor, Pedaco);
         if (Isolar) {
-            Texto.replace(Inicio, std::string::npos, IsolarDado(std::string_view(Texto).substr(Inicio)));
+            IsolarDadoEm(Texto, Inicio);
         }
     }
 }

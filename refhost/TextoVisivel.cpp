@@ -1,5 +1,6 @@
 #include "refhost/TextoVisivel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -134,29 +135,44 @@ std::string EscaparControles(std::string_view Texto)
     return Resultado;
 }
 
-std::string IsolarDado(std::string_view Texto)
+void IsolarDadoEm(std::string& Texto, std::size_t Inicio)
 {
+    // Only these lead bytes start a bidirectional control or a right-to-left letter (U+0580..U+08FF, U+2000..,
+    // U+F000.., U+10000..): a value without them, as nearly every one is, is left as it is, uncopied.
+    const auto PodeTerDirecao = [](char Byte) {
+        const auto C = static_cast<unsigned char>(Byte);
+        return (C >= 0xD6 && C <= 0xE0) || C == 0xE2 || C == 0xEF || C == 0xF0;
+    };
+    if (std::none_of(Texto.begin() + static_cast<std::ptrdiff_t>(Inicio), Texto.end(), PodeTerDirecao)) {
+        return;
+    }
+    const std::string_view Valor = std::string_view(Texto).substr(Inicio);
     std::string Resultado;
-    Resultado.reserve(Texto.size());
+    Resultado.reserve(Valor.size());
     bool Invertido = false;
-    for (std::size_t I = 0; I < Texto.size();) {
-        const std::size_t Tamanho = static_cast<unsigned char>(Texto[I]) < 0x80 ? 1 : SequenciaUtf8(Texto, I);
+    for (std::size_t I = 0; I < Valor.size();) {
+        const std::size_t Tamanho = static_cast<unsigned char>(Valor[I]) < 0x80 ? 1 : SequenciaUtf8(Valor, I);
         if (Tamanho == 0) {
             // Shown as U+FFFD later, which has no direction.
-            Resultado += Texto[I];
+            Resultado += Valor[I];
             ++I;
             continue;
         }
-        const char32_t Ponto = PontoEm(Texto, I, Tamanho);
+        const char32_t Ponto = PontoEm(Valor, I, Tamanho);
         if (!Em(ControlesBidi, Ponto)) {
             Invertido = Invertido || Em(DireitaParaEsquerda, Ponto);
-            Resultado.append(Texto.substr(I, Tamanho));
+            Resultado.append(Valor.substr(I, Tamanho));
         }
         I += Tamanho;
     }
-    if (Invertido) {
-        // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE: the value takes the direction of its first letter.
-        return "\u2068" + Resultado + "\u2069";
-    }
+    Texto.resize(Inicio);
+    // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE: the value takes the direction of its first letter.
+    Texto += Invertido ? "\u2068" + Resultado + "\u2069" : Resultado;
+}
+
+std::string IsolarDado(std::string_view Texto)
+{
+    std::string Resultado(Texto);
+    IsolarDadoEm(Resultado, 0);
     return Resultado;
 }

@@ -16,6 +16,8 @@ std::string EscaparControles(std::string_view Texto);
 // in the order it is stored; and, when it holds right-to-left letters, isolated (U+2068 ... U+2069), so that it
 // cannot reorder the texts beside it. A value of left-to-right letters alone is kept as it is.
 std::string IsolarDado(std::string_view Texto);
+// The same done in place to the end of Texto from Inicio.
+void IsolarDadoEm(std::string& Texto, std::size_t Inicio);
 
 // The length of the valid UTF-8 sequence that starts at Texto[I], or 0 when none does (stray continuation bytes,
 // overlong forms, surrogates, values beyond U+10FFFF, truncated sequences).

@@ -159,8 +159,22 @@ INSTANTIATE_TEST_SUITE_P(Casos, TextoLongo,
                                            TCasoLongo{"MilhaoDePalavras", Repetido("Companhia ", 1000000), 143, 5.7},
                                            TCasoLongo{"QuatrocentosMilAcentos", Repetido("ç", 800000), 143, 5.7},
                                            TCasoLongo{"MilhaoNumaLinhaSo", Repetido("Companhia ", 1000000), 40, 2.6},
-                                           TCasoLongo{"MilhaoDeIes", std::string(1000000, 'i'), 190, 5.7}),
+                                           TCasoLongo{"MilhaoDeIes", std::string(1000000, 'i'), 190, 5.7},
+                                           TCasoLongo{"MilhaoDeAcentosCombinantes", Repetido("e\u0301", 1000000), 143,
+                                                      5.7}),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
+
+// Only what cannot be shown is cut: two lines of the narrowest letters, each with its combining accent, are shown
+// whole.
+TEST_F(AjusteTexto, DuasLinhasDeLetrasEstreitasNaoSaoCortadas)
+{
+    for (const std::string& Letra : {std::string("i"), std::string("i\u0301")}) {
+        const std::string Texto = Repetido(Letra, 150 * Letra.size());
+        const TTextoAjustado Ajustado = Ajustador.Ajustar(Texto, Lugar(40, 6));
+        ASSERT_EQ(Ajustado.Linhas.size(), 2u);
+        EXPECT_EQ(Ajustado.Linhas[0].Texto + Ajustado.Linhas[1].Texto, Texto);
+    }
+}
 
 // The style written after the family ("DejaVu Sans Bold Italic") is the type's, and the html page is told it.
 TEST(FonteDoFormulario, EstiloDoNomeVaiParaACss)
