@@ -17,6 +17,7 @@
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -212,11 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, NomeNoPdf,
                                            TCasoNome{"SeparadorDeLinhaNaoQuebra", "Ana\u2028Maria", "Ana Maria"}),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
-// What DejaVu Sans lacks is drawn from another installed type, not as an empty box; a style in the font's name is
-// the type's.
+// What DejaVu Sans lacks is drawn from another installed type, not as a box: pango draws a character no type has
+// as its code in a box of DejaVu Sans Mono, and no emoji comes to that. A style in the font's name is the type's.
 TEST(EscritorPdfTextos, FontesDoEmojiEDoEstilo)
 {
-    EXPECT_THAT(PdfComNome("Ana \U0001F600").Poppler("pdffonts"), HasSubstr("Symbola"));
+    EXPECT_THAT(PdfComNome("Ana \U0010FFFD").Poppler("pdffonts"), HasSubstr("DejaVuSansMono"));
+    EXPECT_THAT(PdfComNome("Ana \U0001F600 \U0001F9FE \U0001F980 \u2603").Poppler("pdffonts"),
+                Not(HasSubstr("DejaVuSansMono")));
     EXPECT_THAT(PdfComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + TextoFormulario).Poppler("pdffonts"),
                 HasSubstr("DejaVuSans-BoldOblique"));
 }
