@@ -5,12 +5,14 @@
 // The language, line by line (blank lines and lines starting with '#' are ignored):
 //   titulo TEXTO      the document's title (PDF metadata, the HTML page's title)
 //   autor TEXTO       the document's author, filled from the first receipt: e.g. autor {c:NomeEmpresa}
-//   fonte FAMÍLIA     the type family of every text (default DejaVu Sans)
+//   fonte FAMÍLIA     the type family of every text, its style may follow (DejaVu Sans Bold Italic); default
+//                     DejaVu Sans
 //   minimo N          the smallest size, in points, a text is shrunk to before it is wrapped (default 5)
 //   [secao N]         the elements below take their values when section N (8 to 13) prints, until the next
 //                     [secao N]; elements before the first one show literal text only
 //   caixa X Y L A | NN | TÍTULO | CONTEÚDO | ALINHAMENTO | TAMANHO
-//                     a bordered box at X, Y (from the page's top left corner) L wide and A high, all in mm; NN its
+//                     a bordered box at X, Y (from the page's top left corner) L wide and A high, all in mm and
+//                     written with a decimal point (nan, inf and numbers beyond the page are refused); NN its
 //                     field number (1 to 2 digits, printed as two; may be empty), TÍTULO the caption printed small
 //                     at its top with the number, CONTEÚDO what it shows below it
 //   texto X Y L A | CONTEÚDO | ALINHAMENTO | TAMANHO
