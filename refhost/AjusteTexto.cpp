@@ -69,8 +69,10 @@ std::size_t CaracteresQueCabem(double Largura, double Tamanho, double MenorAvanc
 // it continues, so that every line is laid out as the value is.
 void EquilibrarIsolamentos(std::vector<TLinhaAjustada>& Linhas)
 {
-    constexpr std::string_view Abre = "\u2068";
-    constexpr std::string_view Fecha = "\u2069";
+    // FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE, as bytes.
+    // NOLINTNEXTLINE(misc-misleading-bidirectional): what is looked for, not a text shown.
+    constexpr std::string_view Abre = "\xE2\x81\xA8";
+    constexpr std::string_view Fecha = "\xE2\x81\xA9";
     std::size_t Abertos = 0;
     for (TLinhaAjustada& Linha : Linhas) {
         std::string Texto;

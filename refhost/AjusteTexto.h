@@ -37,8 +37,8 @@ std::optional<std::string> AvisoDaFonte(const TFormulario& Formulario);
 
 class TAjustador {
 public:
-    // Fonte: the type family; Minimo: the size, in points, no text is shrunk below. Raises Exception when the
-    // type cannot be set up.
+    // Fonte: the type family, its style may follow; Minimo: the size, in points, no text is shrunk below. Raises
+    // Exception when the type cannot be set up.
     TAjustador(const std::string& Fonte, double Minimo);
     ~TAjustador();
     TAjustador(const TAjustador&) = delete;

@@ -61,13 +61,15 @@ constexpr std::array<TFaixa, 5> DireitaParaEsquerda = {{
 template <std::size_t N>
 bool Em(const std::array<TFaixa, N>& Faixas, char32_t Ponto)
 {
-    for (const TFaixa& Faixa : Faixas) {
-        if (Ponto >= Faixa.Primeiro && Ponto <= Faixa.Ultimo) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(Faixas.begin(), Faixas.end(),
+                       [Ponto](const TFaixa& Faixa) { return Ponto >= Faixa.Primeiro && Ponto <= Faixa.Ultimo; });
 }
+
+// FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE (U+2068, U+2069), written as bytes: the isolate a value
+// holding right-to-left letters is put in, taking the direction of its first letter.
+// NOLINTNEXTLINE(misc-misleading-bidirectional): opened on purpose, closed after the value it isolates.
+constexpr std::string_view AbreIsolamento = "\xE2\x81\xA8";
+constexpr std::string_view FechaIsolamento = "\xE2\x81\xA9";
 
 }  // namespace
 
@@ -166,8 +168,13 @@ void IsolarDadoEm(std::string& Texto, std::size_t Inicio)
         I += Tamanho;
     }
     Texto.resize(Inicio);
-    // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE: the value takes the direction of its first letter.
-    Texto += Invertido ? "\u2068" + Resultado + "\u2069" : Resultado;
+    if (Invertido) {
+        Texto += AbreIsolamento;
+        Texto += Resultado;
+        Texto += FechaIsolamento;
+    } else {
+        Texto += Resultado;
+    }
 }
 
 std::string IsolarDado(std::string_view Texto)

@@ -82,6 +82,18 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
     return Parametros;
 }
 
+// A form's type that is not installed, replaced by another, is a warning of the pdf and html runs.
+void AvisarFonte(const TOpcoes& Opcoes, const TFormulario& Formulario, TResumoImpressao& Resumo, TEscritor& Escritor)
+{
+    if (Opcoes.Formato != "pdf" && Opcoes.Formato != "html") {
+        return;
+    }
+    if (const std::optional<std::string> Aviso = AvisoDaFonte(Formulario)) {
+        Resumo.Mensagem(tmAviso, *Aviso, std::nullopt);
+        Escritor.Mensagem(tmAviso, *Aviso);
+    }
+}
+
 int Executar(const TOpcoes& Opcoes)
 {
     DefinirFormatoNumeros({Opcoes.Decimal, Opcoes.Milhar});
@@ -170,12 +182,7 @@ int Executar(const TOpcoes& Opcoes)
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor->Mensagem(tmAviso, Aviso);
         }
-        if (Opcoes.Formato == "pdf" || Opcoes.Formato == "html") {
-            if (const std::optional<std::string> Aviso = AvisoDaFonte(*Formulario)) {
-                Resumo.Mensagem(tmAviso, *Aviso, std::nullopt);
-                Escritor->Mensagem(tmAviso, *Aviso);
-            }
-        }
+        AvisarFonte(Opcoes, *Formulario, Resumo, *Escritor);
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
