@@ -97,11 +97,12 @@ TEscritorHtml::TEscritorHtml(const TFormulario& Formulario, std::ostream& Saida,
 void TEscritorHtml::AbrirPagina()
 {
     if (!FPaginaAberta) {
-        // The family was checked to hold no quote or markup when the form was read.
+        // The family was checked to hold no quote or markup when the form was read; its style comes from the
+        // name as the PDF reads it ("DejaVu Sans Bold Italic").
         FSaida << "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
                << EscaparHtml(TextoExibivel(FFormulario.Titulo())) << "</title>\n"
-               << Estilo << "<style>\nsection.folha { font-family: \"" << FFormulario.Fonte()
-               << "\", sans-serif; }\n</style>\n</head>\n<body>\n";
+               << Estilo << "<style>\nsection.folha { font-family: \"" << FAjustador.Familia() << "\", sans-serif;"
+               << FAjustador.EstiloCss() << " }\n</style>\n</head>\n<body>\n";
         FPaginaAberta = true;
     }
 }

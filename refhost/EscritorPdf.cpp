@@ -14,6 +14,8 @@ constexpr double LarguraA4 = TFormulario::LarguraPagina * PontosPorMm;
 constexpr double AlturaA4 = TFormulario::AlturaPagina * PontosPorMm;
 constexpr double Traco = 0.5;  // points
 constexpr double CinzaFaixa = 0.85;
+// A viewer shows the author in a line of its window: a company name that runs on is cut there.
+constexpr std::size_t MaximoAutor = 200;
 
 }  // namespace
 
@@ -120,7 +122,7 @@ void TEscritorPdf::Secao(int Indice, int, const TDataSet& DataSet, const TValore
     FPagina.Secao(Indice, DataSet, Parametros);
     if (!FAutorDefinido) {
         cairo_pdf_surface_set_metadata(FDocumento.get(), CAIRO_PDF_METADATA_AUTHOR,
-                                       TextoExibivel(FPagina.Autor()).c_str());
+                                       InicioVisivel(FPagina.Autor(), MaximoAutor).c_str());
         FAutorDefinido = true;
     }
 }

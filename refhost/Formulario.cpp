@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -66,7 +67,11 @@ double LerNumero(const std::string& Texto, const char* OQue, const TLeitor& Leit
     double Valor = 0;
     const char* Fim = Texto.data() + Texto.size();
     const auto [Onde, Erro] = std::from_chars(Texto.data(), Fim, Valor, std::chars_format::fixed);
-    if (Texto.empty() || Erro != std::errc() || Onde != Fim || Texto[0] == '-') {
+    if (Erro == std::errc::result_out_of_range && Onde == Fim && Texto[0] != '-') {
+        Leitor.Falhar(std::string(OQue) + " '" + Texto + "' está fora do intervalo dos números aceitos");
+    }
+    // "nan" and "inf" read as numbers too, and would slip past every comparison with the page.
+    if (Texto.empty() || Erro != std::errc() || Onde != Fim || Texto[0] == '-' || !std::isfinite(Valor)) {
         Leitor.Falhar(std::string(OQue) + " '" + Texto + "' não é um número (use o ponto nos decimais: 12.5)");
     }
     return Valor;
@@ -328,6 +333,11 @@ private:
 
 TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& Nome)
 {
+    // Taken as text, the mark would glue itself to the first line and make it something else.
+    if (Texto.rfind("\xEF\xBB\xBF", 0) == 0) {
+        throw Exception(std::string(Tipo) + " '" + Nome +
+                        "': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; salve-o como UTF-8 sem BOM");
+    }
     TFormulario Formulario(Nome);
     TLeituraFormulario Leitura(Formulario);
     std::istringstream Entrada(Texto);
@@ -344,7 +354,7 @@ TFormulario TFormulario::DeTexto(const std::string& Texto, const std::string& No
 std::string TFormulario::Preencher(const TCampoTexto& Campo, const TValoresParametros& Parametros,
                                    const TDataSet& DataSet, const TVia& Via) const
 {
-    return Campo.Prefixo + TModelo::Preencher(Campo.Texto, Parametros, DataSet, Via, FNome, Tipo);
+    return Campo.Prefixo + TModelo::Preencher(Campo.Texto, Parametros, DataSet, Via, FNome, Tipo, true);
 }
 
 std::vector<TModelo::TReferencia> TFormulario::Referencias(TModelo::TOrigem Origem) const

@@ -5,12 +5,14 @@
 // The language, line by line (blank lines and lines starting with '#' are ignored):
 //   titulo TEXTO      the document's title (PDF metadata, the HTML page's title)
 //   autor TEXTO       the document's author, filled from the first receipt: e.g. autor {c:NomeEmpresa}
-//   fonte FAMÍLIA     the type family of every text (default DejaVu Sans)
+//   fonte FAMÍLIA     the type family of every text, its style may follow (DejaVu Sans Bold Italic); default
+//                     DejaVu Sans
 //   minimo N          the smallest size, in points, a text is shrunk to before it is wrapped (default 5)
 //   [secao N]         the elements below take their values when section N (8 to 13) prints, until the next
 //                     [secao N]; elements before the first one show literal text only
 //   caixa X Y L A | NN | TÍTULO | CONTEÚDO | ALINHAMENTO | TAMANHO
-//                     a bordered box at X, Y (from the page's top left corner) L wide and A high, all in mm; NN its
+//                     a bordered box at X, Y (from the page's top left corner) L wide and A high, all in mm and
+//                     written with a decimal point (nan, inf and numbers beyond the page are refused); NN its
 //                     field number (1 to 2 digits, printed as two; may be empty), TÍTULO the caption printed small
 //                     at its top with the number, CONTEÚDO what it shows below it
 //   texto X Y L A | CONTEÚDO | ALINHAMENTO | TAMANHO
@@ -63,7 +65,8 @@ public:
     // Reads and parses a description. A file that cannot be read, or a malformed description, raises Exception
     // naming the file and the line ("formulário 'x', linha 12: ...").
     static TFormulario Carregar(const std::string& Caminho);
-    // Parses a description held in memory; Nome stands for the file in messages.
+    // Parses a description held in memory; Nome stands for the file in messages. A text that starts with a UTF-8
+    // byte-order mark is refused, as a template is.
     static TFormulario DeTexto(const std::string& Texto, const std::string& Nome);
 
     const std::string& Nome() const { return FNome; }
@@ -78,7 +81,8 @@ public:
     std::vector<TModelo::TReferencia> Colunas() const;
     std::vector<TModelo::TReferencia> Parametros() const;
 
-    // The text's value with its markers filled (a column the data set lacks raises Exception naming the line).
+    // The text's value with its markers filled, each value isolated as IsolarDado gives it (a column the data set
+    // lacks raises Exception naming the line).
     std::string Preencher(const TCampoTexto& Campo, const TValoresParametros& Parametros, const TDataSet& DataSet,
                           const TVia& Via) const;
 

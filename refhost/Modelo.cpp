@@ -9,6 +9,7 @@
 #include "platform/TDateTime.h"
 #include "platform/Texto.h"
 #include "refhost/LeituraArquivo.h"
+#include "refhost/TextoVisivel.h"
 
 namespace {
 
@@ -469,15 +470,16 @@ TModelo::TLinhaModelo TModelo::LerLinha(const std::string& Texto, const std::str
 }
 
 std::string TModelo::Preencher(const TLinhaModelo& Linha, const TValoresParametros& Parametros, const TDataSet& DataSet,
-                               const TVia& Via, const std::string& Nome, const std::string& Tipo)
+                               const TVia& Via, const std::string& Nome, const std::string& Tipo, bool Isolar)
 {
     std::string Texto;
-    PreencherEm(Texto, Linha, Parametros, DataSet, Via, Nome, Tipo);
+    PreencherEm(Texto, Linha, Parametros, DataSet, Via, Nome, Tipo, Isolar);
     return Texto;
 }
 
 void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
-                          const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo)
+                          const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo,
+                          bool Isolar)
 {
     // Parameters and text columns are appended from where they are held; only a value written out here is kept.
     std::string Convertido;
@@ -500,7 +502,11 @@ void TModelo::PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const T
                 throw Exception(Local(Nome, Linha.Numero, Tipo) + Falha.Message());
             }
         }
+        const std::size_t Inicio = Texto.size();
         AcrescentarValor(Texto, Valor, Pedaco);
+        if (Isolar) {
+            IsolarDadoEm(Texto, Inicio);
+        }
     }
 }
 

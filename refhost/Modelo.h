@@ -96,13 +96,15 @@ public:
     // a malformed marker raises Exception.
     static TLinhaModelo LerLinha(const std::string& Texto, const std::string& Nome, int Numero,
                                  const std::string& Tipo);
-    // The line with its markers filled, as Renderizar fills each line.
+    // The line with its markers filled, as Renderizar fills each line. Isolar: each value as IsolarDado
+    // (refhost/TextoVisivel.h) gives it, for a page where texts are laid out by their direction.
     static std::string Preencher(const TLinhaModelo& Linha, const TValoresParametros& Parametros,
                                  const TDataSet& DataSet, const TVia& Via, const std::string& Nome,
-                                 const std::string& Tipo);
+                                 const std::string& Tipo, bool Isolar = false);
     // The same, appended to Texto.
     static void PreencherEm(std::string& Texto, const TLinhaModelo& Linha, const TValoresParametros& Parametros,
-                            const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo);
+                            const TDataSet& DataSet, const TVia& Via, const std::string& Nome, const std::string& Tipo,
+                            bool Isolar = false);
 
 private:
     struct TSecaoModelo {

@@ -30,8 +30,8 @@ void TPaginaFormulario::Secao(int Indice, const TDataSet& DataSet, const TValore
         }
     }
     if (!FTemAutor) {
-        FAutor =
-            TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, ViaDaPagina, FFormulario.Nome(), "formulário");
+        FAutor = TModelo::Preencher(FFormulario.Autor(), Parametros, DataSet, ViaDaPagina, FFormulario.Nome(),
+                                    "formulário", true);
         FTemAutor = true;
     }
     for (auto& [I, Valor] : Novos) {

@@ -12,6 +12,7 @@
 
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
+#include "refhost/AjusteTexto.h"
 #include "refhost/ArquivosLidos.h"
 #include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
@@ -93,6 +94,18 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
         Parametros[Nome] = Valor;
     }
     return Parametros;
+}
+
+// A form's type that is not installed, replaced by another, is a warning of the pdf and html runs.
+void AvisarFonte(const TOpcoes& Opcoes, const TFormulario& Formulario, TResumoImpressao& Resumo, TEscritor& Escritor)
+{
+    if (Opcoes.Formato != "pdf" && Opcoes.Formato != "html") {
+        return;
+    }
+    if (const std::optional<std::string> Aviso = AvisoDaFonte(Formulario)) {
+        Resumo.Mensagem(tmAviso, *Aviso, std::nullopt);
+        Escritor.Mensagem(tmAviso, *Aviso);
+    }
 }
 
 // What became of the old output file and of the receipts, told after the failure that caused it.
@@ -239,6 +252,7 @@ int Executar(const TLinhaComando& Comando)
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor->Mensagem(tmAviso, Aviso);
         }
+        AvisarFonte(Opcoes, *Formulario, Resumo, *Escritor);
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();

@@ -8,6 +8,8 @@ set -euo pipefail
 execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
 # The PDF writer (cairo, pango and a font to embed).
 execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
+# The types that draw what DejaVu Sans lacks instead of an empty box: emoji, and other symbols.
+execucao+=(fonts-noto-color-emoji fonts-symbola)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
 testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
         dpkg-dev lintian file bash-completion poppler-utils chromium)

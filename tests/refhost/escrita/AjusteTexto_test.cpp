@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using ::testing::EndsWith;
 
 namespace {
@@ -106,6 +108,119 @@ TEST_F(AjusteTexto, PalavraSemEspacosTambemCabe)
 
 TEST_F(AjusteTexto, VazioNaoTemLinhas) { EXPECT_TRUE(Ajustador.Ajustar("", Lugar(20, 6)).Linhas.empty()); }
 
+std::string Repetido(const std::string& Pedaco, std::size_t Bytes)
+{
+    std::string Texto;
+    while (Texto.size() < Bytes) {
+        Texto += Pedaco;
+    }
+    return Texto;
+}
+
+struct TCasoLongo {
+    const char* Nome;
+    std::string Texto;
+    double Largura;
+    double Altura;
+};
+
+void PrintTo(const TCasoLongo& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
+
+class TextoLongo : public ::testing::TestWithParam<TCasoLongo> {};
+
+// However long the value, what is shown is its start, in its place, ended with "…"; a text far past what the
+// layout's units can measure (a million characters) is cut all the same, never judged to fit.
+TEST_P(TextoLongo, ComecoDoTextoNoLugarComReticencias)
+{
+    const TCasoLongo& Caso = GetParam();
+    TAjustador Ajustador("DejaVu Sans", 5);
+    const TFormulario::TCampoTexto Campo = Lugar(Caso.Largura, Caso.Altura);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar(Caso.Texto, Campo);
+    ASSERT_FALSE(Ajustado.Linhas.empty());
+    EXPECT_LE(Ajustado.Linhas.size(), 2u);
+    EXPECT_GE(Ajustado.Tamanho, 5);
+    std::size_t Mostrados = 0;
+    for (const auto& Linha : Ajustado.Linhas) {
+        EXPECT_GT(Linha.Largura, 0);
+        EXPECT_LE(Linha.Largura, Campo.Area.Largura * PontosPorMm);
+        Mostrados += Linha.Texto.size();
+    }
+    EXPECT_LE(Ajustado.AlturaLinha * static_cast<double>(Ajustado.Linhas.size()), Campo.Area.Altura * PontosPorMm);
+    EXPECT_THAT(Ajustado.Linhas.back().Texto, EndsWith("…"));
+    // What a box of the form shows is some hundreds of characters, not the whole text.
+    EXPECT_LT(Mostrados, 10000u);
+    const std::string& Primeira = Ajustado.Linhas.front().Texto;
+    const std::string Inicio = Ajustado.Linhas.size() == 1 ? Primeira.substr(0, Primeira.size() - 3) : Primeira;
+    EXPECT_EQ(Caso.Texto.rfind(Inicio, 0), 0u) << Inicio;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TextoLongo,
+                         ::testing::Values(TCasoLongo{"MilhaoDeLetras", std::string(1000000, 'A'), 143, 5.7},
+                                           TCasoLongo{"MilhaoDePalavras", Repetido("Companhia ", 1000000), 143, 5.7},
+                                           TCasoLongo{"QuatrocentosMilAcentos", Repetido("ç", 800000), 143, 5.7},
+                                           TCasoLongo{"MilhaoNumaLinhaSo", Repetido("Companhia ", 1000000), 40, 2.6},
+                                           TCasoLongo{"MilhaoDeIes", std::string(1000000, 'i'), 190, 5.7},
+                                           TCasoLongo{"MilhaoDeAcentosCombinantes", Repetido("e\u0301", 1000000), 143,
+                                                      5.7}),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
+
+// Only what cannot be shown is cut: two lines of the narrowest letters, each with its combining accent, are shown
+// whole.
+TEST_F(AjusteTexto, DuasLinhasDeLetrasEstreitasNaoSaoCortadas)
+{
+    for (const std::string& Letra : {std::string("i"), std::string("i\u0301")}) {
+        const std::string Texto = Repetido(Letra, 150 * Letra.size());
+        const TTextoAjustado Ajustado = Ajustador.Ajustar(Texto, Lugar(40, 6));
+        ASSERT_EQ(Ajustado.Linhas.size(), 2u);
+        EXPECT_EQ(Ajustado.Linhas[0].Texto + Ajustado.Linhas[1].Texto, Texto);
+    }
+}
+
+// The style written after the family ("DejaVu Sans Bold Italic") is the type's, and the html page is told it.
+TEST(FonteDoFormulario, EstiloDoNomeVaiParaACss)
+{
+    const TAjustador Simples("DejaVu Sans", 5);
+    EXPECT_EQ(Simples.Familia(), "DejaVu Sans");
+    EXPECT_EQ(Simples.EstiloCss(), "");
+    const TAjustador ComEstilo("DejaVu Sans Bold Italic", 5);
+    EXPECT_EQ(ComEstilo.Familia(), "DejaVu Sans");
+    EXPECT_EQ(ComEstilo.EstiloCss(), " font-style: italic; font-weight: 700;");
+    EXPECT_EQ(TAjustador("DejaVu Sans Condensed Oblique", 5).EstiloCss(),
+              " font-style: oblique; font-stretch: condensed;");
+}
+
+TEST(FonteDoFormulario, FonteQueNaoExisteEAvisada)
+{
+    const TFormulario Instalada = TFormulario::DeTexto("fonte DejaVu Sans\n", "f");
+    EXPECT_EQ(AvisoDaFonte(Instalada), std::nullopt);
+    const TFormulario Ausente = TFormulario::DeTexto("fonte Letra Que Ninguem Tem\n", "recibo.formulario");
+    const std::optional<std::string> Aviso = AvisoDaFonte(Ausente);
+    ASSERT_TRUE(Aviso);
+    EXPECT_THAT(*Aviso, ::testing::StartsWith("A fonte 'Letra Que Ninguem Tem' do formulário 'recibo.formulario' "
+                                              "não está instalada: os textos saem em '"));
+}
+
+// A value isolated (it holds right-to-left letters) and wrapped: each line opens and closes its own isolate.
+TEST_F(AjusteTexto, IsolamentoQuebradoEmDuasLinhasFechaEmCada)
+{
+    const std::string Hebraico = Repetido("שלום עולם ", 2000);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar("Nome: \u2068" + Hebraico + "\u2069 fim", Lugar(100, 6));
+    ASSERT_EQ(Ajustado.Linhas.size(), 2u);
+    EXPECT_THAT(Ajustado.Linhas[0].Texto, EndsWith("\u2069"));
+    EXPECT_THAT(Ajustado.Linhas[1].Texto, ::testing::StartsWith("\u2068"));
+    for (const auto& Linha : Ajustado.Linhas) {
+        std::size_t Abertos = 0;
+        std::size_t Fechados = 0;
+        for (auto P = Linha.Texto.find("\u2068"); P != std::string::npos; P = Linha.Texto.find("\u2068", P + 1)) {
+            ++Abertos;
+        }
+        for (auto P = Linha.Texto.find("\u2069"); P != std::string::npos; P = Linha.Texto.find("\u2069", P + 1)) {
+            ++Fechados;
+        }
+        EXPECT_EQ(Abertos, Fechados) << Linha.Texto;
+    }
+}
+
 struct TCasoExibivel {
     const char* Entrada;
     const char* Saida;
@@ -125,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Exibivel,
                                                          "d",
                                                          "a b c d"},
                                            TCasoExibivel{"x\xC2\x85y", "x y"},  // C1 control
-                                           TCasoExibivel{"€ 𝄞", "€ 𝄞"}));
+                                           // Line and paragraph separators: one line, as a browser keeps it.
+                                           TCasoExibivel{"a\u2028b\u2029c", "a b c"}, TCasoExibivel{"€ 𝄞", "€ 𝄞"}));
 
 }  // namespace

@@ -156,6 +156,84 @@ TEST(EscritorHtmlSaida, FolhaTerminadaChegaAoArquivo)
     EXPECT_THAT(Buffer.Gravado(), EndsWith("</section>\n"));
 }
 
+// The page of one copy whose employee is named Nome, laid out from Texto (the test's form by default).
+std::string PaginaComNome(const std::string& Nome, const std::string& Texto = TextoFormulario)
+{
+    const TModelo Modelo = TModelo::DeTexto("", "m");
+    const TFormulario Formulario = TFormulario::DeTexto(Texto, "f");
+    TDataSetMemoria DataSet({{"CodigoFuncContr", TTipoCampo::Inteiro}, {"NomeEmpregado", TTipoCampo::Texto}},
+                            {{Variant(101), Variant(Nome)}});
+    std::ostringstream Saida;
+    const auto Escritor = CriarEscritor("html", Modelo, Formulario, Saida);
+    TRoteiro Roteiro(*Escritor, DataSet);
+    Roteiro.Copia("", "1,00");
+    Escritor->Concluido(Roteiro.Resumo);
+    return Saida.str();
+}
+
+// The employee's name as the sheet shows it: the third text of the test's form, after the two captions.
+std::string NomeNaFolha(const std::string& Pagina)
+{
+    const auto Folha = Folhas(Pagina);
+    if (Folha.size() != 1) {
+        return "(" + std::to_string(Folha.size()) + " folhas)";
+    }
+    std::vector<std::string> Textos;
+    std::istringstream Partes(Folha[0]);
+    for (std::string Parte; std::getline(Partes, Parte, '|');) {
+        Textos.push_back(Parte);
+    }
+    return Textos.size() > 3 ? Textos[3] : "(sem nome)";
+}
+
+// A name of a million characters: its start, in two lines that end with "…", and a page of the usual size.
+TEST(EscritorHtmlTextos, NomeDeUmMilhaoDeCaracteresCortadoComReticencias)
+{
+    const std::string Pagina = PaginaComNome(std::string(1000000, 'A'));
+    EXPECT_THAT(NomeNaFolha(Pagina), StartsWith("&lt;AAAA"));
+    const auto Folha = Folhas(Pagina);
+    ASSERT_EQ(Folha.size(), 1u);
+    // The second line of the name ends with "…", and the copy's mark comes after it.
+    EXPECT_THAT(Folha[0], HasSubstr("|AAAA"));
+    EXPECT_THAT(Folha[0], HasSubstr("A…|1ª via|"));
+    EXPECT_LT(Pagina.size(), 20000u);
+}
+
+struct TCasoNome {
+    const char* Nome;
+    std::string Dado;
+    std::string Mostrado;  // escaped, as the page holds it
+};
+
+void PrintTo(const TCasoNome& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
+
+class NomeNaPagina : public ::testing::TestWithParam<TCasoNome> {};
+
+TEST_P(NomeNaPagina, MostradoComoEstaGuardado)
+{
+    EXPECT_EQ(NomeNaFolha(PaginaComNome(GetParam().Dado)), GetParam().Mostrado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NomeNaPagina,
+    ::testing::Values(
+        // "evil" written with a right-to-left override would read "live"; the override is removed.
+        TCasoNome{"InversaoRemovida", "\u202Eevil", "&lt;evil&gt;"},
+        // A right-to-left name is isolated: the form's own "<" and ">" stay where the form put them.
+        TCasoNome{"HebraicoIsolado", "שלום 12", "&lt;\u2068שלום 12\u2069&gt;"},
+        // The line separator that would break the line in the PDF is a blank here and there.
+        TCasoNome{"SeparadorDeLinhaEEspaco", "Ana\u2028Maria", "&lt;Ana Maria&gt;"}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
+
+// The style in the font's name reaches the page as it reaches the PDF.
+TEST(EscritorHtmlTextos, EstiloDaFonteVaiParaAPagina)
+{
+    EXPECT_THAT(PaginaComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + TextoFormulario),
+                HasSubstr("section.folha { font-family: \"DejaVu Sans\", sans-serif; font-style: italic; "
+                          "font-weight: 700; }"));
+    EXPECT_THAT(PaginaComNome("Ana"), HasSubstr("section.folha { font-family: \"DejaVu Sans\", sans-serif; }"));
+}
+
 TEST(EscaparHtml, CaracteresEspeciais)
 {
     EXPECT_EQ(EscaparHtml("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");

@@ -69,8 +69,38 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoErro{"SecaoRepetida", "[secao 9]\n[secao 9]\n", 2, "seção 9 repetida"},
         TCasoErro{"DiretivaMalformada", "[pagina 2]\n", 1, "escreva [secao N]"},
         TCasoErro{"FonteComAspas", "fonte Dejavu\" Sans\n", 1, "fonte"},
-        TCasoErro{"MinimoNaoNumerico", "minimo pequeno\n", 1, "não é um número"}),
+        TCasoErro{"MinimoNaoNumerico", "minimo pequeno\n", 1, "não é um número"},
+        // Numbers the reader takes that are no measure: each would slip past every comparison with the page.
+        TCasoErro{"XNan", "texto nan 1 5 5 | oi\n", 1, "X 'nan' não é um número"},
+        TCasoErro{"YInfinito", "# y\ntexto 1 inf 5 5 | oi\n", 2, "Y 'inf' não é um número"},
+        TCasoErro{"LarguraNan", "caixa 1 1 NaN 9 | 01 | a | b\n", 1, "a largura 'NaN' não é um número"},
+        TCasoErro{"AlturaInfinita", "faixa 1 1 9 infinity | a\n", 1, "a altura 'infinity' não é um número"},
+        TCasoErro{"TamanhoNan", "texto 1 1 9 9 | a | esquerda | nan\n", 1, "o tamanho 'nan' não é um número"},
+        TCasoErro{"MinimoNan", "minimo nan\n", 1, "o tamanho 'nan' não é um número"},
+        TCasoErro{"MinimoInfinito", "minimo inf\n", 1, "o tamanho 'inf' não é um número"},
+        TCasoErro{"XAlemDoDouble",
+                  "texto 1"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "0000000000000000000000000000000000000000000000000000000000000000000000000000 1 5 5 | oi\n",
+                  1, "está fora do intervalo dos números aceitos"},
+        TCasoErro{"AlturaMenorQueODouble",
+                  "texto 1 1 5 0.0000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000001 | oi\n",
+                  1, "está fora do intervalo dos números aceitos"}),
     [](const auto& Caso) { return std::string(Caso.param.Descricao); });
+
+// A form saved with a byte-order mark is refused as a template is, not read as an element named "\uFEFF#".
+TEST(Formulario, MarcaDeOrdemDeBytesRecusadaComoNoModelo)
+{
+    EXPECT_EQ(MensagemAoLer("\xEF\xBB\xBF# recibo\ntexto 1 1 5 5 | oi\n"),
+              "formulário 'recibo.formulario': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
+              "salve-o como UTF-8 sem BOM");
+}
 
 TEST(Formulario, ArquivoInexistenteNomeiaOArquivo)
 {

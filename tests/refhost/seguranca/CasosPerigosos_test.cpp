@@ -263,6 +263,29 @@ std::function<std::vector<std::string>(TCenario&)> NoDiscoCheio(const char* Form
     };
 }
 
+// A contract whose main query gives a name of a million characters, for a form to show.
+const char* const ComNomeLongo =
+    "INSERT INTO Linha (ValorEvento) VALUES (10);"
+    "INSERT INTO ConsultaSQL SELECT 'ComNome', replace(Texto, 'ReferEvento, DATARESC',"
+    " 'ReferEvento, DATARESC, printf(''%.*c'', 1000000, ''A'') AS Nome') FROM ConsultaSQL"
+    " WHERE Nome = 'ReciboRescisao';";
+
+// A run in Formato of the main query Consulta, laid out from a form of the test's own.
+std::function<std::vector<std::string>(TCenario&)> ComFormulario(std::string Formato, std::string Texto,
+                                                                 std::string Consulta = "ReciboRescisao")
+{
+    return [Formato = std::move(Formato), Texto = std::move(Texto), Consulta = std::move(Consulta)](TCenario& C) {
+        const std::string Formulario = C.Em("proprio.formulario");
+        EscreverArquivo(Formulario, Texto);
+        C.Entradas["formulário"] = Formulario;
+        return std::vector<std::string>{"--banco",   C.Banco, "--consulta",   Consulta,
+                                        "--formato", Formato, "--formulario", Formulario};
+    };
+}
+
+const std::string CaixaDoNome = "[secao 12]\ncaixa 10 10 120 9 | 02 | Nome | {c:Nome}\n";
+const std::string CaixaDoContrato = "[secao 12]\ncaixa 10 10 120 9 | 02 | Contrato | {c:CodigoFuncContr}\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CasoPerigoso,
     ::testing::Values(
@@ -485,6 +508,26 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::vector<std::string>{"--banco", C.Banco, "--modelo", C.Em("bom.modelo")};
                       },
                       2, "marca de ordem de bytes (BOM)"},
+
+        // What a person sees on the form: long and odd values, odd measures, a missing type.
+        TCasoPerigoso{"NomeDeUmMilhaoDeCaracteresNoPdf", ComNomeLongo, ComFormulario("pdf", CaixaDoNome, "ComNome"), 0,
+                      ""},
+        TCasoPerigoso{"NomeDeUmMilhaoDeCaracteresNoHtml", ComNomeLongo, ComFormulario("html", CaixaDoNome, "ComNome"),
+                      0, ""},
+        TCasoPerigoso{"FormularioComMedidaNan", UmContrato,
+                      ComFormulario("pdf", "[secao 12]\ncaixa nan 10 60 9 | 01 | Nome | {c:CodigoFuncContr}\n"), 2,
+                      "linha 2: X 'nan' não é um número"},
+        TCasoPerigoso{"FormularioComMinimoInfinito", UmContrato,
+                      ComFormulario("html", "minimo inf\n" + CaixaDoContrato), 2,
+                      "linha 1: o tamanho 'inf' não é um número"},
+        TCasoPerigoso{"FormularioComMarcaDeOrdemDeBytes", UmContrato,
+                      ComFormulario("pdf", "\xEF\xBB\xBF# recibo\n" + CaixaDoContrato), 2,
+                      "marca de ordem de bytes (BOM)"},
+        TCasoPerigoso{"FonteQueNaoEstaInstalada", UmContrato,
+                      ComFormulario("pdf", "fonte Letra Que Ninguem Tem\n" + CaixaDoContrato), 0,
+                      "aviso: A fonte 'Letra Que Ninguem Tem' do formulário '"},
+        TCasoPerigoso{"InversaoDaDireitaEscapadaNoAviso", UmContrato, Com({"--param", "pQualquer=\u202Elive"}), 0,
+                      "\\u202Elive"},
 
         // Number separators that would make other amounts of the amounts.
         TCasoPerigoso{"SeparadoresQueSaoDigitos", UmContrato, Com({"--decimal", "5", "--milhar", "0"}), 2,
