@@ -1,0 +1,11 @@
+# Writes Recursos.cpp: the page's files as raw string literals.
+file(READ ${PASTA}/pagina.html NRW_PAGINA_HTML)
+file(READ ${PASTA}/pagina.css NRW_ESTILO_CSS)
+file(READ ${PASTA}/pagina.js NRW_SCRIPT_JS)
+foreach(Texto NRW_PAGINA_HTML NRW_ESTILO_CSS NRW_SCRIPT_JS)
+  string(FIND "${${Texto}}" ")nrwrecurso\"" Achado)
+  if(NOT Achado EQUAL -1)
+    message(FATAL_ERROR "${Texto} holds the literal's closing delimiter")
+  endif()
+endforeach()
+configure_file(${ENTRADA} ${SAIDA} @ONLY)
