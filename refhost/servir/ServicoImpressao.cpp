@@ -216,8 +216,8 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
 
     std::optional<std::string> Falha;
     try {
-        for (const std::string& Aviso : AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal,
-                                                               FModelo, FFormulario)) {
+        for (const std::string& Aviso :
+             AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal, FModelo, FFormulario)) {
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor->Mensagem(tmAviso, Aviso);
         }

@@ -47,15 +47,15 @@ struct TPedidoImpressao {
 // A contract the query selects, as the list shows it.
 struct TContratoSelecionado {
     TChaveContrato Chave;
-    std::string Nome;           // NomeEmpregado, when the query has it
-    std::string DataRescisao;   // DATARESC as DD/MM/AAAA
-    std::string ValorLiquido;   // the net amount (event 5020) as the receipt writes money; empty when absent
+    std::string Nome;          // NomeEmpregado, when the query has it
+    std::string DataRescisao;  // DATARESC as DD/MM/AAAA
+    std::string ValorLiquido;  // the net amount (event 5020) as the receipt writes money; empty when absent
 };
 
 struct TListaContratos {
     std::vector<std::string> Problemas;  // the checks' refusal, one line each; nothing else was read
     std::vector<TContratoSelecionado> Contratos;
-    std::size_t Omitidos = 0;            // contracts beyond the list's limit, counted only
+    std::size_t Omitidos = 0;  // contracts beyond the list's limit, counted only
     std::optional<std::string> SemRecibos;
 };
 
@@ -64,7 +64,7 @@ struct TImpressao {
     std::string Documento;
     std::vector<std::string> Mensagens;  // the run's messages grouped, as stderr lists them ("aviso: ...")
     std::optional<std::string> SemRecibos;
-    std::optional<std::string> Falha;    // the run failed after it started; Documento holds what was written
+    std::optional<std::string> Falha;  // the run failed after it started; Documento holds what was written
     int Recibos = 0;
     int Copias = 0;
 };

@@ -320,7 +320,8 @@ struct TServidor::TImpl {
             const auto Cabecalho = [&](const char* Nome) -> std::optional<std::string> {
                 return Pedido.has_header(Nome) ? std::optional(Pedido.get_header_value(Nome)) : std::nullopt;
             };
-            if (Pedido.method != "POST" || !PedidoDaPropriaPagina(Cabecalho("Origin"), Cabecalho("Sec-Fetch-Site"), Hosts)) {
+            if (Pedido.method != "POST" ||
+                !PedidoDaPropriaPagina(Cabecalho("Origin"), Cabecalho("Sec-Fetch-Site"), Hosts)) {
                 ResponderRecusa(Resposta, {403, "Pedido recusado: só a própria página pode pedir impressões."});
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -413,7 +414,8 @@ struct TServidor::TImpl {
                     ResponderJson(Resposta, Impressao.Problemas.empty() ? 500 : 422, ResultadoJson(Impressao, ""));
                     return;
                 }
-                Resposta.set_header("Content-Disposition", "attachment; filename=\"" + NomeDoArquivo(Lido.Consulta) + "\"");
+                Resposta.set_header("Content-Disposition",
+                                    "attachment; filename=\"" + NomeDoArquivo(Lido.Consulta) + "\"");
                 Resposta.set_content(std::move(Impressao.Documento), "application/pdf");
             });
         });

@@ -7,8 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "refhost/BancoExemplo.h"
 #include "refhost/Banco.h"
+#include "refhost/BancoExemplo.h"
 #include "refhost/Caminhos.h"
 #include "refhost/LinhaComando.h"
 #include "refhost/TextoVisivel.h"
@@ -140,7 +140,8 @@ int Servir(const std::vector<std::string>& Argumentos)
     if (Banco) {
         Problemas.Tentar([&] { return AbrirBanco(*Banco) != nullptr; });
     }
-    const std::optional<TModelo> Modelo = Problemas.Tentar([] { return CarregarModeloDaImpressao(std::nullopt, "html"); });
+    const std::optional<TModelo> Modelo =
+        Problemas.Tentar([] { return CarregarModeloDaImpressao(std::nullopt, "html"); });
     const std::optional<TFormulario> Formulario =
         Problemas.Tentar([&] { return TFormulario::Carregar(Opcoes.Formulario.value_or(FormularioPadrao())); });
     std::unique_ptr<TModulo> Modulo;

@@ -140,7 +140,8 @@ std::vector<TParametroConsulta> TiposDosParametros(const std::string& TextoSQL,
             }
         }
         if (!Tipo) {
-            const bool ComPrefixo = Nome.size() > 1 && Nome[0] == 'p' && std::isupper(static_cast<unsigned char>(Nome[1]));
+            const bool ComPrefixo = Nome.size() > 1 && Nome[0] == 'p' &&
+                                    std::isupper(static_cast<unsigned char>(Nome[1]));
             Tipo = TipoDoNome(ComPrefixo ? std::string_view(Nome).substr(1) : std::string_view(Nome));
         }
         Tipos.push_back({Nome, Tipo.value_or(TTipoParametro::Texto)});

@@ -187,7 +187,7 @@ async function previa() {
     const quadro = elemento('quadro');
     quadro.src = json.documento;
     quadro.hidden = false;
-    elemento('resumo-previa').textContent = json.recibos + ' recibo(s), ' + json.copias + ' página(s)' +
+    elemento('resumo-previa').textContent = json.recibos + ' recibo(s), ' + json.copias + ' via(s)' +
       (json.semRecibos ? '. ' + json.semRecibos : '');
     situacao('Pré-visualização pronta: ' + json.recibos + ' recibo(s).');
   } catch (erro) {
