@@ -38,7 +38,7 @@ constexpr std::size_t MaximoParametros = 64;
 constexpr std::size_t TamanhoMaximoValor = 1000;
 // What the server keeps of the previews it made, for the page's frame to fetch: the newest first, within both.
 constexpr std::size_t MaximoPrevias = 64;
-constexpr std::size_t BytesMaximosPrevias = std::size_t{256} * 1024 * 1024;
+constexpr std::size_t BytesMaximosPrevias = std::size_t{128} * 1024 * 1024;
 
 // A request that cannot be taken, with the status that says why and the text the page shows.
 struct TRecusa {
