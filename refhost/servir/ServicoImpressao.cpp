@@ -75,12 +75,12 @@ TPreparacao Preparar(const std::string& Banco, const TPedidoImpressao& Pedido, c
     TPreparacao P;
     TProblemas Problemas;
     P.Parametros = ParametrosPadrao();
-    for (const auto& [Nome, Valor] : Pedido.Parametros) {
+    for (const auto& Parametro : Pedido.Parametros) {
         if (Problemas.Tentar([&] {
-                ValidarNomeParametro(Nome);
+                ValidarNomeParametro(Parametro.first);
                 return true;
             })) {
-            P.Parametros[Nome] = Valor;
+            P.Parametros[Parametro.first] = Parametro.second;
         }
     }
     if (auto Aberto = Problemas.Tentar([&] { return AbrirBanco(Banco); })) {

@@ -14,6 +14,7 @@
 
 #include "platform/TObject.h"
 #include "refhost/EscritorJsonl.h"
+#include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/servir/Acesso.h"
 #include "refhost/servir/Recursos.h"
@@ -65,7 +66,8 @@ std::string RecusaJson(const std::vector<std::string>& Problemas)
     for (const std::string& Problema : Problemas) {
         Lista.Anotar(Problema);
     }
-    return "{\"recusa\":" + TextoJson("nrwhost: " + Lista.Mensagem()) + ",\"problemas\":" + ListaJson(Problemas) + "}";
+    return "{\"recusa\":" + TextoJson("nrwhost: " + EscaparControles(Lista.Mensagem())) +
+           ",\"problemas\":" + ListaJson(Problemas) + "}";
 }
 
 void ResponderJson(httplib::Response& Resposta, int Status, const std::string& Json)

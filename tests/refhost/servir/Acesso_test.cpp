@@ -26,8 +26,13 @@ TEST(Acesso, ComparacaoEmTempoConstante)
         bool Iguais;
     };
     const TCaso Casos[] = {
-        {"abc", "abc", true},   {"abc", "abd", false}, {"abc", "ab", false}, {"ab", "abc", false},
-        {"", "", true},         {"", "a", false},      {"abc", std::string("abc\0", 4), false},
+        {"abc", "abc", true},
+        {"abc", "abd", false},
+        {"abc", "ab", false},
+        {"ab", "abc", false},
+        {"", "", true},
+        {"", "a", false},
+        {"abc", std::string("abc\0", 4), false},
     };
     for (const TCaso& Caso : Casos) {
         EXPECT_EQ(IguaisEmTempoConstante(Caso.A, Caso.B), Caso.Iguais) << Caso.A << " / " << Caso.B;

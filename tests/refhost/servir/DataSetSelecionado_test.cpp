@@ -10,19 +10,18 @@ namespace {
 
 std::unique_ptr<TDataSet> TresContratos()
 {
-    return std::make_unique<TDataSetMemoria>(
-        std::vector<TColuna>{{"CodigoEmpresa", TTipoCampo::Inteiro},
-                             {"CodigoFuncContr", TTipoCampo::Inteiro},
-                             {"Complementar", TTipoCampo::Texto},
-                             {"Evento", TTipoCampo::Inteiro}},
-        std::vector<TDataSetMemoria::TLinha>{
-            {Variant(1), Variant(10), Variant(std::string()), Variant(1)},
-            {Variant(1), Variant(10), Variant(std::string()), Variant(2)},
-            {Variant(1), Variant(10), Variant(std::string("A")), Variant(3)},
-            {Variant(1), Variant(11), Variant::Nulo(), Variant(4)},
-            {Variant(1), Variant(11), Variant::Nulo(), Variant(5)},
-            {Variant(2), Variant(10), Variant(std::string()), Variant(6)},
-        });
+    return std::make_unique<TDataSetMemoria>(std::vector<TColuna>{{"CodigoEmpresa", TTipoCampo::Inteiro},
+                                                                  {"CodigoFuncContr", TTipoCampo::Inteiro},
+                                                                  {"Complementar", TTipoCampo::Texto},
+                                                                  {"Evento", TTipoCampo::Inteiro}},
+                                             std::vector<TDataSetMemoria::TLinha>{
+                                                 {Variant(1), Variant(10), Variant(std::string()), Variant(1)},
+                                                 {Variant(1), Variant(10), Variant(std::string()), Variant(2)},
+                                                 {Variant(1), Variant(10), Variant(std::string("A")), Variant(3)},
+                                                 {Variant(1), Variant(11), Variant::Nulo(), Variant(4)},
+                                                 {Variant(1), Variant(11), Variant::Nulo(), Variant(5)},
+                                                 {Variant(2), Variant(10), Variant(std::string()), Variant(6)},
+                                             });
 }
 
 std::vector<int> Eventos(TDataSet& Dados)

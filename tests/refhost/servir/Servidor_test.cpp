@@ -54,31 +54,33 @@ protected:
         std::filesystem::create_directories(Pasta);
         const std::string Banco = (Pasta / "exemplo.db").string();
         TBancoSQLite::CriarDeScript(Banco, LerTexto(std::string(NRW_EXEMPLO) + "/exemplo.sql"));
-        Modelo = new TModelo(TModelo::Carregar(std::string(NRW_EXEMPLO) + "/recibo.modelo"));
-        Formulario = new TFormulario(TFormulario::Carregar(std::string(NRW_EXEMPLO) + "/recibo.formulario"));
-        Modulo = new TModulo(NRW_MODULO_ARQUIVO);
-        Funcoes = new TFuncoesPorThread();
-        Instalacao = new TInstalacaoHostFuncoes(*Funcoes);
-        Servico = new TServicoImpressao(Banco, *Modelo, *Formulario, *Modulo);
+        Modelo = std::make_unique<TModelo>(TModelo::Carregar(std::string(NRW_EXEMPLO) + "/recibo.modelo"));
+        Formulario =
+            std::make_unique<TFormulario>(TFormulario::Carregar(std::string(NRW_EXEMPLO) + "/recibo.formulario"));
+        Modulo = std::make_unique<TModulo>(NRW_MODULO_ARQUIVO);
+        Funcoes = std::make_unique<TFuncoesPorThread>();
+        Instalacao = std::make_unique<TInstalacaoHostFuncoes>(*Funcoes);
+        Servico = std::make_unique<TServicoImpressao>(Banco, *Modelo, *Formulario, *Modulo);
         TConfiguracaoServidor Configuracao;
         Configuracao.Token = Token;
         Configuracao.ImpressoesSimultaneas = 3;
-        Http = new TServidor(*Servico, Configuracao, nullptr);
-        Atendimento = new std::thread([] { Http->Servir(); });
+        Http = std::make_unique<TServidor>(*Servico, Configuracao, nullptr);
+        Atendimento = std::make_unique<std::thread>([] { Http->Servir(); });
     }
 
+    // In the reverse order of their making: each part outlives what uses it.
     static void TearDownTestSuite()
     {
         Http->Parar();
         Atendimento->join();
-        delete Atendimento;
-        delete Http;
-        delete Servico;
-        delete Instalacao;
-        delete Funcoes;
-        delete Modulo;
-        delete Formulario;
-        delete Modelo;
+        Atendimento.reset();
+        Http.reset();
+        Servico.reset();
+        Instalacao.reset();
+        Funcoes.reset();
+        Modulo.reset();
+        Formulario.reset();
+        Modelo.reset();
         std::filesystem::remove_all(Pasta);
     }
 
@@ -118,19 +120,20 @@ protected:
 
     static inline const std::string Token = std::string(64, 'a');
     static inline std::filesystem::path Pasta;
-    static inline TModelo* Modelo = nullptr;
-    static inline TFormulario* Formulario = nullptr;
-    static inline TModulo* Modulo = nullptr;
-    static inline TFuncoesPorThread* Funcoes = nullptr;
-    static inline TInstalacaoHostFuncoes* Instalacao = nullptr;
-    static inline TServicoImpressao* Servico = nullptr;
-    static inline TServidor* Http = nullptr;
-    static inline std::thread* Atendimento = nullptr;
+    static inline std::unique_ptr<TModelo> Modelo;
+    static inline std::unique_ptr<TFormulario> Formulario;
+    static inline std::unique_ptr<TModulo> Modulo;
+    static inline std::unique_ptr<TFuncoesPorThread> Funcoes;
+    static inline std::unique_ptr<TInstalacaoHostFuncoes> Instalacao;
+    static inline std::unique_ptr<TServicoImpressao> Servico;
+    static inline std::unique_ptr<TServidor> Http;
+    static inline std::unique_ptr<std::thread> Atendimento;
 };
 
 TEST_F(Servidor, SemOTokenNadaERecusado)
 {
-    for (const char* Caminho : {"/", "/recursos/pagina.js", "/api/consultas", "/previa/0123456789abcdef0123456789abcdef"}) {
+    for (const char* Caminho :
+         {"/", "/recursos/pagina.js", "/api/consultas", "/previa/0123456789abcdef0123456789abcdef"}) {
         const auto Resposta = Cliente().Get(Caminho);
         ASSERT_TRUE(Resposta) << Caminho;
         EXPECT_EQ(Resposta->status, 403) << Caminho;
@@ -152,8 +155,7 @@ TEST_F(Servidor, OTokenDoEnderecoViraCookieESaiDoEndereco)
     ASSERT_TRUE(Resposta);
     EXPECT_EQ(Resposta->status, 303);
     EXPECT_EQ(Resposta->get_header_value("Location"), "/");
-    EXPECT_EQ(Resposta->get_header_value("Set-Cookie"),
-              "nrw_acesso=" + Token + "; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(Resposta->get_header_value("Set-Cookie"), "nrw_acesso=" + Token + "; Path=/; HttpOnly; SameSite=Strict");
     const auto Pagina = Cliente().Get("/", {{"Cookie", "nrw_acesso=" + Token}});
     EXPECT_EQ(Pagina->status, 200);
     EXPECT_THAT(Pagina->body, HasSubstr("<title>Recibos de rescisão</title>"));
@@ -213,8 +215,8 @@ TEST_F(Servidor, PoliticaDeConteudoEstritaEPaginaSemScriptEmbutido)
 
 TEST_F(Servidor, NenhumCaminhoChegaAoSistemaDeArquivos)
 {
-    for (const char* Caminho : {"/recursos/../../../../etc/passwd", "/recursos/%2e%2e/%2e%2e/etc/passwd",
-                                "/etc/passwd", "/recursos/", "/previa/../api/consultas"}) {
+    for (const char* Caminho : {"/recursos/../../../../etc/passwd", "/recursos/%2e%2e/%2e%2e/etc/passwd", "/etc/passwd",
+                                "/recursos/", "/previa/../api/consultas"}) {
         const auto Resposta = Cliente().Get(Caminho, {{"Cookie", "nrw_acesso=" + Token}});
         ASSERT_TRUE(Resposta) << Caminho;
         EXPECT_THAT(Resposta->status, ::testing::AnyOf(400, 404)) << Caminho;
@@ -329,7 +331,7 @@ TEST_F(Servidor, OPdfDaSelecao)
               "attachment; filename=\"recibos-ReciboRescisaoEmpresa.pdf\"");
     EXPECT_EQ(Resposta->body.substr(0, 5), "%PDF-");
     // Two receipts and the page of the run's messages.
-    EXPECT_EQ(Contar(Resposta->body, "/Type /Page\n") + Contar(Resposta->body, "/Type /Page "), 3) ;
+    EXPECT_EQ(Contar(Resposta->body, "/Type /Page\n") + Contar(Resposta->body, "/Type /Page "), 3);
 }
 
 // Clerks previewing at once each get their own receipts: every run reads its own database through the functions
