@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/servir/Acesso.h"
+#include "refhost/servir/PaginasPrevia.h"
 #include "refhost/servir/Recursos.h"
 
 namespace {
@@ -233,23 +235,25 @@ std::string NomeDoArquivo(const std::string& Consulta)
     return Nome + ".pdf";
 }
 
-// The previews made, for the page's frame to fetch by a name nobody can guess; the oldest go first.
+// The previews made, for the page's frame to fetch sheet by sheet by a name nobody can guess; the oldest go first.
 class TPrevias {
 public:
-    std::string Guardar(std::string Documento)
+    std::string Guardar(TDocumentoPaginado Documento)
     {
         const std::string Nome = GerarToken().substr(0, 32);
+        auto Guardado = std::make_shared<const TDocumentoPaginado>(std::move(Documento));
         const std::lock_guard<std::mutex> Trava(FTrava);
-        FBytes += Documento.size();
-        FDocumentos.emplace_back(Nome, std::move(Documento));
+        FBytes += Guardado->Bytes();
+        FDocumentos.emplace_back(Nome, std::move(Guardado));
         while (FDocumentos.size() > MaximoPrevias || (FBytes > BytesMaximosPrevias && FDocumentos.size() > 1)) {
-            FBytes -= FDocumentos.front().second.size();
+            FBytes -= FDocumentos.front().second->Bytes();
             FDocumentos.pop_front();
         }
         return Nome;
     }
 
-    std::optional<std::string> Ler(const std::string& Nome) const
+    // Shared, so that a preview pushed out while its page is being sent stays whole until it is sent.
+    std::shared_ptr<const TDocumentoPaginado> Ler(const std::string& Nome) const
     {
         const std::lock_guard<std::mutex> Trava(FTrava);
         for (const auto& [Guardado, Documento] : FDocumentos) {
@@ -257,12 +261,12 @@ public:
                 return Documento;
             }
         }
-        return std::nullopt;
+        return nullptr;
     }
 
 private:
     mutable std::mutex FTrava;
-    std::deque<std::pair<std::string, std::string>> FDocumentos;
+    std::deque<std::pair<std::string, std::shared_ptr<const TDocumentoPaginado>>> FDocumentos;
     std::size_t FBytes = 0;
 };
 
@@ -386,28 +390,35 @@ struct TServidor::TImpl {
         });
         Http.Post("/api/previa", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
             ComVaga(Resposta, [&] {
-                TImpressao Impressao = Servico.Imprimir(LerPedido(Pedido), "html");
-                std::string Documento;
-                if (Impressao.Problemas.empty()) {
-                    Documento = "/previa/" + Previas.Guardar(std::move(Impressao.Documento));
+                const TImpressao Impressao = Servico.Imprimir(LerPedido(Pedido), "html");
+                if (!Impressao.Problemas.empty()) {
+                    ResponderJson(Resposta, 422, ResultadoJson(Impressao, ""));
+                    return;
                 }
-                ResponderJson(Resposta, Impressao.Problemas.empty() ? 200 : 422, ResultadoJson(Impressao, Documento));
+                TDocumentoPaginado Paginado(Impressao.Documento);
+                const std::size_t Paginas = Paginado.Paginas();
+                const std::string Documento = "/previa/" + Previas.Guardar(std::move(Paginado));
+                std::string Json = ResultadoJson(Impressao, Documento);
+                Json.insert(Json.size() - 1, ",\"paginas\":" + std::to_string(Paginas));
+                ResponderJson(Resposta, 200, Json);
             });
         });
-        Http.Get(R"(/previa/([0-9a-f]{32}))", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
-            const std::optional<std::string> Documento = Previas.Ler(Pedido.matches[1]);
-            if (!Documento) {
-                Resposta.status = 404;
-                Resposta.set_content("Esta pré-visualização não está mais guardada; peça outra.\n",
-                                     "text/plain; charset=utf-8");
-                return;
-            }
-            Resposta.headers.erase("Content-Security-Policy");
-            Resposta.headers.erase("X-Frame-Options");
-            Resposta.set_header("Content-Security-Policy", PoliticaPrevia);
-            Resposta.set_header("X-Frame-Options", "SAMEORIGIN");
-            Resposta.set_content(*Documento, "text/html; charset=utf-8");
-        });
+        Http.Get(R"(/previa/([0-9a-f]{32})/([0-9]{1,6}))",
+                 [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
+                     const auto Documento = Previas.Ler(Pedido.matches[1]);
+                     const std::size_t Pagina = std::stoul(Pedido.matches[2]);
+                     if (!Documento || Pagina == 0 || Pagina > Documento->Paginas()) {
+                         Resposta.status = 404;
+                         Resposta.set_content("Esta pré-visualização não está mais guardada; peça outra.\n",
+                                              "text/plain; charset=utf-8");
+                         return;
+                     }
+                     Resposta.headers.erase("Content-Security-Policy");
+                     Resposta.headers.erase("X-Frame-Options");
+                     Resposta.set_header("Content-Security-Policy", PoliticaPrevia);
+                     Resposta.set_header("X-Frame-Options", "SAMEORIGIN");
+                     Resposta.set_content(Documento->Pagina(Pagina - 1), "text/html; charset=utf-8");
+                 });
         Http.Post("/api/pdf", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
             ComVaga(Resposta, [&] {
                 const TPedidoImpressao Lido = LerPedido(Pedido);

@@ -6,6 +6,8 @@
 const elemento = (id) => document.getElementById(id);
 let consultas = [];
 let contratosListados = [];
+// The preview on the screen: where its sheets are, how many, which one shows.
+let previaAtual = null;
 
 function situacao(texto) {
   elemento('situacao').textContent = texto;
@@ -184,15 +186,32 @@ async function previa() {
       return;
     }
     mostrarAvisos(json.mensagens.concat(json.falha ? ['erro: ' + json.falha] : []));
-    const quadro = elemento('quadro');
-    quadro.src = json.documento;
-    quadro.hidden = false;
+    previaAtual = { documento: json.documento, paginas: json.paginas };
+    mostrarPagina(1);
     elemento('resumo-previa').textContent = json.recibos + ' recibo(s), ' + json.copias + ' via(s)' +
       (json.semRecibos ? '. ' + json.semRecibos : '');
     situacao('Pré-visualização pronta: ' + json.recibos + ' recibo(s).');
   } catch (erro) {
     situacao('O servidor não respondeu: ' + erro.message);
   }
+}
+
+// One sheet at a time: the first is on the screen at once, however many the selection has.
+function mostrarPagina(numero) {
+  if (!previaAtual) {
+    return;
+  }
+  const pagina = Math.min(Math.max(1, Math.trunc(numero) || 1), previaAtual.paginas);
+  previaAtual.pagina = pagina;
+  const quadro = elemento('quadro');
+  quadro.src = previaAtual.documento + '/' + pagina;
+  quadro.hidden = false;
+  elemento('paginacao').hidden = false;
+  elemento('pagina').value = String(pagina);
+  elemento('pagina').max = String(previaAtual.paginas);
+  elemento('de-paginas').textContent = 'de ' + previaAtual.paginas;
+  elemento('anterior').disabled = pagina <= 1;
+  elemento('seguinte').disabled = pagina >= previaAtual.paginas;
 }
 
 async function baixarPdf() {
@@ -236,6 +255,16 @@ async function iniciar() {
     }
   });
   elemento('consulta').addEventListener('change', mostrarParametros);
+  elemento('anterior').addEventListener('click', () => mostrarPagina(previaAtual.pagina - 1));
+  elemento('seguinte').addEventListener('click', () => mostrarPagina(previaAtual.pagina + 1));
+  elemento('pagina').addEventListener('change', () => mostrarPagina(Number(elemento('pagina').value)));
+  // Enter in the page number goes to that page; it does not list the contracts again.
+  elemento('pagina').addEventListener('keydown', (evento) => {
+    if (evento.key === 'Enter') {
+      evento.preventDefault();
+      mostrarPagina(Number(elemento('pagina').value));
+    }
+  });
   try {
     const resposta = await fetch('/api/consultas', { credentials: 'same-origin' });
     const json = await resposta.json();

@@ -282,22 +282,32 @@ TEST_F(Servidor, AsRecusasComoONrwhostAsDiz)
     EXPECT_THAT(Desconhecida->body, HasSubstr("Nada"));
 }
 
-TEST_F(Servidor, PreviaDosDoisRecibosComOAvisoEODocumentoDoFormatoHtml)
+TEST_F(Servidor, PreviaDosDoisRecibosComOAvisoFolhaPorFolha)
 {
     const auto Resposta = Postar("/api/previa", Empresa7());
     ASSERT_EQ(Resposta->status, 200) << Resposta->body;
     EXPECT_THAT(Resposta->body, HasSubstr("\"mensagens\":[\"" + AvisoEvento150 + "\"],\"recibos\":2,\"copias\":2"));
+    // The two sheets and the run's closing with its warning.
+    EXPECT_THAT(Resposta->body, HasSubstr("\"paginas\":3"));
     std::smatch Documento;
     ASSERT_TRUE(std::regex_search(Resposta->body, Documento, std::regex("\"documento\":\"(/previa/[0-9a-f]{32})\"")));
-    const auto Previa = Cliente().Get(Documento.str(1).c_str(), {{"Cookie", "nrw_acesso=" + Token}});
-    ASSERT_EQ(Previa->status, 200);
-    EXPECT_EQ(Contar(Previa->body, "<section class=\"folha\""), 2);
-    EXPECT_THAT(Previa->body, HasSubstr("Carlos Eduardo Lima"));
-    EXPECT_THAT(Previa->body, HasSubstr("Beatriz Santos Oliveira"));
-    EXPECT_THAT(Previa->body, HasSubstr("O Evento 150"));
+    const auto Pagina = [&](int N) {
+        return Cliente().Get((Documento.str(1) + "/" + std::to_string(N)).c_str(), {{"Cookie", "nrw_acesso=" + Token}});
+    };
+    const auto Primeira = Pagina(1);
+    ASSERT_EQ(Primeira->status, 200);
+    EXPECT_EQ(Contar(Primeira->body, "<section class=\"folha\""), 1);
+    EXPECT_THAT(Primeira->body, HasSubstr("Carlos Eduardo Lima"));
+    EXPECT_THAT(Primeira->body, Not(HasSubstr("Beatriz Santos Oliveira")));
+    EXPECT_THAT(Primeira->body, HasSubstr("<style>"));
+    EXPECT_THAT(Primeira->body, HasSubstr("</html>"));
+    EXPECT_THAT(Pagina(2)->body, HasSubstr("Beatriz Santos Oliveira"));
+    EXPECT_THAT(Pagina(3)->body, HasSubstr("O Evento 150"));
+    EXPECT_EQ(Pagina(4)->status, 404);
+    EXPECT_EQ(Pagina(0)->status, 404);
     // The form's document, in a sandbox of its own: styles, nothing else.
-    EXPECT_EQ(Previa->get_header_value_count("Content-Security-Policy"), 1U);
-    const std::string Politica = Previa->get_header_value("Content-Security-Policy");
+    EXPECT_EQ(Primeira->get_header_value_count("Content-Security-Policy"), 1U);
+    const std::string Politica = Primeira->get_header_value("Content-Security-Policy");
     EXPECT_THAT(Politica, HasSubstr("sandbox"));
     EXPECT_THAT(Politica, HasSubstr("default-src 'none'"));
     EXPECT_THAT(Politica, Not(HasSubstr("script")));
@@ -310,7 +320,7 @@ TEST_F(Servidor, SoOsContratosEscolhidos)
     EXPECT_THAT(Resposta->body, HasSubstr("\"mensagens\":[],\"recibos\":1,\"copias\":1"));
     std::smatch Documento;
     ASSERT_TRUE(std::regex_search(Resposta->body, Documento, std::regex("\"documento\":\"(/previa/[0-9a-f]{32})\"")));
-    const auto Previa = Cliente().Get(Documento.str(1).c_str(), {{"Cookie", "nrw_acesso=" + Token}});
+    const auto Previa = Cliente().Get((Documento.str(1) + "/1").c_str(), {{"Cookie", "nrw_acesso=" + Token}});
     EXPECT_THAT(Previa->body, HasSubstr("Beatriz Santos Oliveira"));
     EXPECT_THAT(Previa->body, Not(HasSubstr("Carlos Eduardo Lima")));
 

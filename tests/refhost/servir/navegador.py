@@ -68,6 +68,7 @@ def fotografar(driver, caminho, largura):
     time.sleep(0.3)
     altura = driver.execute_script('return document.documentElement.scrollHeight')
     driver.set_window_size(largura, min(max(altura, 900), 2400))
+    driver.execute_script('window.scrollTo(0, 0)')
     time.sleep(0.3)
     driver.save_screenshot(caminho)
     rolagem = driver.execute_script('return document.documentElement.scrollWidth > window.innerWidth')
@@ -107,12 +108,22 @@ def main():
         if avisos != [AVISO]:
             falhar('avisos: %r' % avisos)
         esperar(driver, lambda d: d.find_element(By.ID, 'quadro').get_attribute('src').find('/previa/') >= 0)
-        driver.switch_to.frame(driver.find_element(By.ID, 'quadro'))
-        folhas = esperar(driver, lambda d: d.find_elements(By.CSS_SELECTOR, 'section.folha'))
-        texto = driver.find_element(By.TAG_NAME, 'body').text
-        driver.switch_to.default_content()
-        if len(folhas) != 2 or 'Carlos Eduardo Lima' not in texto or 'Beatriz Santos Oliveira' not in texto:
-            falhar('pré-visualização: %d folhas' % len(folhas))
+        if driver.find_element(By.ID, 'de-paginas').text != 'de 3':
+            falhar('páginas: ' + driver.find_element(By.ID, 'de-paginas').text)
+        for pagina, nome in [(1, 'Carlos Eduardo Lima'), (2, 'Beatriz Santos Oliveira'), (3, 'O Evento 150')]:
+            if pagina > 1:
+                driver.find_element(By.ID, 'seguinte').click()
+            esperar(driver, lambda d: d.find_element(By.ID, 'quadro').get_attribute('src').endswith('/%d' % pagina))
+            driver.switch_to.frame(driver.find_element(By.ID, 'quadro'))
+            texto = esperar(driver, lambda d: d.find_element(By.TAG_NAME, 'body').text)
+            folhas = len(driver.find_elements(By.CSS_SELECTOR, 'section.folha'))
+            driver.switch_to.default_content()
+            if nome not in texto or folhas != (1 if pagina < 3 else 0):
+                falhar('pré-visualização, página %d: %d folhas' % (pagina, folhas))
+        if driver.find_element(By.ID, 'seguinte').is_enabled():
+            falhar('a última página ainda tem uma seguinte')
+        driver.find_element(By.ID, 'anterior').click()
+        driver.find_element(By.ID, 'anterior').click()
         fotografar(driver, os.path.join(pasta, 'servir-1280.png'), 1280)
         fotografar(driver, os.path.join(pasta, 'servir-390.png'), 390)
         driver.set_window_size(1280, 900)
