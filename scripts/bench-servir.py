@@ -3,10 +3,11 @@
 
 Usage: bench-servir.py NRWHOST BANCO_100 BANCO_GRANDE [CLERKS [RODADAS]]. Starts `NRWHOST servir` on each
 database, on a free port, and stops it at the end. On BANCO_100 it times the first preview of all its contracts
-from the click: the POST of the preview and the fetch of its document, as the page does, then the same in
-headless Chromium, from the click on the button to the frame's document loaded. On BANCO_GRANDE, CLERKS clients
-(20) each list the contracts and preview a selection of their own RODADAS times (5); every answer is checked (its
-receipts, its pages, the names of its contracts) and the server's peak resident memory read from /proc.
+from the click to its first page: the POST of the preview and the fetch of the page the frame shows first, as the
+page does, then the same in headless Chromium, from the click on the button to the frame's first sheet loaded. On
+BANCO_GRANDE, CLERKS clients (20) each list the contracts and preview a selection of their own RODADAS times (5),
+fetching every page; every answer is checked (its receipts, its sheets, the names of its contracts) and the
+server's peak resident memory read from /proc.
 """
 import json
 import os
@@ -60,10 +61,12 @@ class Servidor:
             self.processo.kill()
 
 
-def previa(servidor, campos):
-    """The page's preview: the request, then the frame's document. Gives the answer and the document."""
+def previa(servidor, campos, todas=True):
+    """The page's preview: the request, then the frame's first page (every page when todas). Gives the answer and
+    the pages fetched, one after the other."""
     resposta = json.loads(servidor.pedir('/api/previa', campos))
-    documento = servidor.pedir(resposta['documento']).decode()
+    paginas = range(1, resposta['paginas'] + 1) if todas else [1]
+    documento = ''.join(servidor.pedir('%s/%d' % (resposta['documento'], n)).decode() for n in paginas)
     return resposta, documento
 
 
@@ -106,12 +109,14 @@ def no_navegador(servidor):
         driver.find_element(By.ID, 'previa').click()
         # The frame's document loaded: its first sheet is on the screen.
         WebDriverWait(driver, 60, poll_frequency=0.01).until(
-            lambda d: d.find_element(By.ID, 'quadro').get_attribute('src').find('/previa/') >= 0)
+            lambda d: d.find_element(By.ID, 'quadro').get_attribute('src').endswith('/1'))
         driver.switch_to.frame(driver.find_element(By.ID, 'quadro'))
         WebDriverWait(driver, 60, poll_frequency=0.01).until(
             lambda d: d.execute_script("return document.readyState") == 'complete' and
             d.find_elements(By.CSS_SELECTOR, 'section.folha'))
-        return time.monotonic() - inicio, len(driver.find_elements(By.CSS_SELECTOR, 'section.folha'))
+        segundos = time.monotonic() - inicio
+        driver.switch_to.default_content()
+        return segundos, driver.find_element(By.ID, 'de-paginas').text
     finally:
         driver.quit()
         shutil.rmtree(perfil, ignore_errors=True)
@@ -125,20 +130,22 @@ def main():
     servidor = Servidor(nrwhost, banco_100)
     try:
         inicio = time.monotonic()
-        resposta, documento = previa(servidor, [('consulta', 'ReciboRescisao')])
+        resposta, _ = previa(servidor, [('consulta', 'ReciboRescisao')], todas=False)
         primeira = time.monotonic() - inicio
         tempos = []
         for _ in range(4):
             inicio = time.monotonic()
-            previa(servidor, [('consulta', 'ReciboRescisao')])
+            previa(servidor, [('consulta', 'ReciboRescisao')], todas=False)
             tempos.append(time.monotonic() - inicio)
-        print('previa de %d recibos (%.1f MB de html): a primeira %.3f s; as seguintes, mediana %.3f s' % (
-            resposta['recibos'], len(documento) / 1e6, primeira, statistics.median(tempos)))
+        _, documento = previa(servidor, [('consulta', 'ReciboRescisao')])
+        print('previa de %d recibos (%d páginas, %.1f MB de html): até a primeira página, a primeira vez %.3f s; '
+              'as seguintes, mediana %.3f s' % (resposta['recibos'], resposta['paginas'], len(documento) / 1e6,
+                                                primeira, statistics.median(tempos)))
         if resposta['recibos'] != 100 or documento.count('<section class="folha"') != 100:
             sys.exit('a previa de 100 contratos veio com %s recibos' % resposta['recibos'])
         if shutil.which('chromedriver'):
-            segundos, folhas = no_navegador(servidor)
-            print('no Chromium, do clique à previa carregada (%d folhas): %.3f s' % (folhas, segundos))
+            segundos, paginas = no_navegador(servidor)
+            print('no Chromium, do clique à primeira folha carregada (página 1 %s): %.3f s' % (paginas, segundos))
     finally:
         servidor.parar()
 

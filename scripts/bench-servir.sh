@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of nrwhost servir (not a test: nothing here is timed against a limit): builds optimised (the bench
 # preset, in build/bench), generates databases of 100 and 2 000 terminations and runs scripts/bench-servir.py on
-# them: the first preview of 100 contracts from the click (over HTTP, then in headless Chromium), and 20 clerks
+# them: the first preview of 100 contracts from the click to its first page (over HTTP, then in headless Chromium), and 20 clerks
 # previewing selections of their own at once, every answer checked, the server's peak memory read. The servers it
 # starts listen on the loopback and are stopped when it ends. NRW_BENCH_CLERKS and NRW_BENCH_RODADAS change the load.
 set -euo pipefail
