@@ -34,9 +34,9 @@ constexpr const char* PoliticaPrevia =
     "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; frame-ancestors 'self'; "
     "sandbox";
 
-// A request's body holds a query's name, its parameters and a list of contracts: a few kilobytes, a thousand
-// contracts chosen included.
-constexpr std::size_t TamanhoMaximoPedido = std::size_t{256} * 1024;
+// A request's body holds a query's name, its parameters and the contracts ticked, each a part of its own of
+// about a hundred bytes: a list's 5 000 fit.
+constexpr std::size_t TamanhoMaximoPedido = std::size_t{1024} * 1024;
 constexpr std::size_t MaximoParametros = 64;
 constexpr std::size_t TamanhoMaximoValor = 1000;
 // What the server keeps of the previews it made, for the page's frame to fetch: the newest first, within both.

@@ -1,7 +1,5 @@
 // The server answering real HTTP on the loopback, from the sample database: who is let in, what the page and its
 // answers carry, and the receipts of company 7 as a clerk asks for them.
-#include "refhost/servir/Servidor.h"
-
 #include <httplib.h>
 #include <unistd.h>
 
@@ -15,9 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "host/FuncoesHost.h"
 #include "refhost/BancoSQLite.h"
-#include "refhost/servir/FuncoesPorThread.h"
+#include "tests/refhost/servir/ServidorEmTeste.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -54,80 +51,33 @@ protected:
         std::filesystem::create_directories(Pasta);
         const std::string Banco = (Pasta / "exemplo.db").string();
         TBancoSQLite::CriarDeScript(Banco, LerTexto(std::string(NRW_EXEMPLO) + "/exemplo.sql"));
-        Modelo = std::make_unique<TModelo>(TModelo::Carregar(std::string(NRW_EXEMPLO) + "/recibo.modelo"));
-        Formulario =
-            std::make_unique<TFormulario>(TFormulario::Carregar(std::string(NRW_EXEMPLO) + "/recibo.formulario"));
-        Modulo = std::make_unique<TModulo>(NRW_MODULO_ARQUIVO);
-        Funcoes = std::make_unique<TFuncoesPorThread>();
-        Instalacao = std::make_unique<TInstalacaoHostFuncoes>(*Funcoes);
-        Servico = std::make_unique<TServicoImpressao>(Banco, *Modelo, *Formulario, *Modulo);
-        TConfiguracaoServidor Configuracao;
-        Configuracao.Token = Token;
-        Configuracao.ImpressoesSimultaneas = 3;
-        Http = std::make_unique<TServidor>(*Servico, Configuracao, nullptr);
-        Atendimento = std::make_unique<std::thread>([] { Http->Servir(); });
+        Em = std::make_unique<TServidorEmTeste>(Banco);
+        Http = &Em->Servidor();
     }
 
-    // In the reverse order of their making: each part outlives what uses it.
     static void TearDownTestSuite()
     {
-        Http->Parar();
-        Atendimento->join();
-        Atendimento.reset();
-        Http.reset();
-        Servico.reset();
-        Instalacao.reset();
-        Funcoes.reset();
-        Modulo.reset();
-        Formulario.reset();
-        Modelo.reset();
+        Em.reset();
         std::filesystem::remove_all(Pasta);
     }
 
-    static std::string Host() { return "127.0.0.1:" + std::to_string(Http->Porta()); }
-
-    static httplib::Client Cliente()
+    static std::string Host() { return Em->Host(); }
+    static httplib::Client Cliente() { return Em->Cliente(); }
+    static httplib::Headers DaPagina() { return Em->DaPagina(); }
+    static httplib::Result Postar(const std::string& Caminho, const httplib::MultipartFormDataItems& Campos)
     {
-        httplib::Client C("127.0.0.1", Http->Porta());
-        C.set_read_timeout(std::chrono::seconds(60));
-        return C;
+        return Em->Postar(Caminho, Campos);
     }
-
-    // What the page's own requests carry: the cookie, and the origin the browser adds to a POST.
-    static httplib::Headers DaPagina()
-    {
-        return {{"Cookie", "nrw_acesso=" + Token}, {"Origin", "http://" + Host()}, {"Sec-Fetch-Site", "same-origin"}};
-    }
-
     static httplib::Result Postar(const std::string& Caminho, const httplib::MultipartFormDataItems& Campos,
-                                  const httplib::Headers& Cabecalhos = DaPagina())
+                                  const httplib::Headers& Cabecalhos)
     {
-        return Cliente().Post(Caminho.c_str(), Cabecalhos, Campos);
+        return Em->Postar(Caminho, Campos, Cabecalhos);
     }
 
-    static httplib::MultipartFormDataItems Empresa7(std::vector<std::string> Contratos = {})
-    {
-        httplib::MultipartFormDataItems Campos = {{"consulta", "ReciboRescisaoEmpresa", "", ""},
-                                                  {"param", "pCodigoEmpresa=7", "", ""}};
-        if (!Contratos.empty()) {
-            Campos.push_back({"selecao", "escolhidos", "", ""});
-            for (const std::string& Contrato : Contratos) {
-                Campos.push_back({"contrato", Contrato, "", ""});
-            }
-        }
-        return Campos;
-    }
-
-    static inline const std::string Token = std::string(64, 'a');
+    static inline const std::string& Token = TServidorEmTeste::Token;
     static inline std::filesystem::path Pasta;
-    static inline std::unique_ptr<TModelo> Modelo;
-    static inline std::unique_ptr<TFormulario> Formulario;
-    static inline std::unique_ptr<TModulo> Modulo;
-    static inline std::unique_ptr<TFuncoesPorThread> Funcoes;
-    static inline std::unique_ptr<TInstalacaoHostFuncoes> Instalacao;
-    static inline std::unique_ptr<TServicoImpressao> Servico;
-    static inline std::unique_ptr<TServidor> Http;
-    static inline std::unique_ptr<std::thread> Atendimento;
+    static inline std::unique_ptr<TServidorEmTeste> Em;
+    static inline const TServidor* Http = nullptr;
 };
 
 TEST_F(Servidor, SemOTokenNadaERecusado)
@@ -226,7 +176,7 @@ TEST_F(Servidor, NenhumCaminhoChegaAoSistemaDeArquivos)
 
 TEST_F(Servidor, PedidoGrandeDemaisERecusado)
 {
-    const auto Resposta = Postar("/api/contratos", {{"consulta", std::string(300 * 1024, 'x'), "", ""}});
+    const auto Resposta = Postar("/api/contratos", {{"consulta", std::string(1200 * 1024, 'x'), "", ""}});
     ASSERT_TRUE(Resposta);
     EXPECT_EQ(Resposta->status, 413);
 }
