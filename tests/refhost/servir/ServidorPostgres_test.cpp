@@ -38,8 +38,10 @@ TEST(ServidorPostgres, AEmpresa7NoServidor)
 
     const auto Contratos = Em.Postar("/api/contratos", Empresa7());
     ASSERT_EQ(Contratos->status, 200) << Contratos->body;
-    EXPECT_THAT(Contratos->body, HasSubstr(R"("nome":"Carlos Eduardo Lima","dataRescisao":"30/04/2024","liquido":"30.819,54")"));
-    EXPECT_THAT(Contratos->body, HasSubstr(R"("nome":"Beatriz Santos Oliveira","dataRescisao":"10/02/2024","liquido":"1.278,43")"));
+    EXPECT_THAT(Contratos->body,
+                HasSubstr(R"("nome":"Carlos Eduardo Lima","dataRescisao":"30/04/2024","liquido":"30.819,54")"));
+    EXPECT_THAT(Contratos->body,
+                HasSubstr(R"("nome":"Beatriz Santos Oliveira","dataRescisao":"10/02/2024","liquido":"1.278,43")"));
 
     const auto Previa = Em.Postar("/api/previa", Empresa7({"7|2001|"}));
     ASSERT_EQ(Previa->status, 200) << Previa->body;
