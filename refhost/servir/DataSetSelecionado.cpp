@@ -34,6 +34,7 @@ TDataSetSelecionado::TDataSetSelecionado(std::unique_ptr<TDataSet> Base, std::se
       FComplementar(IndiceExigido(*FBase, "Complementar"))
 {
     std::vector<std::string> Nomes;
+    Nomes.reserve(static_cast<std::size_t>(FBase->FieldCount()));
     for (int I = 0; I < FBase->FieldCount(); ++I) {
         Nomes.push_back(FBase->NomeCampo(I));
     }
@@ -49,8 +50,8 @@ TDataSetSelecionado::~TDataSetSelecionado() = default;
 
 bool TDataSetSelecionado::Escolhida() const
 {
-    return FEscolhidos.count({TextoDe(*FBase, FEmpresa), TextoDe(*FBase, FContrato), TextoDe(*FBase, FComplementar)}) !=
-           0;
+    return FEscolhidos.contains(
+        {TextoDe(*FBase, FEmpresa), TextoDe(*FBase, FContrato), TextoDe(*FBase, FComplementar)});
 }
 
 void TDataSetSelecionado::Recomecar() { FNoInicio = true; }

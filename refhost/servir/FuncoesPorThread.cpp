@@ -2,7 +2,8 @@
 
 namespace {
 
-thread_local THostFuncoes* FuncoesAtuais = nullptr;
+// Each thread's own, set and put back only by TFuncoesDaThread on that thread.
+thread_local THostFuncoes* FuncoesAtuais = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 THostFuncoes& Atuais(const char* Funcao)
 {

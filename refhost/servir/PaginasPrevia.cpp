@@ -41,8 +41,8 @@ std::string TDocumentoPaginado::Pagina(std::size_t Indice) const { return FCabec
 std::size_t TDocumentoPaginado::Bytes() const
 {
     std::size_t Total = FCabeca.size() + FPe.size();
-    for (const std::string& Pagina : FPaginas) {
-        Total += Pagina.size();
+    for (const std::string& Folha : FPaginas) {
+        Total += Folha.size();
     }
     return Total;
 }

@@ -243,7 +243,7 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
         Falha = Falha.value_or(Erro.what());
     }
     if (Documento.Excedido()) {
-        Falha = "O documento passou de " + std::to_string(TamanhoMaximoDocumento / (1024 * 1024)) +
+        Falha = "O documento passou de " + std::to_string(TamanhoMaximoDocumento / (std::size_t{1024} * 1024)) +
                 " MB e foi interrompido; escolha menos contratos.";
     }
     Impressao.Documento = std::move(Documento.Texto());

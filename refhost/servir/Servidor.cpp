@@ -240,7 +240,7 @@ class TPrevias {
 public:
     std::string Guardar(TDocumentoPaginado Documento)
     {
-        const std::string Nome = GerarToken().substr(0, 32);
+        std::string Nome = GerarToken().substr(0, 32);
         auto Guardado = std::make_shared<const TDocumentoPaginado>(std::move(Documento));
         const std::lock_guard<std::mutex> Trava(FTrava);
         FBytes += Guardado->Bytes();
@@ -422,14 +422,14 @@ struct TServidor::TImpl {
         Http.Post("/api/pdf", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
             ComVaga(Resposta, [&] {
                 const TPedidoImpressao Lido = LerPedido(Pedido);
-                TImpressao Impressao = Servico.Imprimir(Lido, "pdf");
+                const TImpressao Impressao = Servico.Imprimir(Lido, "pdf");
                 if (!Impressao.Problemas.empty() || Impressao.Falha) {
                     ResponderJson(Resposta, Impressao.Problemas.empty() ? 500 : 422, ResultadoJson(Impressao, ""));
                     return;
                 }
                 Resposta.set_header("Content-Disposition",
                                     "attachment; filename=\"" + NomeDoArquivo(Lido.Consulta) + "\"");
-                Resposta.set_content(std::move(Impressao.Documento), "application/pdf");
+                Resposta.set_content(Impressao.Documento, "application/pdf");
             });
         });
     }
@@ -462,7 +462,8 @@ TServidor::TServidor(const TServicoImpressao& Servico, TConfiguracaoServidor Con
     I.Http.set_payload_max_length(TamanhoMaximoPedido);
     I.Http.set_read_timeout(std::chrono::seconds(10));
     // A thread per clerk at once, enough for a busy office; print runs are bounded apart, by the places.
-    I.Http.new_task_queue = [] { return new httplib::ThreadPool(24); };
+    // The library takes the queue it is given and deletes it when it stops.
+    I.Http.new_task_queue = [] { return new httplib::ThreadPool(24); };  // NOLINT(cppcoreguidelines-owning-memory)
     I.Http.set_pre_routing_handler(
         [&I](const httplib::Request& Pedido, httplib::Response& Resposta) { return I.Filtrar(Pedido, Resposta); });
     I.Http.set_logger(

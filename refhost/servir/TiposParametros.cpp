@@ -37,14 +37,15 @@ class TLeitorSQL {
 public:
     explicit TLeitorSQL(std::string_view Texto) : FTexto(Texto) {}
 
-    // The word ending just before Fim (a name with its table's prefix dropped, an operator, a parameter); sets
-    // Inicio to where it starts.
-    std::string_view Anterior(std::size_t Fim, std::size_t& Inicio) const
+    // The word ending just before Posicao (a name without its table's prefix, an operator, a parameter); sets
+    // Comeco to where it starts.
+    std::string_view Anterior(std::size_t Posicao, std::size_t& Comeco) const
     {
+        std::size_t Fim = Posicao;
         while (Fim > 0 && std::isspace(static_cast<unsigned char>(FTexto[Fim - 1])) != 0) {
             --Fim;
         }
-        Inicio = Fim;
+        std::size_t Inicio = Fim;
         if (Inicio > 0 && LetraDeNome(FTexto[Inicio - 1])) {
             while (Inicio > 0 && (LetraDeNome(FTexto[Inicio - 1]) || FTexto[Inicio - 1] == ':')) {
                 --Inicio;
@@ -54,19 +55,18 @@ public:
                 --Inicio;
             }
         }
+        Comeco = Inicio;
         return FTexto.substr(Inicio, Fim - Inicio);
     }
 
-    // The word starting at or after Inicio.
-    std::string_view Seguinte(std::size_t Inicio, std::size_t& Fim) const
+    // The word starting at or after Desde; sets Termino to where it ends.
+    std::string_view Seguinte(std::size_t Desde, std::size_t& Termino) const
     {
+        std::size_t Inicio = Desde;
         while (Inicio < FTexto.size() && std::isspace(static_cast<unsigned char>(FTexto[Inicio])) != 0) {
             ++Inicio;
         }
-        if (Inicio < FTexto.size() && FTexto[Inicio] == '.') {
-            ++Inicio;
-        }
-        Fim = Inicio;
+        std::size_t Fim = Inicio;
         if (Fim < FTexto.size() && LetraDeNome(FTexto[Fim])) {
             while (Fim < FTexto.size() && (LetraDeNome(FTexto[Fim]) || FTexto[Fim] == '.')) {
                 ++Fim;
@@ -76,6 +76,7 @@ public:
                 ++Fim;
             }
         }
+        Termino = Fim;
         return FTexto.substr(Inicio, Fim - Inicio);
     }
 
@@ -89,29 +90,31 @@ bool Comparacao(std::string_view Palavra)
            Palavra == "<>" || Palavra == "!=";
 }
 
+std::string_view SemTabela(std::string_view Nome)
+{
+    const std::size_t Ponto = Nome.rfind('.');
+    return Ponto == std::string_view::npos ? Nome : Nome.substr(Ponto + 1);
+}
+
 // The column compared with the parameter that stands at Inicio .. Fim: "col = :p", "col BETWEEN :a AND :p",
 // ":p = col"; empty when none is.
 std::string_view ColunaComparada(const TLeitorSQL& Leitor, std::size_t Inicio, std::size_t Fim)
 {
-    std::size_t Antes = 0;
-    std::string_view Palavra = Leitor.Anterior(Inicio, Antes);
+    std::size_t ComecoPalavra = 0;
+    std::string_view Palavra = Leitor.Anterior(Inicio, ComecoPalavra);
     if (Minusculo(Palavra) == "and") {
-        std::size_t Limite = 0;
-        Leitor.Anterior(Antes, Limite);  // the lower bound
-        Palavra = Leitor.Anterior(Limite, Antes);
+        std::size_t ComecoLimite = 0;
+        Leitor.Anterior(ComecoPalavra, ComecoLimite);  // the lower bound
+        Palavra = Leitor.Anterior(ComecoLimite, ComecoPalavra);
     }
     if (Comparacao(Palavra) || Minusculo(Palavra) == "between") {
-        std::size_t Coluna = 0;
-        std::string_view Nome = Leitor.Anterior(Antes, Coluna);
-        const std::size_t Ponto = Nome.rfind('.');
-        return Ponto == std::string_view::npos ? Nome : Nome.substr(Ponto + 1);
+        std::size_t ComecoColuna = 0;
+        return Leitor.Anterior(ComecoPalavra, ComecoColuna);
     }
-    std::size_t Depois = 0;
-    if (Comparacao(Leitor.Seguinte(Fim, Depois))) {
-        std::size_t Fim2 = 0;
-        std::string_view Nome = Leitor.Seguinte(Depois, Fim2);
-        const std::size_t Ponto = Nome.rfind('.');
-        return Ponto == std::string_view::npos ? Nome : Nome.substr(Ponto + 1);
+    std::size_t FimOperador = 0;
+    if (Comparacao(Leitor.Seguinte(Fim, FimOperador))) {
+        std::size_t FimColuna = 0;
+        return SemTabela(Leitor.Seguinte(FimOperador, FimColuna));
     }
     return {};
 }
@@ -121,7 +124,7 @@ std::string_view ColunaComparada(const TLeitorSQL& Leitor, std::size_t Inicio, s
 std::vector<TParametroConsulta> TiposDosParametros(const std::string& TextoSQL,
                                                    const std::vector<std::string>& Parametros)
 {
-    const std::string Texto = TextoSQL;
+    const std::string& Texto = TextoSQL;
     const std::string Minusculas = Minusculo(Texto);
     const TLeitorSQL Leitor(Texto);
     std::vector<TParametroConsulta> Tipos;
@@ -141,7 +144,7 @@ std::vector<TParametroConsulta> TiposDosParametros(const std::string& TextoSQL,
         }
         if (!Tipo) {
             const bool ComPrefixo = Nome.size() > 1 && Nome[0] == 'p' &&
-                                    std::isupper(static_cast<unsigned char>(Nome[1]));
+                                    std::isupper(static_cast<unsigned char>(Nome[1])) != 0;
             Tipo = TipoDoNome(ComPrefixo ? std::string_view(Nome).substr(1) : std::string_view(Nome));
         }
         Tipos.push_back({Nome, Tipo.value_or(TTipoParametro::Texto)});
