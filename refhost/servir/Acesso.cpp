@@ -73,8 +73,10 @@ std::vector<std::string> HostsPermitidos(const std::string& Endereco, int Porta)
 {
     const std::string Sufixo = ":" + std::to_string(Porta);
     std::vector<std::string> Hosts;
-    if (Endereco == "127.0.0.1" || Endereco == "::1" || Endereco == "localhost") {
+    if (Endereco == "127.0.0.1" || Endereco == "localhost") {
         Hosts = {"127.0.0.1" + Sufixo, "localhost" + Sufixo, "[::1]" + Sufixo};
+    } else if (Endereco == "::1") {
+        Hosts = {"[::1]" + Sufixo, "localhost" + Sufixo, "127.0.0.1" + Sufixo};
     } else if (Endereco.find(':') != std::string::npos) {
         Hosts = {"[" + Endereco + "]" + Sufixo};
     } else {

@@ -25,9 +25,9 @@ std::optional<std::string> ValorCookie(std::string_view Cabecalho, std::string_v
 std::string CookieDeAcesso(const std::string& Token);
 inline constexpr std::string_view NomeCookieAcesso = "nrw_acesso";
 
-// The Host values a request may carry for a server on Endereco:Porta: the address itself, and for the loopback
-// also "localhost" and the other loopback spelling, each with the port (a browser always sends it for a port
-// other than 80).
+// The Host values a request may carry for a server on Endereco:Porta: the address itself first (the one to open),
+// and for the loopback also "localhost" and the other loopback spelling, each with the port (a browser always
+// sends it for a port other than 80).
 std::vector<std::string> HostsPermitidos(const std::string& Endereco, int Porta);
 
 // Whether a request that changes something comes from the page: Origin, when the browser sends it, must be the

@@ -79,6 +79,11 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
                 if (Valor->empty()) {
                     throw TErroUso("--endereco pede um endereço IP desta máquina.");
                 }
+                // Every address at once has no name a browser would send as Host, which is checked.
+                if (*Valor == "0.0.0.0" || *Valor == "::") {
+                    throw TErroUso("--endereco pede o endereço desta máquina em que atender, não '" + *Valor +
+                                   "' (todos): o cabeçalho Host de cada pedido é conferido contra ele.");
+                }
                 Opcoes.Endereco = *Valor;
                 Opcoes.EnderecoDado = true;
             }
@@ -184,7 +189,8 @@ int Servir(const std::vector<std::string>& Argumentos)
                      "nada viaja cifrado.\n";
     }
     std::cout << "nrwhost: a mesa de impressão está em " << Servidor->EnderecoDeAcesso() << "\n"
-              << "nrwhost: abra o endereço no navegador desta máquina; Ctrl-C encerra.\n"
+              << "nrwhost: abra o endereço no navegador" << (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "")
+              << "; Ctrl-C encerra.\n"
               << std::flush;
 
     std::thread Atendimento([&] { Servidor->Servir(); });

@@ -60,6 +60,7 @@ TEST(Acesso, HostsPermitidos)
 {
     EXPECT_THAT(HostsPermitidos("127.0.0.1", 8080),
                 ::testing::ElementsAre("127.0.0.1:8080", "localhost:8080", "[::1]:8080"));
+    EXPECT_THAT(HostsPermitidos("::1", 8080), ::testing::ElementsAre("[::1]:8080", "localhost:8080", "127.0.0.1:8080"));
     EXPECT_THAT(HostsPermitidos("192.168.0.10", 80), ::testing::ElementsAre("192.168.0.10:80"));
     EXPECT_THAT(HostsPermitidos("fe80::1", 81), ::testing::ElementsAre("[fe80::1]:81"));
 }

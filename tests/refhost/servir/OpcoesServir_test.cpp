@@ -23,10 +23,10 @@ TEST(OpcoesServir, PadroesEValores)
     EXPECT_EQ(Padrao.Endereco, "127.0.0.1");
     EXPECT_FALSE(Padrao.EnderecoDado);
     EXPECT_EQ(Padrao.Porta, 0);
-    const TOpcoesServir Dadas = LerOpcoesServir({"--porta", "8080", "--banco=folha.db", "--endereco", "0.0.0.0"});
+    const TOpcoesServir Dadas = LerOpcoesServir({"--porta", "8080", "--banco=folha.db", "--endereco", "192.168.0.10"});
     EXPECT_EQ(Dadas.Porta, 8080);
     EXPECT_EQ(Dadas.Banco, "folha.db");
-    EXPECT_EQ(Dadas.Endereco, "0.0.0.0");
+    EXPECT_EQ(Dadas.Endereco, "192.168.0.10");
     EXPECT_TRUE(Dadas.EnderecoDado);
 }
 
@@ -36,6 +36,9 @@ TEST(OpcoesServir, CadaErroUmaLinhaTodosDeUmaVez)
     EXPECT_EQ(Erro({"--porta", "-1"}), "--porta pede um número de 0 a 65535, não '-1'.");
     EXPECT_EQ(Erro({"--formato=pdf"}), "Opção desconhecida de servir: --formato.");
     EXPECT_EQ(Erro({"--porta"}), "A opção --porta pede um valor.");
+    EXPECT_EQ(Erro({"--endereco", "0.0.0.0"}),
+              "--endereco pede o endereço desta máquina em que atender, não "
+              "'0.0.0.0' (todos): o cabeçalho Host de cada pedido é conferido contra ele.");
     EXPECT_EQ(Erro({"--porta", "1", "--porta", "2", "extra"}),
               "2 problemas na linha de comando:\n"
               "  - A opção --porta foi dada mais de uma vez.\n"
