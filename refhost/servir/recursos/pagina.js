@@ -13,8 +13,18 @@ function situacao(texto) {
   elemento('situacao').textContent = texto;
 }
 
+// The parameters of the payroll's usual queries by the names a clerk knows; any other by its own name, split into
+// words.
+const rotulosConhecidos = {
+  CodigoEmpresa: 'Código da empresa',
+  CodigoFuncContr: 'Código do contrato',
+  DataInicial: 'Data inicial',
+  DataFinal: 'Data final',
+};
+
 function rotuloParametro(nome) {
-  return nome.replace(/^p(?=[A-Z])/, '').replace(/([a-z])([A-Z])/g, '$1 $2');
+  const semPrefixo = nome.replace(/^p(?=[A-Z])/, '');
+  return rotulosConhecidos[semPrefixo] || semPrefixo.replace(/([a-z])([A-Z])/g, '$1 $2');
 }
 
 function mostrarParametros() {
