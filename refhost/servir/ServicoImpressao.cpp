@@ -109,6 +109,13 @@ std::string DataLegivel(const std::string& Iso)
     return EhIso ? Iso.substr(8, 2) + "/" + Iso.substr(5, 2) + "/" + Iso.substr(0, 4) : Iso;
 }
 
+// A size as people read it: whole megabytes, or kilobytes below one.
+std::string TextoTamanho(std::size_t Bytes)
+{
+    constexpr std::size_t Kilo = 1024;
+    return Bytes >= Kilo * Kilo ? std::to_string(Bytes / (Kilo * Kilo)) + " MB" : std::to_string(Bytes / Kilo) + " KB";
+}
+
 bool TemColunasDoRecibo(const std::vector<std::string>& Colunas)
 {
     const auto Tem = [&](std::string_view Nome) {
@@ -123,8 +130,8 @@ bool TemColunasDoRecibo(const std::vector<std::string>& Colunas)
 }  // namespace
 
 TServicoImpressao::TServicoImpressao(std::string Banco, const TModelo& Modelo, const TFormulario& Formulario,
-                                     const TModulo& Modulo)
-    : FBanco(std::move(Banco)), FModelo(Modelo), FFormulario(Formulario), FModulo(Modulo)
+                                     const TModulo& Modulo, std::size_t TamanhoMaximo)
+    : FBanco(std::move(Banco)), FModelo(Modelo), FFormulario(Formulario), FModulo(Modulo), FTamanhoMaximo(TamanhoMaximo)
 {
 }
 
@@ -201,7 +208,7 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
     if (!Impressao.Problemas.empty()) {
         return Impressao;
     }
-    TDocumentoLimitado Documento(TamanhoMaximoDocumento);
+    TDocumentoLimitado Documento(FTamanhoMaximo);
     std::ostream Saida(&Documento);
     const std::string Destino = "no documento";
     std::unique_ptr<TEscritor> Escritor = CriarEscritor(Formato, FModelo, FFormulario, Saida, Destino);
@@ -243,8 +250,8 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
         Falha = Falha.value_or(Erro.what());
     }
     if (Documento.Excedido()) {
-        Falha = "O documento passou de " + std::to_string(TamanhoMaximoDocumento / (std::size_t{1024} * 1024)) +
-                " MB e foi interrompido; escolha menos contratos.";
+        Falha =
+            "O documento passou de " + TextoTamanho(FTamanhoMaximo) + " e foi interrompido; escolha menos contratos.";
     }
     Impressao.Documento = std::move(Documento.Texto());
     Impressao.Mensagens = Resumo.LinhasMensagens();

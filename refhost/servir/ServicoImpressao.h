@@ -74,11 +74,13 @@ public:
     // A list of contracts shows this many; the rest are counted.
     static constexpr std::size_t MaximoContratosListados = 5000;
     // A document larger than this ends the run as failed, so that one request cannot take the machine's memory.
-    static constexpr std::size_t TamanhoMaximoDocumento = std::size_t{64} * 1024 * 1024;
+    static constexpr std::size_t TamanhoMaximoPadrao = std::size_t{64} * 1024 * 1024;
 
     // Banco is what --banco names (a SQLite file or a PostgreSQL connection), opened anew by every request. The
-    // template, the form description and the module must outlive the service.
-    TServicoImpressao(std::string Banco, const TModelo& Modelo, const TFormulario& Formulario, const TModulo& Modulo);
+    // template, the form description and the module must outlive the service. A document stops at TamanhoMaximo
+    // bytes.
+    TServicoImpressao(std::string Banco, const TModelo& Modelo, const TFormulario& Formulario, const TModulo& Modulo,
+                      std::size_t TamanhoMaximo = TamanhoMaximoPadrao);
 
     // The stored queries usable as main queries, by name. Raises Exception when the database cannot be read.
     std::vector<TConsultaPrincipal> Consultas() const;
@@ -92,4 +94,5 @@ private:
     const TModelo& FModelo;
     const TFormulario& FFormulario;
     const TModulo& FModulo;
+    std::size_t FTamanhoMaximo;
 };
