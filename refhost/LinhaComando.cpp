@@ -213,6 +213,7 @@ std::string TextoAjuda()
     constexpr std::size_t Coluna = 23;
     std::string Texto =
         "Uso: nrwhost [opções]\n"
+        "     nrwhost servir [opções]   (a mesa de impressão no navegador: nrwhost servir --help)\n"
         "Imprime os recibos de rescisão de um banco SQLite ou de um servidor PostgreSQL com o módulo\n"
         "zefoORReciboRescisao.\n"
         "\n";

@@ -32,6 +32,7 @@
 #include "refhost/SaidaSegura.h"
 #include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
+#include "refhost/servir/Servir.h"
 
 namespace {
 
@@ -316,6 +317,13 @@ int main(int argc, char** argv)
     // A file at its size limit then fails the write with EFBIG, reported as any failed write, instead of the
     // signal ending the run without a word.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+    if (argc > 1 && std::string(argv[1]) == "servir") {
+        try {
+            return Servir(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const std::exception& Erro) {
+            return Recusar(Erro.what());
+        }
+    }
     try {
         const TLinhaComando Comando = LerLinhaComando(std::vector<std::string>(argv + 1, argv + argc));
         const TOpcoes& Opcoes = Comando.Opcoes;

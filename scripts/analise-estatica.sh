@@ -12,7 +12,7 @@ pastas='platform|host|plugin|recibo|refhost'
 cmake --preset analise >/dev/null
 # Only our own sources: tests/, bench/ and fuzz/ are left out (see .clang-tidy).
 fontes=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" \
-           | grep -E "^$raiz/($pastas)/[^/]+\.cpp$" | sort -u)
+           | grep -E "^$raiz/($pastas)/([^/]+/)?[^/]+\.cpp$" | sort -u)
 [ -n "$fontes" ] || { echo "nenhuma fonte em $build/compile_commands.json" >&2; exit 1; }
 tarefas=$(nproc 2>/dev/null || echo 4)
 

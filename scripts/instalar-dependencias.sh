@@ -10,9 +10,13 @@ execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
 execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # The types that draw what DejaVu Sans lacks instead of an empty box: emoji, and other symbols.
 execucao+=(fonts-noto-color-emoji fonts-symbola)
+# nrwhost servir's HTTP server.
+execucao+=(libcpp-httplib-dev)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
 testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
         dpkg-dev lintian file bash-completion poppler-utils chromium)
+# The clerk's page driven in the browser.
+testes+=(chromium-driver python3-selenium)
 # The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
 testes+=(postgresql postgresql-client)
 

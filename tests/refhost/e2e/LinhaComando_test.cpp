@@ -1,6 +1,7 @@
 // The command line read whole: every problem it holds, in the order given, and the options it took. And the one
 // table of options against what people read of it: --help, the manual page and the shell completion.
 #include "refhost/LinhaComando.h"
+#include "refhost/servir/Servir.h"
 
 #include <fstream>
 #include <regex>
@@ -140,7 +141,10 @@ TEST(LinhaComando, AjudaManualECompletarCitamAsMesmasOpcoes)
         DaTabela.emplace(Definicao.Nome);
     }
     EXPECT_EQ(OpcoesCitadas(TextoAjuda()), DaTabela);
-    EXPECT_EQ(OpcoesCitadas(LerTexto(NRW_MANUAL)), DaTabela) << NRW_MANUAL;
+    // The manual page also describes nrwhost servir, whose options are its own.
+    std::set<std::string> DoManual = DaTabela;
+    DoManual.merge(OpcoesCitadas(TextoAjudaServir()));
+    EXPECT_EQ(OpcoesCitadas(LerTexto(NRW_MANUAL)), DoManual) << NRW_MANUAL;
     EXPECT_EQ(OpcoesCitadas(LerTexto(NRW_COMPLETAR)), DaTabela) << NRW_COMPLETAR;
 }
 

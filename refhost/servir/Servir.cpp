@@ -1,0 +1,205 @@
+#include "refhost/servir/Servir.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "refhost/Banco.h"
+#include "refhost/BancoExemplo.h"
+#include "refhost/Caminhos.h"
+#include "refhost/LinhaComando.h"
+#include "refhost/TextoVisivel.h"
+#include "refhost/VerificacaoPrevia.h"
+#include "refhost/servir/Acesso.h"
+#include "refhost/servir/FuncoesPorThread.h"
+#include "refhost/servir/Servidor.h"
+
+TErroUsoServir::~TErroUsoServir() = default;
+
+namespace {
+
+constexpr int SaidaUsoInvalido = 2;
+
+int LerPorta(const std::string& Texto)
+{
+    if (Texto.empty() || Texto.size() > 5 || Texto.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(Texto) > 65535) {
+        throw TErroUsoServir("--porta pede um número de 0 a 65535, não '" + Texto + "'.");
+    }
+    return std::stoi(Texto);
+}
+
+}  // namespace
+
+TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
+{
+    TOpcoesServir Opcoes;
+    std::vector<std::string> Erros;
+    std::map<std::string, int> Vistas;
+    for (std::size_t I = 0; I < Argumentos.size(); ++I) {
+        const std::string& Argumento = Argumentos[I];
+        std::string Opcao = Argumento;
+        std::optional<std::string> Valor;
+        if (const auto Igual = Argumento.find('='); Igual != std::string::npos && Argumento.rfind("--", 0) == 0) {
+            Opcao = Argumento.substr(0, Igual);
+            Valor = Argumento.substr(Igual + 1);
+        }
+        if (Opcao == "--help") {
+            Opcoes.Ajuda = true;
+            continue;
+        }
+        const bool Conhecida = Opcao == "--banco" || Opcao == "--plugin" || Opcao == "--formulario" ||
+                               Opcao == "--porta" || Opcao == "--endereco";
+        if (!Conhecida) {
+            Erros.push_back(Argumento.rfind("--", 0) == 0 ? "Opção desconhecida de servir: " + Opcao + "."
+                                                          : "Argumento inesperado '" + Argumento + "'.");
+            continue;
+        }
+        if (!Valor) {
+            if (I + 1 >= Argumentos.size()) {
+                Erros.push_back("A opção " + Opcao + " pede um valor.");
+                continue;
+            }
+            Valor = Argumentos[++I];
+        }
+        if (++Vistas[Opcao] == 2) {
+            Erros.push_back("A opção " + Opcao + " foi dada mais de uma vez.");
+        }
+        try {
+            if (Opcao == "--banco") {
+                Opcoes.Banco = *Valor;
+            } else if (Opcao == "--plugin") {
+                Opcoes.Plugin = *Valor;
+            } else if (Opcao == "--formulario") {
+                Opcoes.Formulario = *Valor;
+            } else if (Opcao == "--porta") {
+                Opcoes.Porta = LerPorta(*Valor);
+            } else {
+                if (Valor->empty()) {
+                    throw TErroUsoServir("--endereco pede um endereço IP desta máquina.");
+                }
+                // Every address at once has no name a browser would send as Host, which is checked.
+                if (*Valor == "0.0.0.0" || *Valor == "::") {
+                    throw TErroUsoServir("--endereco pede o endereço desta máquina em que atender, não '" + *Valor +
+                                         "' (todos): o cabeçalho Host de cada pedido é conferido contra ele.");
+                }
+                Opcoes.Endereco = *Valor;
+                Opcoes.EnderecoDado = true;
+            }
+        } catch (const TErroUsoServir& Erro) {
+            Erros.push_back(Erro.Message());
+        }
+    }
+    if (Erros.size() == 1) {
+        throw TErroUsoServir(Erros.front());
+    }
+    if (!Erros.empty()) {
+        std::string Texto = std::to_string(Erros.size()) + " problemas na linha de comando:";
+        for (const std::string& Erro : Erros) {
+            Texto += "\n  - " + Erro;
+        }
+        throw TErroUsoServir(Texto);
+    }
+    return Opcoes;
+}
+
+std::string TextoAjudaServir()
+{
+    return "Uso: nrwhost servir [opções]\n"
+           "A mesa de impressão no navegador: escolher a consulta e os contratos, ver os recibos e os avisos,\n"
+           "baixar o PDF. Mostra o endereço a abrir, com um código de acesso; Ctrl-C encerra.\n"
+           "\n"
+           "  --porta P         a porta (padrão: uma livre)\n"
+           "  --endereco IP     o endereço em que atender (padrão: 127.0.0.1, só esta máquina); outro\n"
+           "                    abre a página à rede, sem cifra, e é avisado\n"
+           "  --banco ARQ|URI   o banco de dados (padrão: o de exemplo)\n"
+           "  --plugin ARQ      o módulo do relatório (padrão: o instalado com o nrwhost)\n"
+           "  --formulario ARQ  a descrição do formulário (padrão: a de exemplo)\n"
+           "  --help            esta ajuda\n";
+}
+
+bool EnderecoLocal(const std::string& Endereco)
+{
+    return Endereco == "::1" || Endereco == "localhost" || Endereco.rfind("127.", 0) == 0;
+}
+
+int Servir(const std::vector<std::string>& Argumentos)
+{
+    TOpcoesServir Opcoes;
+    try {
+        Opcoes = LerOpcoesServir(Argumentos);
+    } catch (const TErroUsoServir& Erro) {
+        std::cerr << "nrwhost servir: " << Erro.Message() << "\nUse 'nrwhost servir --help' para ver as opções.\n";
+        return SaidaUsoInvalido;
+    }
+    if (Opcoes.Ajuda) {
+        std::cout << TextoAjudaServir() << std::flush;
+        return 0;
+    }
+
+    // What every print run uses, checked once now so that a mistake is told before the page is offered.
+    TProblemas Problemas;
+    const std::optional<std::string> Banco =
+        Problemas.Tentar([&] { return Opcoes.Banco ? *Opcoes.Banco : PrepararBancoExemplo(); });
+    if (Banco) {
+        Problemas.Tentar([&] { return AbrirBanco(*Banco) != nullptr; });
+    }
+    const std::optional<TModelo> Modelo =
+        Problemas.Tentar([] { return CarregarModeloDaImpressao(std::nullopt, "html"); });
+    const std::optional<TFormulario> Formulario =
+        Problemas.Tentar([&] { return TFormulario::Carregar(Opcoes.Formulario.value_or(FormularioPadrao())); });
+    std::unique_ptr<TModulo> Modulo;
+    if (auto Carregado =
+            Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
+        Modulo = std::move(*Carregado);
+    }
+    if (!Problemas.Vazia()) {
+        std::cerr << "nrwhost: " << EscaparControles(Problemas.Mensagem()) << '\n';
+        return SaidaUsoInvalido;
+    }
+
+    // The signals that stop the server are taken by this thread alone, waiting for them; the server's threads,
+    // made after this, inherit the mask.
+    sigset_t Sinais;
+    sigemptyset(&Sinais);
+    sigaddset(&Sinais, SIGINT);
+    sigaddset(&Sinais, SIGTERM);
+    sigaddset(&Sinais, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &Sinais, nullptr);
+
+    TFuncoesPorThread Funcoes;
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
+    const TServicoImpressao Servico(*Banco, *Modelo, *Formulario, *Modulo);
+    std::unique_ptr<TServidor> Servidor;
+    try {
+        TConfiguracaoServidor Configuracao;
+        Configuracao.Endereco = Opcoes.Endereco;
+        Configuracao.Porta = Opcoes.Porta;
+        Configuracao.Token = GerarToken();
+        Configuracao.ImpressoesSimultaneas = std::clamp(std::thread::hardware_concurrency() / 2, 1U, 4U);
+        Servidor = std::make_unique<TServidor>(Servico, std::move(Configuracao), &std::cerr);
+    } catch (const Exception& Falha) {
+        std::cerr << "nrwhost: " << EscaparControles(Falha.Message()) << '\n';
+        return SaidaUsoInvalido;
+    }
+    if (!EnderecoLocal(Opcoes.Endereco)) {
+        std::cerr << "aviso: a página atende em " << Opcoes.Endereco
+                  << ", fora desta máquina: quem alcança o endereço e tem o código de acesso imprime os recibos, e "
+                     "nada viaja cifrado.\n";
+    }
+    std::cout << "nrwhost: a mesa de impressão está em " << Servidor->EnderecoDeAcesso() << "\n"
+              << "nrwhost: abra o endereço no navegador" << (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "")
+              << "; Ctrl-C encerra.\n"
+              << std::flush;
+
+    std::thread Atendimento([&] { Servidor->Servir(); });
+    int Sinal = 0;
+    sigwait(&Sinais, &Sinal);
+    Servidor->Parar();
+    Atendimento.join();
+    std::cerr << "nrwhost: mesa de impressão encerrada.\n";
+    return 0;
+}
