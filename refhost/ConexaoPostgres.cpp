@@ -161,6 +161,7 @@ bool NomeiaSenha(std::string_view Texto)
 // password=y' is not expanded again, and the database's name would then carry the password into every message.
 bool PareceTextoDeConexao(const std::string& Valor) { return EhUri(Valor) || Valor.find('=') != std::string::npos; }
 
+// NOLINTNEXTLINE(misc-no-recursion): a nested dbname is looked into once, Nivel levels at most
 void RecusarTexto(const std::string& Conexao, int Nivel)
 {
     if (EhUri(Conexao) && UriComSenha(Conexao)) {

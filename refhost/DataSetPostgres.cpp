@@ -26,9 +26,9 @@ std::string TextoDoCursor(const std::string& Cursor, std::string_view Texto, int
 }
 
 // The rows a MOVE went over, as the server reports them.
-std::int64_t LinhasMovidas(const PGresult* Resultado)
+std::int64_t LinhasMovidas(PGresult* Resultado)
 {
-    const std::string_view Texto = PQcmdTuples(const_cast<PGresult*>(Resultado));
+    const std::string_view Texto = PQcmdTuples(Resultado);
     std::int64_t Linhas = 0;
     std::from_chars(Texto.data(), Texto.data() + Texto.size(), Linhas);
     return Linhas;
