@@ -58,11 +58,14 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             ValorJunto = Argumento.substr(Igual + 1);
         }
 
-        if (Opcao == "--versao" || Opcao == "--help") {
+        if (bool* Sinal = Opcao == "--versao"       ? &Opcoes.Versao
+                          : Opcao == "--help"       ? &Opcoes.Ajuda
+                          : Opcao == "--substituir" ? &Opcoes.Substituir
+                                                    : nullptr) {
             if (ValorJunto) {
                 throw TErroUso("A opção " + Opcao + " não leva valor.");
             }
-            (Opcao == "--versao" ? Opcoes.Versao : Opcoes.Ajuda) = true;
+            *Sinal = true;
             continue;
         }
 
@@ -92,6 +95,8 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             }
         } else if (Opcao == "--saida") {
             Opcoes.Saida = Valor();
+        } else if (Opcao == "--saida-pasta") {
+            Opcoes.SaidaPasta = Valor();
         } else if (Opcao == "--modelo") {
             Opcoes.Modelo = Valor();
         } else if (Opcao == "--formulario") {
@@ -106,10 +111,21 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
     }
-    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
+    for (const auto* Caminho :
+         {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.SaidaPasta, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
         if (Caminho->has_value() && (*Caminho)->empty()) {
             throw TErroUso("Um caminho de arquivo não pode ser vazio.");
         }
+    }
+    // One file per receipt: the options of the folder and what they cannot go with.
+    if (Opcoes.SaidaPasta && Opcoes.Saida) {
+        throw TErroUso("--saida e --saida-pasta não podem ser usadas juntas: escolha um arquivo ou uma pasta.");
+    }
+    if (Opcoes.SaidaPasta && Opcoes.Formato == "nenhum") {
+        throw TErroUso("--saida-pasta não combina com --formato nenhum, que não escreve recibos.");
+    }
+    if (Opcoes.Substituir && !Opcoes.SaidaPasta) {
+        throw TErroUso("--substituir só vale com --saida-pasta (--saida sempre substitui o arquivo).");
     }
     // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
     if (Opcoes.Decimal == Opcoes.Milhar) {
@@ -136,6 +152,9 @@ std::string TextoAjuda()
            "                       como inteiro, o resto como texto)\n"
            "  --formato F          texto, pdf, html, jsonl ou nenhum (padrão: texto)\n"
            "  --saida ARQ          onde escrever (padrão: a saída padrão)\n"
+           "  --saida-pasta PASTA  um arquivo por contrato nessa pasta, com todas as suas vias, e o\n"
+           "                       manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)\n"
+           "  --substituir         com --saida-pasta, substitui os recibos de mesmo nome que já existam\n"
            "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
            "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"

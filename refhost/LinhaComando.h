@@ -27,6 +27,9 @@ struct TOpcoes {
     std::optional<std::string> Modelo;
     std::optional<std::string> Formulario;
     std::optional<std::string> Plugin;
+    // One file per contract in this folder instead of --saida; Substituir lets existing receipts be replaced.
+    std::optional<std::string> SaidaPasta;
+    bool Substituir = false;
     char Decimal = ',';
     char Milhar = '.';
     bool Versao = false;

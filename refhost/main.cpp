@@ -18,6 +18,7 @@
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
 #include "refhost/Escritor.h"
+#include "refhost/EscritorPasta.h"
 #include "refhost/FluxoSaida.h"
 #include "refhost/Formulario.h"
 #include "refhost/FuncoesBanco.h"
@@ -113,6 +114,9 @@ int Executar(const TOpcoes& Opcoes)
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
         const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
         Problemas.Tentar([&] {
+            if (Opcoes.SaidaPasta) {
+                return true;  // the folder's files are checked with the data set that names them
+            }
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
             } else {
@@ -128,6 +132,11 @@ int Executar(const TOpcoes& Opcoes)
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);
         }
+        if (Opcoes.SaidaPasta) {
+            VerificarPastaRecibos(*Opcoes.SaidaPasta, ExtensaoDoFormato(Opcoes.Formato), Opcoes.Substituir, *Dados,
+                                  Lidos);
+            CriarPastaRecibos(*Opcoes.SaidaPasta);
+        }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
     } catch (const std::bad_alloc&) {
@@ -141,8 +150,19 @@ int Executar(const TOpcoes& Opcoes)
     const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
+    TEscritorPasta* Pasta = nullptr;
     try {
-        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
+        if (Opcoes.SaidaPasta) {
+            auto PorContrato = std::make_unique<TEscritorPasta>(
+                *Opcoes.SaidaPasta, ExtensaoDoFormato(Opcoes.Formato),
+                [&](std::ostream& SaidaContrato, const std::string& DestinoContrato) {
+                    return CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, SaidaContrato, DestinoContrato);
+                });
+            Pasta = PorContrato.get();
+            Escritor = std::move(PorContrato);
+        } else {
+            Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
+        }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
     }
@@ -211,6 +231,9 @@ int Executar(const TOpcoes& Opcoes)
     }
     if (Resumo.SemRecibos()) {
         std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
+    }
+    if (Pasta != nullptr && (Falha || Relatorio.Cancelado())) {
+        std::cerr << "nrwhost: " << EscaparControles(Pasta->TextoInterrupcao()) << '\n';
     }
     if (Falha) {
         std::cerr << "erro: " << EscaparControles(*Falha) << '\n';

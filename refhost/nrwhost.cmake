@@ -15,9 +15,13 @@ add_library(refhost_execucao STATIC
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
   SaidaSegura.cpp
+  NomeRecibo.cpp
+  Resumo256.cpp
+  EscritorPasta.cpp
   VerificacaoPrevia.cpp
 )
-target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
+find_package(OpenSSL REQUIRED)
+target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost OpenSSL::Crypto ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
 # lead from bin/ to them; in the build folder, plugin/ and exemplo/ sit beside it.
 include(GNUInstallDirs)

@@ -8,9 +8,11 @@ set -euo pipefail
 execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
 # The PDF writer (cairo, pango and a font to embed).
 execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
+# One file per receipt with its SHA-256, archival PDF and signatures: libcrypto, qpdf's library and the sRGB profile.
+execucao+=(libssl-dev libqpdf-dev icc-profiles-free)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
 testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
-        dpkg-dev lintian file bash-completion poppler-utils chromium)
+        dpkg-dev lintian file bash-completion poppler-utils chromium qpdf openssl)
 # The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
 testes+=(postgresql postgresql-client)
 
