@@ -148,7 +148,8 @@ void VerificarPastaRecibos(const std::string& Pasta, const std::string& Extensao
         if (!Vistos.insert(Nome).second) {
             Problemas.Anotar("O contrato " + Contrato.Contrato + " da empresa " + Contrato.Empresa +
                              " aparece em mais de um grupo de linhas da consulta (a consulta tem de ordenar as "
-                             "linhas por contrato), e o recibo '" + Nome + "' seria escrito duas vezes.");
+                             "linhas por contrato), e o recibo '" +
+                             Nome + "' seria escrito duas vezes.");
         } else {
             Nomes.push_back(std::move(Nome));
         }
@@ -178,8 +179,8 @@ void VerificarPastaRecibos(const std::string& Pasta, const std::string& Extensao
     }
     if (!Existentes.empty() && !Substituir) {
         Problemas.Anotar("A pasta '" + Pasta + "' já tem " +
-                         (Existentes.size() == 1 ? std::string("um dos arquivos") :
-                                                   std::to_string(Existentes.size()) + " dos arquivos") +
+                         (Existentes.size() == 1 ? std::string("um dos arquivos")
+                                                 : std::to_string(Existentes.size()) + " dos arquivos") +
                          " que esta impressão escreveria (" + ListaDeNomes(Existentes) +
                          "): use --substituir para substituí-los ou escolha outra pasta.");
     }
@@ -246,8 +247,8 @@ void TEscritorPasta::TerminarArquivo()
     AcrescentarTextoJson(Linha, Arquivo->Contrato.Contrato);
     Linha += ",\"complementar\":";
     AcrescentarTextoJson(Linha, Arquivo->Contrato.Complementar);
-    Linha += ",\"copias\":" + std::to_string(Arquivo->Resumo.Copias()) + ",\"sha256\":\"" + Sha256DeTexto(Conteudo) +
-             "\"}";
+    Linha +=
+        ",\"copias\":" + std::to_string(Arquivo->Resumo.Copias()) + ",\"sha256\":\"" + Sha256DeTexto(Conteudo) + "\"}";
     EscreverManifesto(Linha);
 }
 
@@ -291,7 +292,8 @@ void TEscritorPasta::Entregar(const TPendente& Evento)
     switch (Evento.Tipo) {
     case TPendente::TTipo::Parametro: Atual.Escritor->Parametro(Evento.Nome, Evento.Texto); break;
     case TPendente::TTipo::Mensagem:
-        Atual.Resumo.Mensagem(Evento.A, Evento.Texto, TContratoMensagem{Atual.Contrato.Empresa, Atual.Contrato.Contrato});
+        Atual.Resumo.Mensagem(Evento.A, Evento.Texto,
+                              TContratoMensagem{Atual.Contrato.Empresa, Atual.Contrato.Contrato});
         Atual.Escritor->Mensagem(Evento.A, Evento.Texto);
         break;
     case TPendente::TTipo::Progresso: Atual.Escritor->Progresso(Evento.A, Evento.B); break;
@@ -321,7 +323,10 @@ void TEscritorPasta::Mensagem(int Tipo, const std::string& Texto)
     Receber({TPendente::TTipo::Mensagem, {}, Texto, Tipo});
 }
 
-void TEscritorPasta::Progresso(int Posicao, int Total) { Receber({TPendente::TTipo::Progresso, {}, {}, Posicao, Total}); }
+void TEscritorPasta::Progresso(int Posicao, int Total)
+{
+    Receber({TPendente::TTipo::Progresso, {}, {}, Posicao, Total});
+}
 
 void TEscritorPasta::Concluido(const TResumoImpressao&)
 {
@@ -388,8 +393,8 @@ void TEscritorPasta::Encerrar(const std::string& Situacao, const std::string& Me
 
 std::string TEscritorPasta::TextoInterrupcao() const
 {
-    std::string Texto = FArquivos == 1 ? std::string("o recibo concluído foi mantido") :
-                                         "os " + std::to_string(FArquivos) + " recibos concluídos foram mantidos";
+    std::string Texto = FArquivos == 1 ? std::string("o recibo concluído foi mantido")
+                                       : "os " + std::to_string(FArquivos) + " recibos concluídos foram mantidos";
     Texto += " em '" + FPasta + "', listados em " + NomeManifesto;
     if (FInterrompido) {
         Texto += "; '" + *FInterrompido + "', interrompido, não foi gravado";

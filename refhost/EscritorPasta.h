@@ -91,7 +91,7 @@ private:
     std::unique_ptr<TArquivo> FAtual;
     std::vector<TPendente> FPendentes;
     int FArquivos = 0;
-    bool FEntreContratos = true;  // after a copy ended, before the next section says whose copy comes
+    bool FEntreContratos = true;               // after a copy ended, before the next section says whose copy comes
     std::optional<std::string> FInterrompido;  // the name of the file dropped when the run stopped
     bool FEncerrado = false;
 };

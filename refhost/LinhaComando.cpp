@@ -61,6 +61,7 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
         if (bool* Sinal = Opcao == "--versao"       ? &Opcoes.Versao
                           : Opcao == "--help"       ? &Opcoes.Ajuda
                           : Opcao == "--substituir" ? &Opcoes.Substituir
+                          : Opcao == "--pdfa"       ? &Opcoes.PdfA
                                                     : nullptr) {
             if (ValorJunto) {
                 throw TErroUso("A opção " + Opcao + " não leva valor.");
@@ -124,6 +125,9 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
     if (Opcoes.SaidaPasta && Opcoes.Formato == "nenhum") {
         throw TErroUso("--saida-pasta não combina com --formato nenhum, que não escreve recibos.");
     }
+    if (Opcoes.PdfA && Opcoes.Formato != "pdf") {
+        throw TErroUso("--pdfa só vale com --formato pdf.");
+    }
     if (Opcoes.Substituir && !Opcoes.SaidaPasta) {
         throw TErroUso("--substituir só vale com --saida-pasta (--saida sempre substitui o arquivo).");
     }
@@ -155,6 +159,7 @@ std::string TextoAjuda()
            "  --saida-pasta PASTA  um arquivo por contrato nessa pasta, com todas as suas vias, e o\n"
            "                       manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)\n"
            "  --substituir         com --saida-pasta, substitui os recibos de mesmo nome que já existam\n"
+           "  --pdfa               PDF/A-2b, para guardar os recibos por anos (só com --formato pdf)\n"
            "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
            "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"

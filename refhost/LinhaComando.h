@@ -30,6 +30,7 @@ struct TOpcoes {
     // One file per contract in this folder instead of --saida; Substituir lets existing receipts be replaced.
     std::optional<std::string> SaidaPasta;
     bool Substituir = false;
+    bool PdfA = false;  // every PDF made PDF/A-2b
     char Decimal = ',';
     char Milhar = '.';
     bool Versao = false;

@@ -9,10 +9,10 @@ constexpr std::size_t MaximoNome = 60;
 
 // U+00C0 to U+00FF as ASCII letters; an empty entry for what has no letter (×, ÷).
 constexpr std::array<const char*, 64> Latin1 = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",  // C0-CF
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",   // C0-CF
     "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",  // D0-DF
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // E0-EF
-    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",  // F0-FF
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // E0-EF
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",   // F0-FF
 };
 
 bool LetraOuDigito(char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
@@ -86,7 +86,8 @@ std::string NomeArquivoRecibo(const TContratoRecibo& Contrato, const std::string
     Nome += Codigo(Contrato.Contrato);
     if (!Contrato.Complementar.empty()) {
         // The mark every complementary termination carries reads as a word; any other as its code.
-        Nome += Contrato.Complementar == "S" ? std::string("_complementar") : "_complementar-" + Codigo(Contrato.Complementar);
+        Nome += Contrato.Complementar == "S" ? std::string("_complementar")
+                                             : "_complementar-" + Codigo(Contrato.Complementar);
     }
     const std::string Pessoa = NomeEmAscii(Contrato.Nome);
     Nome += '_';

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
@@ -27,6 +28,7 @@
 #include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/PdfArquivamento.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/ResumoImpressao.h"
 #include "refhost/SaidaSegura.h"
@@ -95,6 +97,7 @@ int Executar(const TOpcoes& Opcoes)
     std::unique_ptr<TModulo> Modulo;
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
+    TEscritorPasta::TProcessar ProcessarPdf;
     try {
         TProblemas Problemas;
         if (auto Aberto =
@@ -124,6 +127,13 @@ int Executar(const TOpcoes& Opcoes)
             }
             return true;
         });
+        if (Opcoes.PdfA) {
+            if (auto Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); })) {
+                ProcessarPdf = [Perfil = std::move(*Perfil)](std::string Pdf) {
+                    return TornarPdfA(Pdf, Perfil, AgoraUtc());
+                };
+            }
+        }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());
         }
@@ -151,17 +161,21 @@ int Executar(const TOpcoes& Opcoes)
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
     TEscritorPasta* Pasta = nullptr;
+    std::ostringstream PdfEmMemoria;
     try {
         if (Opcoes.SaidaPasta) {
             auto PorContrato = std::make_unique<TEscritorPasta>(
                 *Opcoes.SaidaPasta, ExtensaoDoFormato(Opcoes.Formato),
                 [&](std::ostream& SaidaContrato, const std::string& DestinoContrato) {
                     return CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, SaidaContrato, DestinoContrato);
-                });
+                },
+                ProcessarPdf);
             Pasta = PorContrato.get();
             Escritor = std::move(PorContrato);
         } else {
-            Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
+            // A PDF to be remade whole is gathered first and written once it is.
+            Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino,
+                                     SaidaNoTerminal);
         }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
@@ -213,6 +227,9 @@ int Executar(const TOpcoes& Opcoes)
             Escritor->Cancelado(Resumo);
         } else {
             Escritor->Concluido(Resumo);
+        }
+        if (ProcessarPdf && Pasta == nullptr) {
+            Saida << ProcessarPdf(std::move(PdfEmMemoria).str());
         }
         Descarregar(Saida, Destino);
     } catch (const std::exception& Erro) {

@@ -18,10 +18,15 @@ add_library(refhost_execucao STATIC
   NomeRecibo.cpp
   Resumo256.cpp
   EscritorPasta.cpp
+  PdfArquivamento.cpp
   VerificacaoPrevia.cpp
 )
 find_package(OpenSSL REQUIRED)
-target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost OpenSSL::Crypto ${CMAKE_DL_LIBS})
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+# qpdf 11 asks its users to say they no longer use its old smart pointer.
+target_compile_definitions(PkgConfig::QPDF INTERFACE POINTERHOLDER_TRANSITION=4)
+target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost OpenSSL::Crypto PkgConfig::QPDF
+  ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
 # lead from bin/ to them; in the build folder, plugin/ and exemplo/ sit beside it.
 include(GNUInstallDirs)

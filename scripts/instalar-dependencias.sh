@@ -12,7 +12,7 @@ execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 execucao+=(libssl-dev libqpdf-dev icc-profiles-free)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
 testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
-        dpkg-dev lintian file bash-completion poppler-utils chromium qpdf openssl)
+        dpkg-dev lintian file bash-completion poppler-utils chromium qpdf openssl python3-pikepdf)
 # The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
 testes+=(postgresql postgresql-client)
 

@@ -43,10 +43,20 @@ TEST(NomeRecibo, CortaNomesLongos)
 TEST(NomeRecibo, ContratosDiferentesNuncaTemOMesmoNome)
 {
     const std::vector<TContratoRecibo> Contratos = {
-        {"1", "2", "", "S"},    {"1", "2", "S", ""},     {"1", "2", "s", ""},     {"1", "2", "~", ""},
-        {"1", "2", "~7E", ""},  {"1_2", "", "", ""},     {"1", "_2", "", ""},     {"a", "2", "", ""},
-        {"A", "2", "", ""},     {"1", "2", "S", "x"},    {"1", "2_complementar", "", "x"},
-        {"1", "2", "", "complementar_x"},                {"1.", "2", "", ""},     {"1", "2", " ", ""},
+        {"1", "2", "", "S"},
+        {"1", "2", "S", ""},
+        {"1", "2", "s", ""},
+        {"1", "2", "~", ""},
+        {"1", "2", "~7E", ""},
+        {"1_2", "", "", ""},
+        {"1", "_2", "", ""},
+        {"a", "2", "", ""},
+        {"A", "2", "", ""},
+        {"1", "2", "S", "x"},
+        {"1", "2_complementar", "", "x"},
+        {"1", "2", "", "complementar_x"},
+        {"1.", "2", "", ""},
+        {"1", "2", " ", ""},
     };
     std::set<std::string> Nomes;
     for (const auto& Contrato : Contratos) {

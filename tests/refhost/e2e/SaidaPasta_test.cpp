@@ -47,8 +47,8 @@ std::vector<std::string> Args(const std::string& Banco, const std::string& Pasta
     const std::string Formulario = std::filesystem::path(Banco).parent_path().string() + "/minimo.formulario";
     EscreverArquivo(Modelo, "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n");
     EscreverArquivo(Formulario, "[secao 12]\ntexto 10 10 50 9 | {c:CodigoFuncContr}\n");
-    std::vector<std::string> Lista = {"--banco",      Banco,      "--formato",     Formato,   "--saida-pasta",
-                                      Pasta,          "--modelo", Modelo,          "--formulario", Formulario};
+    std::vector<std::string> Lista = {"--banco", Banco,      "--formato", Formato,        "--saida-pasta",
+                                      Pasta,     "--modelo", Modelo,      "--formulario", Formulario};
     Lista.insert(Lista.end(), Mais.begin(), Mais.end());
     return Lista;
 }
@@ -57,9 +57,8 @@ TEST(SaidaPasta, UmTracePorContratoComSuasViasEUmManifestoQueConfere)
 {
     const TPastaTemporaria Pasta;
     const std::string Saida = Pasta.Caminho("recibos");  // made by the run
-    const TResultado Resultado =
-        ExecutarNrwhost(Args(CriarBanco(Pasta, TresContratos), Saida, "jsonl", {"--consulta", "ComNome", "--param",
-                                                                                "pCopias=2"}));
+    const TResultado Resultado = ExecutarNrwhost(
+        Args(CriarBanco(Pasta, TresContratos), Saida, "jsonl", {"--consulta", "ComNome", "--param", "pCopias=2"}));
     ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     EXPECT_EQ(Resultado.Stdout, "");
     ASSERT_EQ(Conteudo(Saida), NomesTresContratos);
@@ -67,7 +66,9 @@ TEST(SaidaPasta, UmTracePorContratoComSuasViasEUmManifestoQueConfere)
 
     // Each file, its contract and the contract's last row, where its copies are printed.
     const std::vector<std::tuple<std::string, std::string, std::string>> Esperados = {
-        {"1_10_Jose-da-Conceicao.jsonl", "10", "2"}, {"1_11_fora.jsonl", "11", "3"}, {"1_12_sem-nome.jsonl", "12", "4"}};
+        {"1_10_Jose-da-Conceicao.jsonl", "10", "2"},
+        {"1_11_fora.jsonl", "11", "3"},
+        {"1_12_sem-nome.jsonl", "12", "4"}};
     const auto Manifesto = Linhas(LerArquivo(Saida + "/recibos.jsonl"));
     ASSERT_EQ(Manifesto.size(), Esperados.size() + 1);
     for (std::size_t I = 0; I < Esperados.size(); ++I) {
