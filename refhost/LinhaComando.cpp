@@ -98,6 +98,10 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             Opcoes.Saida = Valor();
         } else if (Opcao == "--saida-pasta") {
             Opcoes.SaidaPasta = Valor();
+        } else if (Opcao == "--assinar") {
+            Opcoes.Assinar = Valor();
+        } else if (Opcao == "--senha-arquivo") {
+            Opcoes.SenhaArquivo = Valor();
         } else if (Opcao == "--modelo") {
             Opcoes.Modelo = Valor();
         } else if (Opcao == "--formulario") {
@@ -112,8 +116,8 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
             throw TErroUso("Opção desconhecida '" + Opcao + "'.");
         }
     }
-    for (const auto* Caminho :
-         {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.SaidaPasta, &Opcoes.Modelo, &Opcoes.Formulario, &Opcoes.Plugin}) {
+    for (const auto* Caminho : {&Opcoes.Banco, &Opcoes.Saida, &Opcoes.SaidaPasta, &Opcoes.Modelo, &Opcoes.Formulario,
+                                &Opcoes.Plugin, &Opcoes.Assinar, &Opcoes.SenhaArquivo}) {
         if (Caminho->has_value() && (*Caminho)->empty()) {
             throw TErroUso("Um caminho de arquivo não pode ser vazio.");
         }
@@ -125,8 +129,11 @@ TOpcoes LerLinhaComando(const std::vector<std::string>& Argumentos)
     if (Opcoes.SaidaPasta && Opcoes.Formato == "nenhum") {
         throw TErroUso("--saida-pasta não combina com --formato nenhum, que não escreve recibos.");
     }
-    if (Opcoes.PdfA && Opcoes.Formato != "pdf") {
-        throw TErroUso("--pdfa só vale com --formato pdf.");
+    if ((Opcoes.PdfA || Opcoes.Assinar) && Opcoes.Formato != "pdf") {
+        throw TErroUso(std::string(Opcoes.PdfA ? "--pdfa" : "--assinar") + " só vale com --formato pdf.");
+    }
+    if (Opcoes.SenhaArquivo && !Opcoes.Assinar) {
+        throw TErroUso("--senha-arquivo só vale com --assinar.");
     }
     if (Opcoes.Substituir && !Opcoes.SaidaPasta) {
         throw TErroUso("--substituir só vale com --saida-pasta (--saida sempre substitui o arquivo).");
@@ -160,6 +167,10 @@ std::string TextoAjuda()
            "                       manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)\n"
            "  --substituir         com --saida-pasta, substitui os recibos de mesmo nome que já existam\n"
            "  --pdfa               PDF/A-2b, para guardar os recibos por anos (só com --formato pdf)\n"
+           "  --assinar ARQ.p12    assina cada PDF (PAdES) com o certificado A1 do arquivo PKCS#12; a\n"
+           "                       senha vem de NRW_SENHA_CERTIFICADO, de --senha-arquivo ou do terminal,\n"
+           "                       nunca da linha de comando\n"
+           "  --senha-arquivo ARQ  lê a senha do certificado da primeira linha de ARQ (só para o dono)\n"
            "  --modelo ARQ         o modelo dos recibos em texto (padrão: o de exemplo/)\n"
            "  --formulario ARQ     o formulário dos recibos em pdf e html (padrão: o de exemplo/)\n"
            "  --plugin ARQ         o módulo a carregar (padrão: o instalado com o nrwhost)\n"

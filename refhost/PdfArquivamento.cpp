@@ -58,17 +58,18 @@ std::string DataPdf(const std::string& Iso)
 std::string Xmp(const std::string& Titulo, const std::string& Autor, const std::string& Criador,
                 const std::string& Produtor, const std::string& Agora)
 {
-    std::string Pacote = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                         "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-                         "<rdf:Description rdf:about=\"\"\n"
-                         " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
-                         " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-                         " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
-                         " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-                         "<pdfaid:part>2</pdfaid:part>\n"
-                         "<pdfaid:conformance>B</pdfaid:conformance>\n"
-                         "<dc:format>application/pdf</dc:format>\n";
+    std::string Pacote =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\"\n"
+        " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
+        " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+        " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+        " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+        "<pdfaid:part>2</pdfaid:part>\n"
+        "<pdfaid:conformance>B</pdfaid:conformance>\n"
+        "<dc:format>application/pdf</dc:format>\n";
     if (!Titulo.empty()) {
         Pacote += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + EscaparXml(Titulo) +
                   "</rdf:li></rdf:Alt></dc:title>\n";

@@ -4,7 +4,10 @@
 // the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -14,10 +17,12 @@
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 #include "refhost/ArquivosLidos.h"
+#include "refhost/AssinaturaPdf.h"
 #include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
 #include "refhost/BarraProgresso.h"
 #include "refhost/Caminhos.h"
+#include "refhost/CertificadoAssinatura.h"
 #include "refhost/Escritor.h"
 #include "refhost/EscritorPasta.h"
 #include "refhost/FluxoSaida.h"
@@ -32,6 +37,7 @@
 #include "refhost/RelatorioHost.h"
 #include "refhost/ResumoImpressao.h"
 #include "refhost/SaidaSegura.h"
+#include "refhost/SenhaCertificado.h"
 #include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
 
@@ -115,7 +121,13 @@ int Executar(const TOpcoes& Opcoes)
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);
         }
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
-        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
+        std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
+        for (const auto& [Papel, Caminho] : {std::pair{"o certificado de --assinar", &Opcoes.Assinar},
+                                             std::pair{"o arquivo de senha do certificado", &Opcoes.SenhaArquivo}}) {
+            if (*Caminho) {
+                Lidos.push_back({Papel, **Caminho});
+            }
+        }
         Problemas.Tentar([&] {
             if (Opcoes.SaidaPasta) {
                 return true;  // the folder's files are checked with the data set that names them
@@ -127,12 +139,39 @@ int Executar(const TOpcoes& Opcoes)
             }
             return true;
         });
+        std::optional<std::string> Perfil;
         if (Opcoes.PdfA) {
-            if (auto Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); })) {
-                ProcessarPdf = [Perfil = std::move(*Perfil)](std::string Pdf) {
-                    return TornarPdfA(Pdf, Perfil, AgoraUtc());
-                };
+            Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); });
+        }
+        std::shared_ptr<const TCertificadoAssinatura> Certificado;
+        std::optional<TFormulario::TArea> AreaAssinatura;
+        if (Opcoes.Assinar) {
+            Problemas.Tentar([&] {
+                std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
+                Certificado = std::make_shared<const TCertificadoAssinatura>(
+                    TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr)));
+                OPENSSL_cleanse(Senha.data(), Senha.size());
+                return true;
+            });
+            if (Formulario) {
+                AreaAssinatura = AreaDaAssinatura(*Formulario);
+                if (!AreaAssinatura) {
+                    Problemas.Anotar("O formulário '" + Formulario->Nome() +
+                                     "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
+                }
             }
+        }
+        if ((Perfil || Certificado) && Formulario) {
+            ProcessarPdf = [Perfil, Certificado, AreaAssinatura, Fonte = Formulario->Fonte()](std::string Pdf) {
+                const std::string Agora = AgoraUtc();
+                if (Perfil) {
+                    Pdf = TornarPdfA(Pdf, *Perfil, Agora);
+                }
+                if (Certificado) {
+                    Pdf = AssinarPdf(Pdf, {*Certificado, *AreaAssinatura, Fonte, Agora});
+                }
+                return Pdf;
+            };
         }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());

@@ -19,6 +19,9 @@ add_library(refhost_execucao STATIC
   Resumo256.cpp
   EscritorPasta.cpp
   PdfArquivamento.cpp
+  CertificadoAssinatura.cpp
+  SenhaCertificado.cpp
+  AssinaturaPdf.cpp
   VerificacaoPrevia.cpp
 )
 find_package(OpenSSL REQUIRED)

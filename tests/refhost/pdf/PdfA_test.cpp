@@ -11,7 +11,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TComando Verificar(const std::string& Pdf) { return ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + Citado(Pdf)); }
+TComando Verificar(const std::string& Pdf)
+{
+    return ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + Citado(Pdf));
+}
 
 std::string TextoDasPaginas(const std::string& Pdf)
 {
