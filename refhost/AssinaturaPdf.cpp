@@ -80,8 +80,8 @@ std::string DesenharAparencia(const TAssinaturaPdf& Assinatura)
         pango_layout_set_wrap(Layout.get(), PANGO_WRAP_WORD_CHAR);
         pango_layout_set_ellipsize(Layout.get(), PANGO_ELLIPSIZE_END);
         pango_layout_set_height(Layout.get(), static_cast<int>((Altura - 2 * Margem * PontosPorMm) * PANGO_SCALE));
-        const std::string Texto = "Assinado digitalmente por\n" + Assinatura.Certificado.Nome() + "\nem " +
-                                  DataLegivel(Assinatura.Agora);
+        const std::string Texto =
+            "Assinado digitalmente por\n" + Assinatura.Certificado.Nome() + "\nem " + DataLegivel(Assinatura.Agora);
         pango_layout_set_text(Layout.get(), Texto.c_str(), -1);
         cairo_set_source_rgb(Cairo.get(), 0, 0, 0);
         cairo_move_to(Cairo.get(), Margem * PontosPorMm, Margem * PontosPorMm);
@@ -104,16 +104,17 @@ void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TAssinaturaPdf& As
     if (Paginas.empty()) {
         throw std::runtime_error("o PDF não tem páginas");
     }
-    QPDFObjectHandle Desenho = Documento.copyForeignObject(
-        QPDFPageDocumentHelper(Aparencia).getAllPages().front().getFormXObjectForPage());
+    QPDFObjectHandle Desenho =
+        Documento.copyForeignObject(QPDFPageDocumentHelper(Aparencia).getAllPages().front().getFormXObjectForPage());
 
     QPDFObjectHandle Valor = QPDFObjectHandle::newDictionary();
     Valor.replaceKey("/Type", QPDFObjectHandle::newName("/Sig"));
     Valor.replaceKey("/Filter", QPDFObjectHandle::newName("/Adobe.PPKLite"));
     Valor.replaceKey("/SubFilter", QPDFObjectHandle::newName("/ETSI.CAdES.detached"));
-    Valor.replaceKey("/ByteRange", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                       QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(Marcador),
-                                       QPDFObjectHandle::newInteger(Marcador), QPDFObjectHandle::newInteger(Marcador)}));
+    Valor.replaceKey("/ByteRange",
+                     QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                         QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(Marcador),
+                         QPDFObjectHandle::newInteger(Marcador), QPDFObjectHandle::newInteger(Marcador)}));
     Valor.replaceKey("/Contents", QPDFObjectHandle::newString(std::string(TamanhoReservado, '\0')));
     Valor.replaceKey("/M", QPDFObjectHandle::newString(DataPdf(Assinatura.Agora)));
     Valor.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(Assinatura.Certificado.Nome()));
@@ -165,8 +166,8 @@ std::string Escrever(QPDF& Documento)
 // The byte range written over its placeholder, padded with blanks to the same width.
 void PreencherIntervalo(std::string& Pdf, std::size_t Posicao, const std::array<std::size_t, 4>& Intervalo)
 {
-    const std::string Antigo = "[ 0 " + std::to_string(Marcador) + " " + std::to_string(Marcador) + " " +
-                               std::to_string(Marcador) + " ]";
+    const std::string Antigo =
+        "[ 0 " + std::to_string(Marcador) + " " + std::to_string(Marcador) + " " + std::to_string(Marcador) + " ]";
     std::string Novo = "[ " + std::to_string(Intervalo[0]) + " " + std::to_string(Intervalo[1]) + " " +
                        std::to_string(Intervalo[2]) + " " + std::to_string(Intervalo[3]) + " ]";
     Novo.resize(Antigo.size(), ' ');
@@ -229,8 +230,7 @@ std::string AssinarPdf(const std::string& Pdf, const TAssinaturaPdf& Assinatura)
     const std::array<std::size_t, 4> Faixas = {0, Abre, Fecha + 1, Assinado.size() - Fecha - 1};
     PreencherIntervalo(Assinado, PosicaoIntervalo + std::string("/ByteRange ").size(), Faixas);
 
-    const std::string Cms =
-        Assinatura.Certificado.Assinar(Assinado.substr(0, Abre) + Assinado.substr(Fecha + 1));
+    const std::string Cms = Assinatura.Certificado.Assinar(Assinado.substr(0, Abre) + Assinado.substr(Fecha + 1));
     if (Cms.size() > TamanhoReservado) {
         throw Exception("Não foi possível assinar o PDF: a assinatura (" + std::to_string(Cms.size()) +
                         " bytes) não cabe no espaço reservado de " + std::to_string(TamanhoReservado) + " bytes.");

@@ -8,8 +8,10 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <vector>
 
 #include "platform/TObject.h"
 #include "refhost/ErroSistema.h"
@@ -57,6 +59,39 @@ std::string NomeComum(X509* Certificado)
     std::string Nome(reinterpret_cast<const char*>(Utf8), static_cast<std::size_t>(Tamanho));
     OPENSSL_free(Utf8);
     return Nome;
+}
+
+// The signed attributes as the signature covers them: their DER SET OF, the encodings in ascending order, as
+// every verifier encodes them again.
+std::string AtributosAssinados(CMS_SignerInfo* Signatario)
+{
+    std::vector<std::string> Codificados;
+    for (int I = 0; I < CMS_signed_get_attr_count(Signatario); ++I) {
+        unsigned char* Der = nullptr;
+        const int Tamanho = i2d_X509_ATTRIBUTE(CMS_signed_get_attr(Signatario, I), &Der);
+        if (Tamanho <= 0) {
+            throw Exception("Não foi possível assinar o PDF (atributos): " + MotivoOpenSsl() + ".");
+        }
+        Codificados.emplace_back(reinterpret_cast<const char*>(Der), static_cast<std::size_t>(Tamanho));
+        OPENSSL_free(Der);
+    }
+    std::sort(Codificados.begin(), Codificados.end());
+    std::string Conteudo;
+    for (const std::string& Atributo : Codificados) {
+        Conteudo += Atributo;
+    }
+    std::string Conjunto(1, '\x31');
+    if (Conteudo.size() < 0x80) {
+        Conjunto += static_cast<char>(Conteudo.size());
+    } else {
+        std::string Bytes;
+        for (std::size_t Resto = Conteudo.size(); Resto > 0; Resto >>= 8U) {
+            Bytes.insert(Bytes.begin(), static_cast<char>(Resto & 0xFFU));
+        }
+        Conjunto += static_cast<char>(0x80U | Bytes.size());
+        Conjunto += Bytes;
+    }
+    return Conjunto + Conteudo;
 }
 
 }  // namespace
@@ -120,8 +155,7 @@ std::string TCertificadoAssinatura::Assinar(const std::string& Dados) const
         return Exception(std::string("Não foi possível assinar o PDF (") + Passo + "): " + MotivoOpenSsl() + ".");
     };
     constexpr unsigned int Modo = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
-    const std::unique_ptr<CMS_ContentInfo, TLiberarCms> Cms(
-        CMS_sign(nullptr, nullptr, FCadeia.get(), nullptr, Modo));
+    const std::unique_ptr<CMS_ContentInfo, TLiberarCms> Cms(CMS_sign(nullptr, nullptr, FCadeia.get(), nullptr, Modo));
     if (!Cms) {
         throw Falhar("CMS");
     }
@@ -141,14 +175,36 @@ std::string TCertificadoAssinatura::Assinar(const std::string& Dados) const
     if (TamanhoDer <= 0) {
         throw Falhar("signing-certificate-v2");
     }
-    const int Acrescentado = CMS_signed_add1_attr_by_NID(Signatario, NID_id_smime_aa_signingCertificateV2,
-                                                         V_ASN1_SEQUENCE, Der, TamanhoDer);
+    const int Acrescentado =
+        CMS_signed_add1_attr_by_NID(Signatario, NID_id_smime_aa_signingCertificateV2, V_ASN1_SEQUENCE, Der, TamanhoDer);
     OPENSSL_free(Der);
     if (Acrescentado != 1) {
         throw Falhar("signing-certificate-v2");
     }
-    const std::unique_ptr<BIO, TLiberarBio> Conteudo(BIO_new_mem_buf(Dados.data(), static_cast<int>(Dados.size())));
-    if (!Conteudo || CMS_final(Cms.get(), Conteudo.get(), nullptr, Modo) != 1) {
+    // The content type and the digest of the signed bytes, and no signing time: the signature dictionary
+    // holds the time a PAdES signature claims, and its baseline wants no second one in the CMS.
+    std::array<unsigned char, EVP_MAX_MD_SIZE> Resumo{};
+    unsigned int TamanhoResumo = 0;
+    if (EVP_Digest(Dados.data(), Dados.size(), Resumo.data(), &TamanhoResumo, EVP_sha256(), nullptr) != 1 ||
+        CMS_signed_add1_attr_by_NID(Signatario, NID_pkcs9_contentType, V_ASN1_OBJECT, OBJ_nid2obj(NID_pkcs7_data),
+                                    -1) != 1 ||
+        CMS_signed_add1_attr_by_NID(Signatario, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, Resumo.data(),
+                                    static_cast<int>(TamanhoResumo)) != 1) {
+        throw Falhar("atributos");
+    }
+    const std::string Atributos = AtributosAssinados(Signatario);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Contexto(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::size_t TamanhoAssinatura = 0;
+    if (!Contexto || EVP_DigestSignInit(Contexto.get(), nullptr, EVP_sha256(), nullptr, FChave.get()) != 1 ||
+        EVP_DigestSign(Contexto.get(), nullptr, &TamanhoAssinatura,
+                       reinterpret_cast<const unsigned char*>(Atributos.data()), Atributos.size()) != 1) {
+        throw Falhar("assinatura");
+    }
+    std::string Valor(TamanhoAssinatura, '\0');
+    if (EVP_DigestSign(Contexto.get(), reinterpret_cast<unsigned char*>(Valor.data()), &TamanhoAssinatura,
+                       reinterpret_cast<const unsigned char*>(Atributos.data()), Atributos.size()) != 1 ||
+        ASN1_STRING_set(CMS_SignerInfo_get0_signature(Signatario), Valor.data(), static_cast<int>(TamanhoAssinatura)) !=
+            1) {
         throw Falhar("assinatura");
     }
     unsigned char* Saida = nullptr;

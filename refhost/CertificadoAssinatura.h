@@ -19,8 +19,10 @@ public:
     // The signer as people read it: the certificate subject's common name.
     const std::string& Nome() const { return FNome; }
 
-    // The detached CMS signature (DER) of Dados, as PAdES asks for it: SHA-256, the signer's certificate and its
-    // chain included, the signing-certificate-v2 attribute binding the signature to that certificate.
+    // The detached CMS signature (DER) of Dados, as a PAdES baseline signature asks for it: SHA-256, the signer's
+    // certificate and its chain included, the signed attributes content type, message digest and
+    // signing-certificate-v2 (binding the signature to that certificate), and no signing time, which the PDF's
+    // signature dictionary holds. Raises Exception when OpenSSL cannot make it.
     std::string Assinar(const std::string& Dados) const;
 
 private:

@@ -45,7 +45,8 @@ protected:
             emitir assinante digitalSignature,nonRepudiation
             emitir cifrador keyEncipherment
             echo 'isto não é um certificado' > texto.p12
-            printf '%s\n' ')" + Senha + R"(' > senha.txt
+            printf '%s\n' ')" + Senha +
+                                   R"(' > senha.txt
             chmod 600 senha.txt
             cp senha.txt senha-aberta.txt
             chmod 644 senha-aberta.txt
@@ -112,11 +113,11 @@ TVerificacao Verificar(const TPastaTemporaria& Pasta, const std::string& Pdf, co
     EscreverArquivo(Pasta.Caminho("assinatura.der"), Partes.Cms);
     TVerificacao Resultado;
     Resultado.Pdfsig = ExecutarComando("pdfsig " + Citado(Pasta.Caminho("verificar.pdf"))).Stdout;
-    Resultado.Openssl = ExecutarComando("openssl cms -verify -binary -inform DER -in " +
-                                        Citado(Pasta.Caminho("assinatura.der")) + " -content " +
-                                        Citado(Pasta.Caminho("dados.bin")) + " -CAfile " +
-                                        Citado(CaPem) + " -purpose any -out /dev/null")
-                            .Saida;
+    Resultado.Openssl =
+        ExecutarComando("openssl cms -verify -binary -inform DER -in " + Citado(Pasta.Caminho("assinatura.der")) +
+                        " -content " + Citado(Pasta.Caminho("dados.bin")) + " -CAfile " + Citado(CaPem) +
+                        " -purpose any -out /dev/null")
+            .Saida;
     return Resultado;
 }
 
@@ -149,6 +150,13 @@ TEST_F(Assinatura, CadaReciboDaPastaEValidoParaOPdfsigEParaOOpensslEContinuaPdfA
         EXPECT_THAT(Verificacao.Pdfsig, HasSubstr("Signature Type: ETSI.CAdES.detached")) << Arquivo;
         EXPECT_THAT(Verificacao.Pdfsig, HasSubstr("Total document signed")) << Arquivo;
         EXPECT_EQ(Verificacao.Openssl, 0) << Arquivo;
+        // The attributes of a baseline signature: the certificate bound by its digest, no second signing time.
+        const std::string Atributos =
+            ExecutarComando("openssl cms -cmsout -print -inform DER -in " + Citado(Pasta.Caminho("assinatura.der")))
+                .Stdout;
+        EXPECT_THAT(Atributos, HasSubstr("id-smime-aa-signingCertificateV2")) << Arquivo;
+        EXPECT_THAT(Atributos, HasSubstr("messageDigest")) << Arquivo;
+        EXPECT_THAT(Atributos, Not(HasSubstr("signingTime"))) << Arquivo;
         const TComando Estrutura = ExecutarComando("qpdf --check " + Citado(Arquivo));
         EXPECT_EQ(Estrutura.Saida, 0) << Estrutura.Stdout;
         const TComando PdfA = ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + Citado(Arquivo));
@@ -161,9 +169,9 @@ TEST_F(Assinatura, UmByteMudadoEmQualquerFaixaInvalidaAAssinaturaParaAmbos)
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("senha"), Senha + "\n");
     ASSERT_EQ(chmod(Pasta.Caminho("senha").c_str(), 0600), 0);
-    const TResultado Resultado = ExecutarNrwhost({"--formato", "pdf", "--assinar", Ca("assinante.p12"),
-                                                  "--senha-arquivo", Pasta.Caminho("senha"), "--saida",
-                                                  Pasta.Caminho("a.pdf")});
+    const TResultado Resultado =
+        ExecutarNrwhost({"--formato", "pdf", "--assinar", Ca("assinante.p12"), "--senha-arquivo",
+                         Pasta.Caminho("senha"), "--saida", Pasta.Caminho("a.pdf")});
     ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const std::string Original = LerArquivo(Pasta.Caminho("a.pdf"));
     ASSERT_EQ(Verificar(Pasta, Original, Ca("ca.pem")).Openssl, 0);
@@ -224,8 +232,8 @@ TEST_P(RecusaAssinatura, SaiCom2SemEscreverNada)
 {
     const TRecusa& Caso = GetParam();
     const TPastaTemporaria Pasta;
-    std::vector<std::string> Argumentos = {"--formato", "pdf", "--assinar", Ca(Caso.Certificado), "--saida-pasta",
-                                           Pasta.Caminho("r")};
+    std::vector<std::string> Argumentos = {"--formato",          "pdf",           "--assinar",
+                                           Ca(Caso.Certificado), "--saida-pasta", Pasta.Caminho("r")};
     if (Caso.SenhaDoAmbiente != nullptr) {
         setenv("NRW_SENHA_CERTIFICADO", Caso.SenhaDoAmbiente, 1);
     } else {
@@ -242,13 +250,12 @@ TEST_P(RecusaAssinatura, SaiCom2SemEscreverNada)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaAssinatura,
-    ::testing::Values(
-        TRecusa{"NaoEPkcs12", "texto.p12", Senha.c_str(), nullptr, "não é um arquivo PKCS#12"},
-        TRecusa{"SenhaErrada", "assinante.p12", "errada-tambem", nullptr, "a senha não confere"},
-        TRecusa{"SemUsoDeAssinatura", "cifrador.p12", Senha.c_str(), nullptr,
-                "não tem o uso de chave de assinatura digital"},
-        TRecusa{"ArquivoDeSenhaAberto", "assinante.p12", nullptr, "senha-aberta.txt", "chmod 600"},
-        TRecusa{"CertificadoQueNaoExiste", "nenhum.p12", Senha.c_str(), nullptr, "não pôde ser lido"}),
+    ::testing::Values(TRecusa{"NaoEPkcs12", "texto.p12", Senha.c_str(), nullptr, "não é um arquivo PKCS#12"},
+                      TRecusa{"SenhaErrada", "assinante.p12", "errada-tambem", nullptr, "a senha não confere"},
+                      TRecusa{"SemUsoDeAssinatura", "cifrador.p12", Senha.c_str(), nullptr,
+                              "não tem o uso de chave de assinatura digital"},
+                      TRecusa{"ArquivoDeSenhaAberto", "assinante.p12", nullptr, "senha-aberta.txt", "chmod 600"},
+                      TRecusa{"CertificadoQueNaoExiste", "nenhum.p12", Senha.c_str(), nullptr, "não pôde ser lido"}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST_F(Assinatura, CertificadoForaDaValidadeERecusado)
