@@ -16,6 +16,7 @@
 
 #include "platform/TObject.h"
 #include "refhost/AjusteTexto.h"
+#include "refhost/PdfArquivamento.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr std::size_t TamanhoReservado = 16384;
 constexpr long long Marcador = 9999999999;
 constexpr double TamanhoLetra = 7;  // points
 constexpr double Margem = 1;        // mm inside the area
-
-std::string FalhaQpdf(const std::exception& Falha)
-{
-    return std::string("Não foi possível assinar o PDF: ") + Falha.what() + ".";
-}
 
 cairo_status_t Acrescentar(void* Destino, const unsigned char* Dados, unsigned int Tamanho)
 {
@@ -46,23 +42,13 @@ std::string DataLegivel(const std::string& Iso)
     return Iso.substr(8, 2) + "/" + Iso.substr(5, 2) + "/" + Iso.substr(0, 4) + " " + Iso.substr(11, 8) + " UTC";
 }
 
-std::string DataPdf(const std::string& Iso)
-{
-    std::string Data = "D:";
-    for (const char C : Iso) {
-        if (C >= '0' && C <= '9') {
-            Data += C;
-        }
-    }
-    return Data + "Z";
-}
-
 // The appearance as a one-page PDF of the area's size, drawn by cairo so that its type is embedded as the
 // receipt's is.
-std::string DesenharAparencia(const TAssinaturaPdf& Assinatura)
+std::string DesenharAparencia(const TFormulario::TArea& Area, const std::string& NomeFonte, const std::string& Nome,
+                              const std::string& Agora)
 {
-    const double Largura = Assinatura.Area.Largura * PontosPorMm;
-    const double Altura = Assinatura.Area.Altura * PontosPorMm;
+    const double Largura = Area.Largura * PontosPorMm;
+    const double Altura = Area.Altura * PontosPorMm;
     std::string Pdf;
     using TSuperficie = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     using TCairo = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
@@ -73,15 +59,14 @@ std::string DesenharAparencia(const TAssinaturaPdf& Assinatura)
                                      &cairo_surface_destroy);
         const TCairo Cairo(cairo_create(Superficie.get()), &cairo_destroy);
         const TLayout Layout(pango_cairo_create_layout(Cairo.get()), &g_object_unref);
-        const TFonte Fonte(pango_font_description_from_string(Assinatura.Fonte.c_str()), &pango_font_description_free);
+        const TFonte Fonte(pango_font_description_from_string(NomeFonte.c_str()), &pango_font_description_free);
         pango_font_description_set_size(Fonte.get(), static_cast<int>(TamanhoLetra * PANGO_SCALE));
         pango_layout_set_font_description(Layout.get(), Fonte.get());
         pango_layout_set_width(Layout.get(), static_cast<int>((Largura - 2 * Margem * PontosPorMm) * PANGO_SCALE));
         pango_layout_set_wrap(Layout.get(), PANGO_WRAP_WORD_CHAR);
         pango_layout_set_ellipsize(Layout.get(), PANGO_ELLIPSIZE_END);
         pango_layout_set_height(Layout.get(), static_cast<int>((Altura - 2 * Margem * PontosPorMm) * PANGO_SCALE));
-        const std::string Texto =
-            "Assinado digitalmente por\n" + Assinatura.Certificado.Nome() + "\nem " + DataLegivel(Assinatura.Agora);
+        const std::string Texto = "Assinado digitalmente por\n" + Nome + "\nem " + DataLegivel(Agora);
         pango_layout_set_text(Layout.get(), Texto.c_str(), -1);
         cairo_set_source_rgb(Cairo.get(), 0, 0, 0);
         cairo_move_to(Cairo.get(), Margem * PontosPorMm, Margem * PontosPorMm);
@@ -98,7 +83,8 @@ std::string DesenharAparencia(const TAssinaturaPdf& Assinatura)
 
 // The signature field on the first page, its value a signature dictionary whose byte range and contents are
 // placeholders of their final size.
-void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TAssinaturaPdf& Assinatura)
+void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TCertificadoAssinatura& Certificado,
+                      const TFormulario::TArea& A, const std::string& Agora)
 {
     std::vector<QPDFPageObjectHelper> Paginas = QPDFPageDocumentHelper(Documento).getAllPages();
     if (Paginas.empty()) {
@@ -116,11 +102,10 @@ void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TAssinaturaPdf& As
                          QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(Marcador),
                          QPDFObjectHandle::newInteger(Marcador), QPDFObjectHandle::newInteger(Marcador)}));
     Valor.replaceKey("/Contents", QPDFObjectHandle::newString(std::string(TamanhoReservado, '\0')));
-    Valor.replaceKey("/M", QPDFObjectHandle::newString(DataPdf(Assinatura.Agora)));
-    Valor.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(Assinatura.Certificado.Nome()));
+    Valor.replaceKey("/M", QPDFObjectHandle::newString(DataPdf(Agora)));
+    Valor.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(Certificado.Nome()));
 
     const double AlturaPagina = TFormulario::AlturaPagina * PontosPorMm;
-    const TFormulario::TArea& A = Assinatura.Area;
     QPDFObjectHandle Campo = QPDFObjectHandle::newDictionary();
     Campo.replaceKey("/FT", QPDFObjectHandle::newName("/Sig"));
     Campo.replaceKey("/T", QPDFObjectHandle::newUnicodeString("Assinatura do empregador"));
@@ -151,7 +136,9 @@ void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TAssinaturaPdf& As
     Documento.getRoot().replaceKey("/AcroForm", Documento.makeIndirectObject(Formulario));
 }
 
-std::string Escrever(QPDF& Documento)
+}  // namespace
+
+std::string EscreverPdf(QPDF& Documento)
 {
     QPDFWriter Escrita(Documento);
     Escrita.setOutputMemory();
@@ -162,6 +149,8 @@ std::string Escrever(QPDF& Documento)
     const std::shared_ptr<Buffer> Resultado = Escrita.getBufferSharedPointer();
     return {reinterpret_cast<const char*>(Resultado->getBuffer()), Resultado->getSize()};
 }
+
+namespace {
 
 // The byte range written over its placeholder, padded with blanks to the same width.
 void PreencherIntervalo(std::string& Pdf, std::size_t Posicao, const std::array<std::size_t, 4>& Intervalo)
@@ -195,25 +184,34 @@ std::optional<TFormulario::TArea> AreaDaAssinatura(const TFormulario& Formulario
     return std::nullopt;
 }
 
-std::string AssinarPdf(const std::string& Pdf, const TAssinaturaPdf& Assinatura)
+TAssinadorPdf::TAssinadorPdf(const TCertificadoAssinatura& Certificado, TFormulario::TArea Area, std::string Fonte)
+    : FCertificado(Certificado), FArea(Area), FFonte(std::move(Fonte))
 {
-    const std::string Desenho = DesenharAparencia(Assinatura);
-    std::string Assinado;
-    try {
-        QPDF Documento;
-        Documento.setSuppressWarnings(true);
-        Documento.processMemoryFile("recibo.pdf", Pdf.data(), Pdf.size());
-        QPDF Aparencia;
-        Aparencia.setSuppressWarnings(true);
-        Aparencia.processMemoryFile("assinatura.pdf", Desenho.data(), Desenho.size());
-        AcrescentarCampo(Documento, Aparencia, Assinatura);
-        Assinado = Escrever(Documento);
-    } catch (const Exception&) {
-        throw;
-    } catch (const std::exception& Falha) {
-        throw Exception(FalhaQpdf(Falha));
-    }
+}
 
+TAssinadorPdf::~TAssinadorPdf() = default;
+
+QPDF& TAssinadorPdf::Aparencia(const std::string& Agora)
+{
+    // The time shown is to the second, so one drawing serves every receipt signed within it.
+    if (!FAparencia || FAgoraDesenhado != Agora) {
+        FDesenho = DesenharAparencia(FArea, FFonte, FCertificado.Nome(), Agora);
+        auto Lido = std::make_unique<QPDF>();
+        Lido->setSuppressWarnings(true);
+        Lido->processMemoryFile("assinatura.pdf", FDesenho.data(), FDesenho.size());
+        FAparencia = std::move(Lido);
+        FAgoraDesenhado = Agora;
+    }
+    return *FAparencia;
+}
+
+void TAssinadorPdf::PrepararCampo(QPDF& Documento, const std::string& Agora)
+{
+    AcrescentarCampo(Documento, Aparencia(Agora), FCertificado, FArea, Agora);
+}
+
+std::string TAssinadorPdf::Assinar(std::string Assinado) const
+{
     // The placeholders are found in what qpdf wrote; the contents follow the byte range in the same dictionary.
     const std::string Intervalo = "/ByteRange [ 0 " + std::to_string(Marcador);
     const std::size_t PosicaoIntervalo = Assinado.find(Intervalo);
@@ -230,7 +228,7 @@ std::string AssinarPdf(const std::string& Pdf, const TAssinaturaPdf& Assinatura)
     const std::array<std::size_t, 4> Faixas = {0, Abre, Fecha + 1, Assinado.size() - Fecha - 1};
     PreencherIntervalo(Assinado, PosicaoIntervalo + std::string("/ByteRange ").size(), Faixas);
 
-    const std::string Cms = Assinatura.Certificado.Assinar(Assinado.substr(0, Abre) + Assinado.substr(Fecha + 1));
+    const std::string Cms = FCertificado.Assinar(Assinado.substr(0, Abre) + Assinado.substr(Fecha + 1));
     if (Cms.size() > TamanhoReservado) {
         throw Exception("Não foi possível assinar o PDF: a assinatura (" + std::to_string(Cms.size()) +
                         " bytes) não cabe no espaço reservado de " + std::to_string(TamanhoReservado) + " bytes.");

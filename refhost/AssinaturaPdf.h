@@ -4,6 +4,7 @@
 // completed in place, so that every byte the range covers is final before it is signed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,15 +15,37 @@
 // left corner; nothing when the form has no box 57.
 std::optional<TFormulario::TArea> AreaDaAssinatura(const TFormulario& Formulario);
 
-// What a signature needs besides the PDF: the certificate, where it shows, in which type, and when it was made
-// (UTC, "2026-12-26T03:50:00Z").
-struct TAssinaturaPdf {
-    const TCertificadoAssinatura& Certificado;
-    TFormulario::TArea Area;
-    std::string Fonte;
-    std::string Agora;
+class QPDF;
+
+// Signs the receipts of a run with one certificate, shown in one place of the first page, in one type.
+class TAssinadorPdf {
+public:
+    // Certificado must outlive the signer. Area in mm from the page's top left corner.
+    TAssinadorPdf(const TCertificadoAssinatura& Certificado, TFormulario::TArea Area, std::string Fonte);
+    ~TAssinadorPdf();
+    TAssinadorPdf(const TAssinadorPdf&) = delete;
+    TAssinadorPdf& operator=(const TAssinadorPdf&) = delete;
+
+    // Adds to Documento the signature field, signed at Agora (UTC, "2026-12-26T03:50:00Z"), with its byte range
+    // and contents as placeholders of their final size. A PDF/A stays PDF/A: the appearance's type is embedded
+    // and nothing it adds is forbidden there. Documento must then be written with EscreverPdf.
+    void PrepararCampo(QPDF& Documento, const std::string& Agora);
+    // The written document with its byte range filled in and its CMS signature in place. Raises Exception when
+    // the placeholders are not found or the signature cannot be made.
+    std::string Assinar(std::string Pdf) const;
+
+private:
+    QPDF& Aparencia(const std::string& Agora);
+
+    const TCertificadoAssinatura& FCertificado;
+    TFormulario::TArea FArea;
+    std::string FFonte;
+    // The last appearance drawn: receipts signed within the same second share it.
+    std::string FAgoraDesenhado;
+    std::string FDesenho;
+    std::unique_ptr<QPDF> FAparencia;
 };
 
-// Pdf signed. A PDF/A stays PDF/A: the appearance's type is embedded and nothing it adds is forbidden there.
-// Raises Exception when qpdf cannot read Pdf or the signature cannot be made.
-std::string AssinarPdf(const std::string& Pdf, const TAssinaturaPdf& Assinatura);
+// Documento written as the receipts need it: no object streams (the signature's placeholders and the XMP packet
+// must stay readable in place), a file identifier derived from the content.
+std::string EscreverPdf(QPDF& Documento);

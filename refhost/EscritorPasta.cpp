@@ -20,6 +20,8 @@ namespace {
 
 // Existing names listed in a refusal; the count says how many more.
 constexpr std::size_t NomesListados = 5;
+// Receipts written before they are flushed to the disk together and put in place.
+constexpr std::size_t TamanhoLote = 64;
 
 std::string TextoDaColuna(const TDataSet& DataSet, const char* Coluna)
 {
@@ -29,58 +31,39 @@ std::string TextoDaColuna(const TDataSet& DataSet, const char* Coluna)
 
 std::string NaPasta(const std::string& Pasta, const std::string& Nome) { return Pasta + "/" + Nome; }
 
-// Writes Conteudo as Caminho whole or not at all: into a new file beside it, on the disk, then renamed over it.
-// The temporary's name is the one --saida's temporaries have, so that a run killed meanwhile leaves a file that
-// reads as what it is.
-void GravarInteiro(const std::string& Caminho, const std::string& Conteudo)
+// Writes Conteudo into a new file beside Caminho and gives back its name; it goes into place once it is on the
+// disk (TEscritorPasta::Publicar). The temporary's name is the one --saida's temporaries have, so that a run killed
+// meanwhile leaves a file that reads as what it is.
+std::string GravarTemporario(const std::string& Caminho, const std::string& Conteudo)
 {
-    const std::string Temporario =
+    std::string Temporario =
         NaPasta(PastaDe(Caminho), "." + NomeEm(Caminho) + ".nrwhost-" + std::to_string(getpid()) + ".tmp");
     const auto Falhar = [&](int Erro) {
+        static_cast<void>(unlink(Temporario.c_str()));
         return Exception("Não foi possível escrever em '" + Caminho + "': " + DescricaoErro(Erro) + ".");
     };
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
     const int Arquivo = open(Temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (Arquivo < 0) {
-        throw Falhar(errno);
+        throw Exception("Não foi possível escrever em '" + Caminho + "': " + DescricaoErro(errno) + ".");
     }
-    // Closed and, unless renamed, removed however this ends.
-    struct TGuarda {
-        int Arquivo;
-        const std::string& Temporario;
-        bool Renomeado = false;
-        ~TGuarda()
-        {
-            if (Arquivo >= 0) {
-                close(Arquivo);
-            }
-            if (!Renomeado) {
-                static_cast<void>(unlink(Temporario.c_str()));
-            }
-        }
-    } Guarda{Arquivo, Temporario};
     std::size_t Escritos = 0;
     while (Escritos < Conteudo.size()) {
         const ssize_t Parte = write(Arquivo, Conteudo.data() + Escritos, Conteudo.size() - Escritos);
+        if (Parte < 0 && errno == EINTR) {
+            continue;
+        }
         if (Parte < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw Falhar(errno);
+            const int Erro = errno;
+            close(Arquivo);
+            throw Falhar(Erro);
         }
         Escritos += static_cast<std::size_t>(Parte);
     }
-    if (fsync(Arquivo) != 0 && errno != EINVAL) {
+    if (close(Arquivo) != 0) {
         throw Falhar(errno);
     }
-    const int Fechado = close(std::exchange(Guarda.Arquivo, -1));
-    if (Fechado != 0) {
-        throw Falhar(errno);
-    }
-    if (rename(Temporario.c_str(), Caminho.c_str()) != 0) {
-        throw Falhar(errno);
-    }
-    Guarda.Renomeado = true;
+    return Temporario;
 }
 
 std::string ListaDeNomes(const std::vector<std::string>& Nomes)
@@ -208,7 +191,15 @@ TEscritorPasta::TEscritorPasta(std::string Pasta, std::string Extensao, TCriarEs
 {
 }
 
-TEscritorPasta::~TEscritorPasta() = default;
+TEscritorPasta::~TEscritorPasta()
+{
+    // Files never put in place go: a run that reaches its end publishes them in Encerrar.
+    for (const TPendenteNoDisco& Arquivo : FLote) {
+        if (!Arquivo.Temporario.empty()) {
+            static_cast<void>(unlink(Arquivo.Temporario.c_str()));
+        }
+    }
+}
 
 void TEscritorPasta::Abrir(const TContratoRecibo& Contrato, int Linha)
 {
@@ -235,9 +226,8 @@ void TEscritorPasta::TerminarArquivo()
     if (FProcessar) {
         Conteudo = FProcessar(std::move(Conteudo));
     }
-    GravarInteiro(Caminho, Conteudo);
+    std::string Temporario = GravarTemporario(Caminho, Conteudo);
     FInterrompido.reset();
-    ++FArquivos;
 
     std::string Linha = "{\"arquivo\":";
     AcrescentarTextoJson(Linha, Arquivo->Nome);
@@ -249,7 +239,39 @@ void TEscritorPasta::TerminarArquivo()
     AcrescentarTextoJson(Linha, Arquivo->Contrato.Complementar);
     Linha +=
         ",\"copias\":" + std::to_string(Arquivo->Resumo.Copias()) + ",\"sha256\":\"" + Sha256DeTexto(Conteudo) + "\"}";
-    EscreverManifesto(Linha);
+    FLote.push_back({std::move(Temporario), Caminho, std::move(Linha)});
+    if (FLote.size() >= TamanhoLote) {
+        Publicar();
+    }
+}
+
+void TEscritorPasta::Publicar()
+{
+    if (FLote.empty()) {
+        return;
+    }
+    // One flush of the file system for the whole batch, instead of one per file: each receipt is on the disk
+    // before its name points at it, at a fraction of the cost.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
+    const int Pasta = open(FPasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool NoDisco = Pasta >= 0 && syncfs(Pasta) == 0;
+    const int Erro = errno;
+    if (Pasta >= 0) {
+        close(Pasta);
+    }
+    if (!NoDisco) {
+        throw Exception("Não foi possível gravar no disco os recibos em '" + FPasta + "': " + DescricaoErro(Erro) +
+                        ".");
+    }
+    for (TPendenteNoDisco& Arquivo : FLote) {
+        if (rename(Arquivo.Temporario.c_str(), Arquivo.Caminho.c_str()) != 0) {
+            throw Exception("Não foi possível escrever em '" + Arquivo.Caminho + "': " + DescricaoErro(errno) + ".");
+        }
+        Arquivo.Temporario.clear();
+        ++FArquivos;
+        EscreverManifesto(Arquivo.LinhaManifesto);
+    }
+    FLote.clear();
 }
 
 void TEscritorPasta::EscreverManifesto(const std::string& Linha)
@@ -333,12 +355,22 @@ void TEscritorPasta::Concluido(const TResumoImpressao&)
     if (FEncerrado) {
         return;
     }
-    if (FAtual) {
-        // What came after the last copy (the last progress reports) belongs to the last file.
-        for (const TPendente& Pendente : std::exchange(FPendentes, {})) {
-            Entregar(Pendente);
+    try {
+        if (FAtual) {
+            // What came after the last copy (the last progress reports) belongs to the last file.
+            for (const TPendente& Pendente : std::exchange(FPendentes, {})) {
+                Entregar(Pendente);
+            }
+            TerminarArquivo();
         }
-        TerminarArquivo();
+    } catch (const std::exception& Falha) {
+        // The receipts finished before the last one are still put in place, and the manifest says what happened.
+        try {
+            Encerrar("falhou", Falha.what());
+        } catch (const std::exception&) {
+            // The first failure is the one the user is told.
+        }
+        throw;
     }
     Encerrar("concluido", {});
 }
@@ -381,6 +413,7 @@ void TEscritorPasta::Encerrar(const std::string& Situacao, const std::string& Me
         return;
     }
     FEncerrado = true;
+    Publicar();
     std::string Linha = "{\"situacao\":\"" + Situacao + "\"";
     if (!Mensagem.empty()) {
         Linha += ",\"mensagem\":";

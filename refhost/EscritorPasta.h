@@ -1,6 +1,6 @@
 // The writer of --saida-pasta: one file per contract (all its copies in it) in a folder, each laid out by the
-// writer of the chosen format, written beside its name and renamed into place once the contract's last copy is
-// done, and a manifest, recibos.jsonl, with a line per file: its name, the contract, the copies and the file's
+// writer of the chosen format, written beside its name once the contract's last copy is done and renamed into
+// place with the next few dozen, once the file system has them on the disk; and a manifest, recibos.jsonl, with a line per file: its name, the contract, the copies and the file's
 // SHA-256. A run that fails or is cancelled keeps the files already finished; a receipt cut short is dropped
 // (and named to the user), and the manifest's last line says how the run ended.
 #pragma once
@@ -79,6 +79,7 @@ private:
     void Entregar(const TPendente& Evento);
     void Abrir(const TContratoRecibo& Contrato, int Linha);
     void TerminarArquivo();
+    void Publicar();
     void Interromper();
     void Encerrar(const std::string& Situacao, const std::string& Mensagem);
     void EscreverManifesto(const std::string& Linha);
@@ -90,6 +91,13 @@ private:
     TSaidaArquivo FManifesto;
     std::unique_ptr<TArquivo> FAtual;
     std::vector<TPendente> FPendentes;
+    // Finished files written beside their names, put in place a batch at a time, with their manifest lines.
+    struct TPendenteNoDisco {
+        std::string Temporario;
+        std::string Caminho;
+        std::string LinhaManifesto;
+    };
+    std::vector<TPendenteNoDisco> FLote;
     int FArquivos = 0;
     bool FEntreContratos = true;               // after a copy ended, before the next section says whose copy comes
     std::optional<std::string> FInterrompido;  // the name of the file dropped when the run stopped

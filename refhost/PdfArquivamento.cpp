@@ -1,16 +1,13 @@
 #include "refhost/PdfArquivamento.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <array>
 #include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "platform/TObject.h"
 #include "refhost/ErroSistema.h"
@@ -40,18 +37,6 @@ std::string TextoDaInformacao(QPDFObjectHandle Informacao, const char* Chave)
 {
     QPDFObjectHandle Valor = Informacao.isDictionary() ? Informacao.getKey(Chave) : QPDFObjectHandle::newNull();
     return Valor.isString() ? Valor.getUTF8Value() : std::string();
-}
-
-// "2026-12-26T03:50:00Z" as a PDF date, "D:20261226035000Z".
-std::string DataPdf(const std::string& Iso)
-{
-    std::string Data = "D:";
-    for (const char C : Iso) {
-        if (C >= '0' && C <= '9') {
-            Data += C;
-        }
-    }
-    return Data + "Z";
 }
 
 // The XMP packet: the same title, author, tools and dates as the document information, and the PDF/A mark.
@@ -101,6 +86,17 @@ void CompletarFontesCid(QPDF& Pdf)
 
 }  // namespace
 
+std::string DataPdf(const std::string& Iso)
+{
+    std::string Data = "D:";
+    for (const char C : Iso) {
+        if (C >= '0' && C <= '9') {
+            Data += C;
+        }
+    }
+    return Data + "Z";
+}
+
 std::string PerfilSrgbPadrao() { return NRW_PERFIL_SRGB; }
 
 std::string LerPerfilSrgb(const std::string& Caminho)
@@ -128,65 +124,47 @@ std::string AgoraUtc()
     return Texto.data();
 }
 
-std::string TornarPdfA(const std::string& Pdf, const std::string& PerfilIcc, const std::string& Agora)
+void TornarPdfA(QPDF& Documento, const std::string& PerfilIcc, const std::string& Agora)
 {
-    try {
-        QPDF Documento;
-        Documento.setSuppressWarnings(true);
-        Documento.processMemoryFile("recibo.pdf", Pdf.data(), Pdf.size());
-        QPDFObjectHandle Catalogo = Documento.getRoot();
-        QPDFObjectHandle Trailer = Documento.getTrailer();
-        QPDFObjectHandle Informacao = Trailer.getKey("/Info");
-        const std::string Titulo = TextoDaInformacao(Informacao, "/Title");
-        const std::string Autor = TextoDaInformacao(Informacao, "/Author");
-        const std::string Criador = "nrwhost";
-        const std::string Produtor = "nrwhost (cairo, qpdf)";
+    QPDFObjectHandle Catalogo = Documento.getRoot();
+    QPDFObjectHandle Trailer = Documento.getTrailer();
+    QPDFObjectHandle Informacao = Trailer.getKey("/Info");
+    const std::string Titulo = TextoDaInformacao(Informacao, "/Title");
+    const std::string Autor = TextoDaInformacao(Informacao, "/Author");
+    const std::string Criador = "nrwhost";
+    const std::string Produtor = "nrwhost (cairo, qpdf)";
 
-        // The document information, rewritten so that every entry has its twin in the XMP packet.
-        QPDFObjectHandle NovaInformacao = QPDFObjectHandle::newDictionary();
-        if (!Titulo.empty()) {
-            NovaInformacao.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(Titulo));
-        }
-        if (!Autor.empty()) {
-            NovaInformacao.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(Autor));
-        }
-        NovaInformacao.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Criador));
-        NovaInformacao.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(Produtor));
-        NovaInformacao.replaceKey("/CreationDate", QPDFObjectHandle::newString(DataPdf(Agora)));
-        NovaInformacao.replaceKey("/ModDate", QPDFObjectHandle::newString(DataPdf(Agora)));
-        Trailer.replaceKey("/Info", Documento.makeIndirectObject(NovaInformacao));
-
-        QPDFObjectHandle Metadados =
-            QPDFObjectHandle::newStream(&Documento, Xmp(Titulo, Autor, Criador, Produtor, Agora));
-        Metadados.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-        Metadados.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-        Catalogo.replaceKey("/Metadata", Metadados);
-
-        QPDFObjectHandle Perfil = QPDFObjectHandle::newStream(&Documento, PerfilIcc);
-        Perfil.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
-        QPDFObjectHandle Intencao = QPDFObjectHandle::newDictionary();
-        Intencao.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
-        Intencao.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFA1"));
-        Intencao.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
-        Intencao.replaceKey("/Info", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
-        Intencao.replaceKey("/DestOutputProfile", Perfil);
-        Catalogo.replaceKey("/OutputIntents", QPDFObjectHandle::newArray({Documento.makeIndirectObject(Intencao)}));
-
-        // Nothing that runs when the file opens.
-        Catalogo.removeKey("/OpenAction");
-        Catalogo.removeKey("/AA");
-        CompletarFontesCid(Documento);
-
-        QPDFWriter Escrita(Documento);
-        Escrita.setOutputMemory();
-        // A PDF/A reader wants the metadata readable as it is; qpdf leaves XMP streams uncompressed.
-        Escrita.setObjectStreamMode(qpdf_o_disable);
-        Escrita.setDeterministicID(true);
-        Escrita.setMinimumPDFVersion("1.7");
-        Escrita.write();
-        const std::shared_ptr<Buffer> Resultado = Escrita.getBufferSharedPointer();
-        return {reinterpret_cast<const char*>(Resultado->getBuffer()), Resultado->getSize()};
-    } catch (const std::exception& Falha) {
-        throw Exception(std::string("Não foi possível tornar o PDF arquivável (PDF/A-2b): ") + Falha.what() + ".");
+    // The document information, rewritten so that every entry has its twin in the XMP packet.
+    QPDFObjectHandle NovaInformacao = QPDFObjectHandle::newDictionary();
+    if (!Titulo.empty()) {
+        NovaInformacao.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(Titulo));
     }
+    if (!Autor.empty()) {
+        NovaInformacao.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(Autor));
+    }
+    NovaInformacao.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Criador));
+    NovaInformacao.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(Produtor));
+    NovaInformacao.replaceKey("/CreationDate", QPDFObjectHandle::newString(DataPdf(Agora)));
+    NovaInformacao.replaceKey("/ModDate", QPDFObjectHandle::newString(DataPdf(Agora)));
+    Trailer.replaceKey("/Info", Documento.makeIndirectObject(NovaInformacao));
+
+    QPDFObjectHandle Metadados = QPDFObjectHandle::newStream(&Documento, Xmp(Titulo, Autor, Criador, Produtor, Agora));
+    Metadados.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    Metadados.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    Catalogo.replaceKey("/Metadata", Metadados);
+
+    QPDFObjectHandle Perfil = QPDFObjectHandle::newStream(&Documento, PerfilIcc);
+    Perfil.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+    QPDFObjectHandle Intencao = QPDFObjectHandle::newDictionary();
+    Intencao.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+    Intencao.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFA1"));
+    Intencao.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    Intencao.replaceKey("/Info", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    Intencao.replaceKey("/DestOutputProfile", Perfil);
+    Catalogo.replaceKey("/OutputIntents", QPDFObjectHandle::newArray({Documento.makeIndirectObject(Intencao)}));
+
+    // Nothing that runs when the file opens.
+    Catalogo.removeKey("/OpenAction");
+    Catalogo.removeKey("/AA");
+    CompletarFontesCid(Documento);
 }

@@ -34,6 +34,7 @@
 #include "refhost/Modulo.h"
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/PdfArquivamento.h"
+#include "refhost/ProcessamentoPdf.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/ResumoImpressao.h"
 #include "refhost/SaidaSegura.h"
@@ -161,17 +162,13 @@ int Executar(const TOpcoes& Opcoes)
                 }
             }
         }
-        if ((Perfil || Certificado) && Formulario) {
-            ProcessarPdf = [Perfil, Certificado, AreaAssinatura, Fonte = Formulario->Fonte()](std::string Pdf) {
-                const std::string Agora = AgoraUtc();
-                if (Perfil) {
-                    Pdf = TornarPdfA(Pdf, *Perfil, Agora);
-                }
-                if (Certificado) {
-                    Pdf = AssinarPdf(Pdf, {*Certificado, *AreaAssinatura, Fonte, Agora});
-                }
-                return Pdf;
-            };
+        if ((Perfil || Certificado) && Problemas.Vazia()) {
+            auto Processador = std::make_shared<TProcessadorPdf>(
+                Perfil, Certificado
+                            ? std::make_unique<TAssinadorPdf>(*Certificado, *AreaAssinatura, Formulario->Fonte())
+                            : nullptr);
+            // The certificate lives as long as the signer that reads it.
+            ProcessarPdf = [Processador, Certificado](std::string Pdf) { return Processador->Processar(Pdf); };
         }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem());

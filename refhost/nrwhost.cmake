@@ -22,6 +22,7 @@ add_library(refhost_execucao STATIC
   CertificadoAssinatura.cpp
   SenhaCertificado.cpp
   AssinaturaPdf.cpp
+  ProcessamentoPdf.cpp
   VerificacaoPrevia.cpp
 )
 find_package(OpenSSL REQUIRED)

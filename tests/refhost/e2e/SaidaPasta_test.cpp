@@ -182,4 +182,46 @@ TEST(SaidaPasta, FalhaNoMeioMantemOsRecibosConcluidosEDizQuantos)
     EXPECT_THAT(Fim.Campo("mensagem"), HasSubstr("sem data"));
 }
 
+// The folder, archival and signing options where they cannot work: refused as bad usage, before anything.
+struct TUsoInvalido {
+    std::vector<std::string> Argumentos;
+    const char* Mensagem;
+};
+
+class UsoInvalido : public ::testing::TestWithParam<TUsoInvalido> {};
+
+TEST_P(UsoInvalido, SaiCom2NomeandoAOpcao)
+{
+    const TResultado Resultado = ExecutarNrwhost(GetParam().Argumentos);
+    EXPECT_EQ(Resultado.Saida, 2);
+    EXPECT_THAT(Resultado.Stderr, HasSubstr(GetParam().Mensagem));
+    EXPECT_EQ(Resultado.Stdout, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UsoInvalido,
+    ::testing::Values(
+        TUsoInvalido{{"--saida", "a.txt", "--saida-pasta", "p"}, "--saida e --saida-pasta não podem ser usadas juntas"},
+        TUsoInvalido{{"--formato", "nenhum", "--saida-pasta", "p"}, "--saida-pasta não combina com --formato nenhum"},
+        TUsoInvalido{{"--substituir"}, "--substituir só vale com --saida-pasta"},
+        TUsoInvalido{{"--pdfa"}, "--pdfa só vale com --formato pdf"},
+        TUsoInvalido{{"--formato", "html", "--assinar", "c.p12"}, "--assinar só vale com --formato pdf"},
+        TUsoInvalido{{"--formato", "pdf", "--senha-arquivo", "s"}, "--senha-arquivo só vale com --assinar"},
+        TUsoInvalido{{"--formato", "pdf", "--pdfa=sim"}, "A opção --pdfa não leva valor"},
+        TUsoInvalido{{"--saida-pasta", ""}, "Um caminho de arquivo não pode ser vazio"},
+        // The signing inputs are inputs like any other: never written over.
+        TUsoInvalido{{"--formato", "pdf", "--assinar", "c.p12", "--saida", "c.p12"}, "o certificado de --assinar"},
+        TUsoInvalido{{"--formato", "pdf", "--assinar", "c.p12", "--senha-arquivo", "s", "--saida", "./s"},
+                     "o arquivo de senha do certificado"}));
+
+TEST(SaidaPasta, AjudaExplicaAsOpcoesNovas)
+{
+    const TResultado Ajuda = ExecutarNrwhost({"--help"});
+    ASSERT_EQ(Ajuda.Saida, 0);
+    for (const char* Opcao : {"--saida-pasta PASTA", "--substituir", "--pdfa", "--assinar ARQ.p12",
+                              "--senha-arquivo ARQ", "NRW_SENHA_CERTIFICADO"}) {
+        EXPECT_THAT(Ajuda.Stdout, HasSubstr(Opcao));
+    }
+}
+
 }  // namespace
