@@ -193,7 +193,7 @@ int Executar(const TOpcoes& Opcoes)
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
-    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
+    const bool SaidaNoTerminal = !Opcoes.Saida && !Opcoes.SaidaPasta && isatty(STDOUT_FILENO) != 0;
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
     TEscritorPasta* Pasta = nullptr;
