@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 #include "platform/TObject.h"
-#include "refhost/AjusteTexto.h"
 #include "refhost/PdfArquivamento.h"
 
 namespace {
@@ -24,8 +23,10 @@ namespace {
 constexpr std::size_t TamanhoReservado = 16384;
 // A number as wide as any offset the byte range can hold, written in its place and overwritten.
 constexpr long long Marcador = 9999999999;
-constexpr double TamanhoLetra = 7;  // points
-constexpr double Margem = 1;        // mm inside the area
+constexpr double PontosPorMm = 72.0 / 25.4;
+constexpr double AlturaPagina = 297 * PontosPorMm;  // A4
+constexpr double TamanhoLetra = 7;                  // points
+constexpr double Margem = 1;                        // mm inside the area
 
 cairo_status_t Acrescentar(void* Destino, const unsigned char* Dados, unsigned int Tamanho)
 {
@@ -44,7 +45,7 @@ std::string DataLegivel(const std::string& Iso)
 
 // The appearance as a one-page PDF of the area's size, drawn by cairo so that its type is embedded as the
 // receipt's is.
-std::string DesenharAparencia(const TFormulario::TArea& Area, const std::string& NomeFonte, const std::string& Nome,
+std::string DesenharAparencia(const TLugarAssinatura& Area, const std::string& NomeFonte, const std::string& Nome,
                               const std::string& Agora)
 {
     const double Largura = Area.Largura * PontosPorMm;
@@ -84,7 +85,7 @@ std::string DesenharAparencia(const TFormulario::TArea& Area, const std::string&
 // The signature field on the first page, its value a signature dictionary whose byte range and contents are
 // placeholders of their final size.
 void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TCertificadoAssinatura& Certificado,
-                      const TFormulario::TArea& A, const std::string& Agora)
+                      const TLugarAssinatura& A, const std::string& Agora)
 {
     std::vector<QPDFPageObjectHelper> Paginas = QPDFPageDocumentHelper(Documento).getAllPages();
     if (Paginas.empty()) {
@@ -105,7 +106,6 @@ void AcrescentarCampo(QPDF& Documento, QPDF& Aparencia, const TCertificadoAssina
     Valor.replaceKey("/M", QPDFObjectHandle::newString(DataPdf(Agora)));
     Valor.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(Certificado.Nome()));
 
-    const double AlturaPagina = TFormulario::AlturaPagina * PontosPorMm;
     QPDFObjectHandle Campo = QPDFObjectHandle::newDictionary();
     Campo.replaceKey("/FT", QPDFObjectHandle::newName("/Sig"));
     Campo.replaceKey("/T", QPDFObjectHandle::newUnicodeString("Assinatura do empregador"));
@@ -165,26 +165,7 @@ void PreencherIntervalo(std::string& Pdf, std::size_t Posicao, const std::array<
 
 }  // namespace
 
-std::optional<TFormulario::TArea> AreaDaAssinatura(const TFormulario& Formulario)
-{
-    for (const TFormulario::TCampoTexto& Legenda : Formulario.Textos()) {
-        if (Legenda.Prefixo != "57 ") {
-            continue;
-        }
-        for (const TFormulario::TMoldura& Moldura : Formulario.Molduras()) {
-            const TFormulario::TArea& Caixa = Moldura.Area;
-            const double Topo = Legenda.Area.Y + Legenda.Area.Altura;
-            if (!Moldura.Sombreada && Legenda.Area.X >= Caixa.X && Legenda.Area.X < Caixa.X + Caixa.Largura &&
-                Legenda.Area.Y >= Caixa.Y && Topo < Caixa.Y + Caixa.Altura) {
-                return TFormulario::TArea{Caixa.X + Margem, Topo, Caixa.Largura - 2 * Margem,
-                                          Caixa.Y + Caixa.Altura - Topo - Margem};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-TAssinadorPdf::TAssinadorPdf(const TCertificadoAssinatura& Certificado, TFormulario::TArea Area, std::string Fonte)
+TAssinadorPdf::TAssinadorPdf(const TCertificadoAssinatura& Certificado, TLugarAssinatura Area, std::string Fonte)
     : FCertificado(Certificado), FArea(Area), FFonte(std::move(Fonte))
 {
 }

@@ -5,23 +5,25 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "refhost/CertificadoAssinatura.h"
-#include "refhost/Formulario.h"
-
-// Where the signature is shown on the first page: the part of box 57 under its caption, in mm from the page's top
-// left corner; nothing when the form has no box 57.
-std::optional<TFormulario::TArea> AreaDaAssinatura(const TFormulario& Formulario);
 
 class QPDF;
+
+// A place of the A4 page, in mm from its top left corner.
+struct TLugarAssinatura {
+    double X = 0;
+    double Y = 0;
+    double Largura = 0;
+    double Altura = 0;
+};
 
 // Signs the receipts of a run with one certificate, shown in one place of the first page, in one type.
 class TAssinadorPdf {
 public:
     // Certificado must outlive the signer. Area in mm from the page's top left corner.
-    TAssinadorPdf(const TCertificadoAssinatura& Certificado, TFormulario::TArea Area, std::string Fonte);
+    TAssinadorPdf(const TCertificadoAssinatura& Certificado, TLugarAssinatura Area, std::string Fonte);
     ~TAssinadorPdf();
     TAssinadorPdf(const TAssinadorPdf&) = delete;
     TAssinadorPdf& operator=(const TAssinadorPdf&) = delete;
@@ -38,7 +40,7 @@ private:
     QPDF& Aparencia(const std::string& Agora);
 
     const TCertificadoAssinatura& FCertificado;
-    TFormulario::TArea FArea;
+    TLugarAssinatura FArea;
     std::string FFonte;
     // The last appearance drawn: receipts signed within the same second share it.
     std::string FAgoraDesenhado;

@@ -21,6 +21,7 @@
 #include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
 #include "refhost/BarraProgresso.h"
+#include "refhost/CaixaAssinatura.h"
 #include "refhost/Caminhos.h"
 #include "refhost/CertificadoAssinatura.h"
 #include "refhost/Escritor.h"
@@ -145,7 +146,7 @@ int Executar(const TOpcoes& Opcoes)
             Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); });
         }
         std::shared_ptr<const TCertificadoAssinatura> Certificado;
-        std::optional<TFormulario::TArea> AreaAssinatura;
+        std::optional<TLugarAssinatura> AreaAssinatura;
         if (Opcoes.Assinar) {
             Problemas.Tentar([&] {
                 std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);

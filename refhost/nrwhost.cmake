@@ -23,12 +23,18 @@ add_library(refhost_execucao STATIC
   SenhaCertificado.cpp
   AssinaturaPdf.cpp
   ProcessamentoPdf.cpp
+  CaixaAssinatura.cpp
   VerificacaoPrevia.cpp
 )
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 # qpdf 11 asks its users to say they no longer use its old smart pointer.
 target_compile_definitions(PkgConfig::QPDF INTERFACE POINTERHOLDER_TRANSITION=4)
+# clang 14 with C++20 cannot compile qpdf 11's JSON.hh (a vector of the class inside it, destroyed before the class
+# is complete), which every qpdf header includes; the files that use qpdf include no C++20 header of ours, and clang
+# builds them as C++17.
+set_source_files_properties(PdfArquivamento.cpp AssinaturaPdf.cpp ProcessamentoPdf.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:Clang>:-std=c++17>")
 target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost OpenSSL::Crypto PkgConfig::QPDF
   ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
