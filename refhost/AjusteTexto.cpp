@@ -159,8 +159,10 @@ void TAjustador::TLiberarFonte::operator()(PangoFontDescription* Fonte) const { 
 
 TAjustador::TAjustador(const std::string& Fonte, double Minimo) : FMinimo(Minimo)
 {
-    // A map of our own, with outlines unhinted, measures as the PDF draws, whatever the screen's settings are.
-    FMapa.reset(pango_cairo_font_map_new());
+    // The thread's shared map: a new one reads the font configuration again (tens of milliseconds and a few
+    // threads), which a run writing one PDF per contract would pay for every file. The context below, with
+    // outlines unhinted, still measures as the PDF draws, whatever the screen's settings are.
+    FMapa.reset(PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default())));
     if (!FMapa) {
         throw Exception("Não foi possível preparar as fontes do formulário.");
     }

@@ -94,6 +94,19 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
      "texto, pdf, html, jsonl ou nenhum (padrão: texto)"},
     {"--saida", "ARQ", [](TOpcoes& O, const std::string& V) { O.Saida = Caminho("--saida", V); },
      "onde escrever (padrão: a saída padrão)"},
+    {"--saida-pasta", "PASTA", [](TOpcoes& O, const std::string& V) { O.SaidaPasta = Caminho("--saida-pasta", V); },
+     "um arquivo por contrato nessa pasta, com todas as suas vias, e o\n"
+     "manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)"},
+    {"--substituir", "", [](TOpcoes& O, const std::string&) { O.Substituir = true; },
+     "com --saida-pasta, substitui os recibos de mesmo nome que já existam"},
+    {"--pdfa", "", [](TOpcoes& O, const std::string&) { O.PdfA = true; },
+     "PDF/A-2b, para guardar os recibos por anos (só com --formato pdf)"},
+    {"--assinar", "ARQ.p12", [](TOpcoes& O, const std::string& V) { O.Assinar = Caminho("--assinar", V); },
+     "assina cada PDF (PAdES) com o certificado A1 do arquivo PKCS#12; a\n"
+     "senha vem de NRW_SENHA_CERTIFICADO, de --senha-arquivo ou do terminal,\n"
+     "nunca da linha de comando"},
+    {"--senha-arquivo", "ARQ", [](TOpcoes& O, const std::string& V) { O.SenhaArquivo = Caminho("--senha-arquivo", V); },
+     "lê a senha do certificado da primeira linha de ARQ (só para o dono)"},
     {"--modelo", "ARQ", [](TOpcoes& O, const std::string& V) { O.Modelo = Caminho("--modelo", V); },
      "o modelo dos recibos em texto (padrão: o de exemplo/)"},
     {"--formulario", "ARQ", [](TOpcoes& O, const std::string& V) { O.Formulario = Caminho("--formulario", V); },
@@ -198,8 +211,25 @@ TLinhaComando LerLinhaComando(const std::vector<std::string>& Argumentos)
             Linha.Recusadas.push_back(Opcao);
         }
     }
-    // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
     const TOpcoes& Opcoes = Linha.Opcoes;
+    // One file per receipt: the options of the folder and what they cannot go with.
+    if (Opcoes.SaidaPasta && Opcoes.Saida) {
+        Linha.Problemas.emplace_back(
+            "--saida e --saida-pasta não podem ser usadas juntas: escolha um arquivo ou uma pasta.");
+    }
+    if (Opcoes.SaidaPasta && Opcoes.Formato == "nenhum" && !Linha.Recusada("--formato")) {
+        Linha.Problemas.emplace_back("--saida-pasta não combina com --formato nenhum, que não escreve recibos.");
+    }
+    if ((Opcoes.PdfA || Opcoes.Assinar) && Opcoes.Formato != "pdf" && !Linha.Recusada("--formato")) {
+        Linha.Problemas.push_back(std::string(Opcoes.PdfA ? "--pdfa" : "--assinar") + " só vale com --formato pdf.");
+    }
+    if (Opcoes.SenhaArquivo && !Opcoes.Assinar && !Linha.Recusada("--assinar")) {
+        Linha.Problemas.emplace_back("--senha-arquivo só vale com --assinar.");
+    }
+    if (Opcoes.Substituir && !Opcoes.SaidaPasta && !Linha.Recusada("--saida-pasta")) {
+        Linha.Problemas.emplace_back("--substituir só vale com --saida-pasta (--saida sempre substitui o arquivo).");
+    }
+    // With the two alike, "1.234" could not be read back; the user surely swapped or repeated one.
     if (Opcoes.Decimal == Opcoes.Milhar && !Linha.Recusada("--decimal") && !Linha.Recusada("--milhar")) {
         Linha.Problemas.push_back(std::string("O separador decimal e o de milhar não podem ser o mesmo ('") +
                                   Opcoes.Decimal + "').");

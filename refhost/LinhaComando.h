@@ -22,6 +22,12 @@ struct TOpcoes {
     std::optional<std::string> Modelo;
     std::optional<std::string> Formulario;
     std::optional<std::string> Plugin;
+    // One file per contract in this folder instead of --saida; Substituir lets existing receipts be replaced.
+    std::optional<std::string> SaidaPasta;
+    bool Substituir = false;
+    bool PdfA = false;                        // every PDF made PDF/A-2b
+    std::optional<std::string> Assinar;       // the PKCS#12 file every PDF is signed with
+    std::optional<std::string> SenhaArquivo;  // where its password is read from, instead of the environment
     char Decimal = ',';
     char Milhar = '.';
     bool Versao = false;

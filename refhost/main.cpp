@@ -4,21 +4,29 @@
 // the first byte is written; from then on, whatever was written stays, and the output says how the run ended.
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "host/FuncoesHost.h"
 #include "platform/Formatacao.h"
 #include "refhost/AjusteTexto.h"
 #include "refhost/ArquivosLidos.h"
+#include "refhost/AssinaturaPdf.h"
 #include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
 #include "refhost/BarraProgresso.h"
+#include "refhost/CaixaAssinatura.h"
 #include "refhost/Caminhos.h"
+#include "refhost/CertificadoAssinatura.h"
 #include "refhost/Escritor.h"
+#include "refhost/EscritorPasta.h"
 #include "refhost/FluxoSaida.h"
 #include "refhost/Formulario.h"
 #include "refhost/FuncoesBanco.h"
@@ -27,9 +35,12 @@
 #include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/PdfArquivamento.h"
+#include "refhost/ProcessamentoPdf.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/ResumoImpressao.h"
 #include "refhost/SaidaSegura.h"
+#include "refhost/SenhaCertificado.h"
 #include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/servir/Servir.h"
@@ -166,6 +177,7 @@ int Executar(const TLinhaComando& Comando)
     std::optional<TDescricaoConsulta> Principal;
     std::optional<TSaidaArquivo> Arquivo;
     std::vector<std::string> AvisosDeAcesso;
+    TEscritorPasta::TProcessar ProcessarPdf;
     try {
         // The command line's problems come first, then those of the files it names.
         TProblemas Problemas = ProblemasDaLinha(Comando);
@@ -179,10 +191,19 @@ int Executar(const TLinhaComando& Comando)
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);
         }
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
-        const std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
+        std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
+        for (const auto& [Papel, Caminho] : {std::pair{"o certificado de --assinar", &Opcoes.Assinar},
+                                             std::pair{"o arquivo de senha do certificado", &Opcoes.SenhaArquivo}}) {
+            if (*Caminho) {
+                Lidos.push_back({Papel, **Caminho});
+            }
+        }
         Problemas.Tentar([&] {
-            if (Comando.Recusada("--saida")) {
+            if (Comando.Recusada("--saida") || Comando.Recusada("--saida-pasta")) {
                 return true;
+            }
+            if (Opcoes.SaidaPasta) {
+                return true;  // the folder's files are checked with the data set that names them
             }
             if (Opcoes.Saida) {
                 ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
@@ -192,6 +213,36 @@ int Executar(const TLinhaComando& Comando)
             }
             return true;
         });
+        std::optional<std::string> Perfil;
+        if (Opcoes.PdfA) {
+            Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); });
+        }
+        std::shared_ptr<const TCertificadoAssinatura> Certificado;
+        std::optional<TLugarAssinatura> AreaAssinatura;
+        if (Opcoes.Assinar) {
+            Problemas.Tentar([&] {
+                std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
+                Certificado = std::make_shared<const TCertificadoAssinatura>(
+                    TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr)));
+                OPENSSL_cleanse(Senha.data(), Senha.size());
+                return true;
+            });
+            if (Formulario) {
+                AreaAssinatura = AreaDaAssinatura(*Formulario);
+                if (!AreaAssinatura) {
+                    Problemas.Anotar("O formulário '" + Formulario->Nome() +
+                                     "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
+                }
+            }
+        }
+        if ((Perfil || Certificado) && Problemas.Vazia()) {
+            auto Processador = std::make_shared<TProcessadorPdf>(
+                Perfil, Certificado
+                            ? std::make_unique<TAssinadorPdf>(*Certificado, *AreaAssinatura, Formulario->Fonte())
+                            : nullptr);
+            // The certificate lives as long as the signer that reads it.
+            ProcessarPdf = [Processador, Certificado](std::string Pdf) { return Processador->Processar(Pdf); };
+        }
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
         }
@@ -208,6 +259,11 @@ int Executar(const TLinhaComando& Comando)
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);
         }
+        if (Opcoes.SaidaPasta) {
+            VerificarPastaRecibos(*Opcoes.SaidaPasta, ExtensaoDoFormato(Opcoes.Formato), Opcoes.Substituir, *Dados,
+                                  Lidos);
+            CriarPastaRecibos(*Opcoes.SaidaPasta);
+        }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
     } catch (const std::bad_alloc&) {
@@ -222,11 +278,26 @@ int Executar(const TLinhaComando& Comando)
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;
     const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
-    const bool SaidaNoTerminal = !Opcoes.Saida && isatty(STDOUT_FILENO) != 0;
+    const bool SaidaNoTerminal = !Opcoes.Saida && !Opcoes.SaidaPasta && isatty(STDOUT_FILENO) != 0;
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
+    TEscritorPasta* Pasta = nullptr;
+    std::ostringstream PdfEmMemoria;
     try {
-        Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, Saida, Destino, SaidaNoTerminal);
+        if (Opcoes.SaidaPasta) {
+            auto PorContrato = std::make_unique<TEscritorPasta>(
+                *Opcoes.SaidaPasta, ExtensaoDoFormato(Opcoes.Formato),
+                [&](std::ostream& SaidaContrato, const std::string& DestinoContrato) {
+                    return CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, SaidaContrato, DestinoContrato);
+                },
+                ProcessarPdf);
+            Pasta = PorContrato.get();
+            Escritor = std::move(PorContrato);
+        } else {
+            // A PDF to be remade whole is gathered first and written once it is.
+            Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino,
+                                     SaidaNoTerminal);
+        }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
     }
@@ -279,6 +350,9 @@ int Executar(const TLinhaComando& Comando)
         } else {
             Escritor->Concluido(Resumo);
         }
+        if (ProcessarPdf && Pasta == nullptr) {
+            Saida << ProcessarPdf(std::move(PdfEmMemoria).str());
+        }
         Descarregar(Saida, Destino);
     } catch (const std::exception& Erro) {
         Falha = Falha.value_or(Erro.what());
@@ -296,6 +370,9 @@ int Executar(const TLinhaComando& Comando)
     }
     if (Resumo.SemRecibos()) {
         std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
+    }
+    if (Pasta != nullptr && (Falha || Relatorio.Cancelado())) {
+        std::cerr << "nrwhost: " << EscaparControles(Pasta->TextoInterrupcao()) << '\n';
     }
     if (Falha) {
         std::cerr << "erro: " << EscaparControles(*Falha) << '\n';

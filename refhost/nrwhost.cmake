@@ -17,9 +17,17 @@ add_library(refhost_execucao STATIC
   ParametrosRelatorio.cpp
   RelatorioHost.cpp
   SaidaSegura.cpp
+  NomeRecibo.cpp
+  Resumo256.cpp
+  EscritorPasta.cpp
+  PdfArquivamento.cpp
+  CertificadoAssinatura.cpp
+  SenhaCertificado.cpp
+  AssinaturaPdf.cpp
+  ProcessamentoPdf.cpp
+  CaixaAssinatura.cpp
   VerificacaoPrevia.cpp
 )
-target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost ${CMAKE_DL_LIBS})
 # The folder libpq reads the system's service file from when PGSYSCONFDIR is not set: built into libpq, so asked of
 # pg_config; Debian's when there is none to ask.
 find_program(NRW_PG_CONFIG pg_config)
@@ -33,6 +41,17 @@ if(NRW_PG_CONFIG)
 endif()
 set_source_files_properties(ArquivosPostgres.cpp PROPERTIES
   COMPILE_DEFINITIONS "NRW_PG_SYSCONFDIR=\"${NRW_PG_SYSCONFDIR}\"")
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+# qpdf 11 asks its users to say they no longer use its old smart pointer.
+target_compile_definitions(PkgConfig::QPDF INTERFACE POINTERHOLDER_TRANSITION=4)
+# clang 14 with C++20 cannot compile qpdf 11's JSON.hh (a vector of the class inside it, destroyed before the class
+# is complete), which every qpdf header includes; the files that use qpdf include no C++20 header of ours, and clang
+# builds them as C++17.
+set_source_files_properties(PdfArquivamento.cpp AssinaturaPdf.cpp ProcessamentoPdf.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:Clang>:-std=c++17>")
+target_link_libraries(refhost_execucao PUBLIC refhost_dados refhost_escrita nhost OpenSSL::Crypto PkgConfig::QPDF
+  ${CMAKE_DL_LIBS})
 # nrwhost looks for the module and the sample files from its own folder: in an installation, these relative paths
 # lead from bin/ to them; in the build folder, plugin/ and exemplo/ sit beside it.
 include(GNUInstallDirs)
