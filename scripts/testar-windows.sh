@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The 32-bit Windows build: installs what is missing, cross-builds nhost.dll, the module and the tests, and runs
-# the tests under Wine (the export-table check among them). Exit status: that of the build or of ctest.
+# The 32-bit Windows build: installs what is missing, cross-builds nhost.dll, the module and the tests twice, Debug
+# (windows) and optimised as a Windows user takes them (windows-release), and runs every test of both under Wine
+# (the export-table check among them). Exit status: that of the first build or test run that fails.
 set -euo pipefail
 
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,9 +9,9 @@ cd "$raiz"
 
 bash scripts/instalar-windows.sh
 
-# A prefix of this build's own, made once before anything runs in it, so that the test discovery of a parallel
-# build does not race to create it. mscoree and mshtml off: nothing here needs .NET or a browser engine, and their
-# installers would only slow the first start.
+# One prefix for both builds (the windows-release preset points its tests at this one), made once before anything
+# runs in it, so that the test discovery of a parallel build does not race to create it. mscoree and mshtml off:
+# nothing here needs .NET or a browser engine, and their installers would only slow the first start.
 export WINEDEBUG=-all WINEARCH=win32 WINEPREFIX="$raiz/build/windows/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
@@ -21,6 +22,8 @@ fi
 parar_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap parar_wine EXIT
 
-cmake --preset windows
-cmake --build --preset windows
-ctest --preset windows
+for preset in windows windows-release; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
