@@ -6,17 +6,19 @@
 #   include/nrw/                           the headers of nhost and of the scripted test host
 #   lib/cmake/nhost/                       the CMake package nhost: nhost::nhost, and nhost::teste for plug-in tests
 #   share/man/man1/nrwhost.1.gz, share/bash-completion/completions/nrwhost
-# The Windows build exists for the tests under Wine; nothing of it is installed.
-if(WIN32)
-  return()
-endif()
+# The Windows build installs the same minus nrwhost, with the DLLs in bin/ (the module beside nhost.dll, where a host
+# loads it from) and the import library in lib/: the kit of cmake/KitWindows.cmake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 # Folders created by the installation readable by all, whatever the umask of the machine that builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_LIBDIR}/nrw)
+if(WIN32)
+  set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_BINDIR})
+else()
+  set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_LIBDIR}/nrw)
+endif()
 set(NRW_DESTINO_DADOS ${CMAKE_INSTALL_DATADIR}/nrw)
 set(NRW_DESTINO_CABECALHOS ${CMAKE_INSTALL_INCLUDEDIR}/nrw)
 set(NRW_DESTINO_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/nhost)
@@ -31,7 +33,7 @@ set_target_properties(nhost_teste PROPERTIES EXPORT_NAME teste)
 # Run paths relative to each binary, so that the installation can be moved, except where the libraries land in a
 # folder the dynamic linker searches anyway (an installation in /usr, as a Debian package wants: no run path at all).
 list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" NRW_LIB_DO_SISTEMA)
-if(NRW_LIB_DO_SISTEMA EQUAL -1)
+if(NOT WIN32 AND NRW_LIB_DO_SISTEMA EQUAL -1)
   file(RELATIVE_PATH NRW_BIN_PARA_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
   file(RELATIVE_PATH NRW_MODULOS_PARA_LIB /${NRW_DESTINO_MODULOS} /${CMAKE_INSTALL_LIBDIR})
   string(REGEX REPLACE "/$" "" NRW_MODULOS_PARA_LIB "${NRW_MODULOS_PARA_LIB}")
@@ -42,6 +44,7 @@ if(NRW_LIB_DO_SISTEMA EQUAL -1)
 endif()
 
 install(TARGETS nhost nhost_teste EXPORT nhostAlvos
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${NRW_DESTINO_CABECALHOS})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 32-bit Windows build: installs what is missing, cross-builds nhost.dll, the module and the tests twice, Debug
 # (windows) and optimised as a Windows user takes them (windows-release), and runs every test of both under Wine
-# (the export-table check among them). Exit status: that of the first build or test run that fails.
+# (the export-table check among them); then makes the Windows kit from the optimised build and tests it unpacked on
+# its own. Exit status: that of the first build, test run or kit check that fails.
 set -euo pipefail
 
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,3 +28,5 @@ for preset in windows windows-release; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+bash tests/windows/testar-kit.sh build/windows-release
