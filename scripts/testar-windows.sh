@@ -20,8 +20,22 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 
+# One wineserver for the whole run, kept alive until the script ends. Debian's wineserver command starts every
+# server with -p0: the moment the last Wine program of the prefix ends, the server closes its socket and shuts down,
+# and a program that had just connected has its connection reset ("wine client error:0: recvmsg: Connection reset
+# by peer"). In a build every pause between two test discoveries ends a server, in a parallel test run any instant
+# at which no test is running does, so the failure fell on a test now and then. A persistent server never shuts
+# down while programs come and go. A server left in this prefix goes first: ours could not start beside it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
 parar_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap parar_wine EXIT
+wineserver -p
+# The first program of a server's session starts Wine's own background processes (services.exe, explorer.exe...),
+# which inherit its standard error and hold it open while they run: under a persistent server, for good, and a test
+# discovery or ctest reading that program's output would wait for it until its timeout. wineboot starts them with
+# nothing of ours open.
+wineboot </dev/null >/dev/null 2>&1
 
 for preset in windows windows-release; do
   cmake --preset "$preset"
