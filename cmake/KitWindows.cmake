@@ -13,6 +13,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/RuntimeMinGW.cmake)
 
 nrw_runtime_mingw(NRW_RUNTIME_MINGW)
 install(FILES ${NRW_RUNTIME_MINGW} DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian ships these DLLs with their debugging sections (libstdc++-6.dll: 21 MB); a stripped installation, as cpack
+# makes, drops those from them as it does from ours.
+foreach(Dll IN LISTS NRW_RUNTIME_MINGW)
+  get_filename_component(Nome ${Dll} NAME)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${Nome}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zefoORReciboRescisao)
