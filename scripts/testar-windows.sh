@@ -37,10 +37,19 @@ wineserver -p
 # nothing of ours open.
 wineboot </dev/null >/dev/null 2>&1
 
+# GoogleTest for the cross target (Debian packages only its sources), built and installed once for both builds and
+# the kit's test instead of once in each: about a tenth of the Windows part's time on two cores.
+gtest="$raiz/build/googletest-mingw"
+if [ ! -f "$gtest/instalado/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$gtest/instalado"
+  cmake --build "$gtest" --target install
+fi
+
 for preset in windows windows-release; do
-  cmake --preset "$preset"
+  cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
 
-bash tests/windows/testar-kit.sh build/windows-release
+bash tests/windows/testar-kit.sh build/windows-release "$gtest/instalado"

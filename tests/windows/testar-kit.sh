@@ -3,12 +3,13 @@
 # temporary folder beside a copy of the Windows host test. The test is built against the kit's nhost package with the
 # cross compiler and run under Wine from the kit's bin folder, so that the module, nhost.dll and the runtime it loads
 # are the kit's; the kit's DLLs then have their export and import tables checked.
-# Usage: tests/windows/testar-kit.sh BUILD_FOLDER, with Wine's environment set as scripts/testar-windows.sh sets it.
+# Usage: tests/windows/testar-kit.sh BUILD_FOLDER GOOGLETEST_PREFIX (GoogleTest installed for the cross target), with
+# Wine's environment set as scripts/testar-windows.sh sets it.
 set -euo pipefail
 
 fontes="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 compilacao="$(cd "$1" && pwd)"
-: "${NRW_GTEST_FONTES:=/usr/src/googletest}"
+gtest="$(cd "$2" && pwd)"
 
 temporaria="$(mktemp -d)"
 trap 'rm -rf "$temporaria"' EXIT
@@ -27,6 +28,7 @@ echo "kit: $(basename "${zips[0]}")"
 
 # What an integrator has of their own: the cross compiler and a toolchain file naming it.
 cp "$fontes/kit/CMakeLists.txt" "$fontes/ModuloWindows_test.cpp" "$temporaria/teste/"
+cp -r "$gtest" "$temporaria/googletest"
 cat >"$temporaria/teste/mingw-i686.cmake" <<'FIM'
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
@@ -37,7 +39,7 @@ FIM
 
 cmake -S "$temporaria/teste" -B "$temporaria/teste/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$temporaria/teste/mingw-i686.cmake" -DCMAKE_PREFIX_PATH="$kit" \
-  -DNRW_GTEST_FONTES="$NRW_GTEST_FONTES" >/dev/null
+  -DGTest_DIR="$temporaria/googletest/lib/cmake/GTest" >/dev/null
 cmake --build "$temporaria/teste/build" >/dev/null
 
 wine "$kit/bin/ModuloWindows_test.exe"
