@@ -19,7 +19,7 @@ zips=("$temporaria"/pacote/*.zip)
 [ ${#zips[@]} -eq 1 ] || { echo "cpack made ${#zips[@]} zips, expected one" >&2; exit 1; }
 
 mkdir "$temporaria/kit" "$temporaria/teste"
-(cd "$temporaria/kit" && unzip -q "${zips[0]}")
+(cd "$temporaria/kit" && cmake -E tar xf "${zips[0]}")
 rm -rf "$temporaria/pacote"
 kit=("$temporaria"/kit/*)
 [ ${#kit[@]} -eq 1 ] && [ -d "${kit[0]}" ] || { echo "the zip does not open into one folder" >&2; exit 1; }
