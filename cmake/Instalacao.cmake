@@ -6,17 +6,19 @@
 #   include/nrw/                           the headers of nhost and of the scripted test host
 #   lib/cmake/nhost/                       the CMake package nhost: nhost::nhost, and nhost::teste for plug-in tests
 #   share/man/man1/nrwhost.1.gz, share/bash-completion/completions/nrwhost
-# The Windows build exists for the tests under Wine; nothing of it is installed.
-if(WIN32)
-  return()
-endif()
+# The Windows build installs the same minus nrwhost, with the DLLs in bin/ (the module beside nhost.dll, where a host
+# loads it from) and the import library in lib/: the kit of cmake/KitWindows.cmake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 # Folders created by the installation readable by all, whatever the umask of the machine that builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_LIBDIR}/nrw)
+if(WIN32)
+  set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_BINDIR})
+else()
+  set(NRW_DESTINO_MODULOS ${CMAKE_INSTALL_LIBDIR}/nrw)
+endif()
 set(NRW_DESTINO_DADOS ${CMAKE_INSTALL_DATADIR}/nrw)
 set(NRW_DESTINO_CABECALHOS ${CMAKE_INSTALL_INCLUDEDIR}/nrw)
 set(NRW_DESTINO_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/nhost)
@@ -32,17 +34,23 @@ set_target_properties(nhost_teste PROPERTIES EXPORT_NAME teste)
 # folder the dynamic linker searches anyway (an installation in /usr, as a Debian package wants: no run path at all).
 # That is decided when installing, for the prefix given then (NrwSemCaminhoDeBusca below), so that the one release
 # build serves the Debian package and `cmake --install --prefix /opt/nrw` alike.
-file(RELATIVE_PATH NRW_BIN_PARA_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-file(RELATIVE_PATH NRW_MODULOS_PARA_LIB /${NRW_DESTINO_MODULOS} /${CMAKE_INSTALL_LIBDIR})
-string(REGEX REPLACE "/$" "" NRW_MODULOS_PARA_LIB "${NRW_MODULOS_PARA_LIB}")
-if(TARGET nrwhost)
-  set_target_properties(nrwhost PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_BIN_PARA_LIB}")
+# Windows has no run paths: its DLLs sit side by side in bin/.
+if(NOT WIN32)
+  file(RELATIVE_PATH NRW_BIN_PARA_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  file(RELATIVE_PATH NRW_MODULOS_PARA_LIB /${NRW_DESTINO_MODULOS} /${CMAKE_INSTALL_LIBDIR})
+  string(REGEX REPLACE "/$" "" NRW_MODULOS_PARA_LIB "${NRW_MODULOS_PARA_LIB}")
+  if(TARGET nrwhost)
+    set_target_properties(nrwhost PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_BIN_PARA_LIB}")
+  endif()
+  set_target_properties(zefoORReciboRescisao PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_MODULOS_PARA_LIB}")
 endif()
-set_target_properties(zefoORReciboRescisao PROPERTIES INSTALL_RPATH "$ORIGIN/${NRW_MODULOS_PARA_LIB}")
 
 # Removes, when installing into a prefix whose library folder the dynamic linker searches anyway, the run path of a
 # binary installed just before (its path relative to the prefix).
 function(NrwSemCaminhoDeBusca Relativo)
+  if(WIN32)
+    return()
+  endif()
   install(CODE "
     set(NrwPastasDoSistema \"${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}\")
     list(FIND NrwPastasDoSistema \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\" NrwDoSistema)
@@ -52,6 +60,7 @@ function(NrwSemCaminhoDeBusca Relativo)
 endfunction()
 
 install(TARGETS nhost nhost_teste EXPORT nhostAlvos
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${NRW_DESTINO_CABECALHOS})

@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run through Wine, in a prefix of this build's own so that runs never touch ~/.wine or each other.
+# Test programs run through Wine, in a prefix of the project's own so that runs never touch ~/.wine. The Debug and
+# the optimised cross builds share one (NRW_PREFIXO_WINE), and with it one wineserver.
+set(NRW_PREFIXO_WINE "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "The Wine prefix the cross build's tests run in")
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEARCH=win32 WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDLLOVERRIDES=mscoree,mshtml= wine)
+    env WINEDEBUG=-all WINEARCH=win32 WINEPREFIX=${NRW_PREFIXO_WINE} WINEDLLOVERRIDES=mscoree,mshtml= wine)
 endif()

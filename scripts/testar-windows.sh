@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The 32-bit Windows build: installs what is missing, cross-builds nhost.dll, the module and the tests, and runs
-# the tests under Wine (the export-table check among them). Exit status: that of the build or of ctest.
+# The 32-bit Windows build: installs what is missing, cross-builds nhost.dll, the module and the tests twice, Debug
+# (windows) and optimised as a Windows user takes them (windows-release), and runs every test of both under Wine
+# (the export-table check among them); then makes the Windows kit from the optimised build and tests it unpacked on
+# its own. Exit status: that of the first build, test run or kit check that fails.
 set -euo pipefail
 
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,9 +10,9 @@ cd "$raiz"
 
 bash scripts/instalar-windows.sh
 
-# A prefix of this build's own, made once before anything runs in it, so that the test discovery of a parallel
-# build does not race to create it. mscoree and mshtml off: nothing here needs .NET or a browser engine, and their
-# installers would only slow the first start.
+# One prefix for both builds (the windows-release preset points its tests at this one), made once before anything
+# runs in it, so that the test discovery of a parallel build does not race to create it. mscoree and mshtml off:
+# nothing here needs .NET or a browser engine, and their installers would only slow the first start.
 export WINEDEBUG=-all WINEARCH=win32 WINEPREFIX="$raiz/build/windows/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
@@ -18,9 +20,36 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 
+# One wineserver for the whole run, kept alive until the script ends. Debian's wineserver command starts every
+# server with -p0: the moment the last Wine program of the prefix ends, the server closes its socket and shuts down,
+# and a program that had just connected has its connection reset ("wine client error:0: recvmsg: Connection reset
+# by peer"). In a build every pause between two test discoveries ends a server, in a parallel test run any instant
+# at which no test is running does, so the failure fell on a test now and then. A persistent server never shuts
+# down while programs come and go. A server left in this prefix goes first: ours could not start beside it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
 parar_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap parar_wine EXIT
+wineserver -p
+# The first program of a server's session starts Wine's own background processes (services.exe, explorer.exe...),
+# which inherit its standard error and hold it open while they run: under a persistent server, for good, and a test
+# discovery or ctest reading that program's output would wait for it until its timeout. wineboot starts them with
+# nothing of ours open.
+wineboot </dev/null >/dev/null 2>&1
 
-cmake --preset windows
-cmake --build --preset windows
-ctest --preset windows
+# GoogleTest for the cross target (Debian packages only its sources), built and installed once for both builds and
+# the kit's test instead of once in each: about a tenth of the Windows part's time on two cores.
+gtest="$raiz/build/googletest-mingw"
+if [ ! -f "$gtest/instalado/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$gtest/instalado"
+  cmake --build "$gtest" --target install
+fi
+
+for preset in windows windows-release; do
+  cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+
+bash tests/windows/testar-kit.sh build/windows-release "$gtest/instalado"
