@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "platform/TObject.h"
 #include "refhost/ErroSistema.h"
@@ -72,6 +73,14 @@ private:
     bool FLigado = false;
 };
 
+// The question and the line end after the answer are a courtesy to the person typing: a terminal that takes
+// neither still gives the password, so a failed write is let be.
+void EscreverNoTerminal(int Terminal, std::string_view Texto)
+{
+    const ssize_t Escritos = write(Terminal, Texto.data(), Texto.size());
+    static_cast<void>(Escritos);
+}
+
 std::string PerguntarNoTerminal()
 {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
@@ -86,13 +95,12 @@ std::string PerguntarNoTerminal()
     std::string Senha;
     {
         const TEcoDesligado Eco(Terminal);
-        constexpr const char Pergunta[] = "Senha do certificado: ";
-        static_cast<void>(write(Terminal, Pergunta, sizeof Pergunta - 1));
+        EscreverNoTerminal(Terminal, "Senha do certificado: ");
         char Caractere = 0;
         while (read(Terminal, &Caractere, 1) == 1 && Caractere != '\n') {
             Senha += Caractere;
         }
-        static_cast<void>(write(Terminal, "\n", 1));
+        EscreverNoTerminal(Terminal, "\n");
     }
     close(Terminal);
     return SemFimDeLinha(Senha);
