@@ -30,6 +30,17 @@ inline void Imprimir(THostRoteirizado& Host)
 // there: sections 8 to 11 of a first copy still show the previous contract's.
 inline std::vector<TParametros> Recibos(const THostRoteirizado& Host) { return Host.ParametrosNaSecao(12); }
 
+// The one receipt these rows print (one contract, one copy), as section 12 saw it; a test failure when there is not
+// exactly one.
+inline TParametros ReciboUnico(THostRoteirizado& Host, const std::vector<TLinhaEvento>& Linhas)
+{
+    Host.DefinirLinhas(Linhas);
+    Imprimir(Host);
+    const auto Impressos = Recibos(Host);
+    EXPECT_EQ(Impressos.size(), 1u);
+    return Impressos.empty() ? TParametros{} : Impressos.front();
+}
+
 // The text of one parameter, or "<ausente>" when it was never set.
 inline std::string Valor(const TParametros& Parametros, const std::string& Nome)
 {

@@ -16,15 +16,6 @@ std::string Aviso(const std::string& CodigoEvento, bool DemonstrativoRescisao = 
 
 TTextos Mensagens(const THostRoteirizado& Host) { return Host.Sequencia({"MsgMensagem"}); }
 
-TParametros ReciboUnico(THostRoteirizado& Host, const std::vector<TLinhaEvento>& Linhas)
-{
-    Host.DefinirLinhas(Linhas);
-    Imprimir(Host);
-    const auto Impressos = Recibos(Host);
-    EXPECT_EQ(Impressos.size(), 1u);
-    return Impressos.empty() ? TParametros{} : Impressos.front();
-}
-
 TEST(AvisosEventosTest, AvisoPorTipoECampoRescisao)
 {
     struct TCaso {

@@ -17,15 +17,6 @@ TLinhaEvento ComCodigo(std::string CodigoEstrut, double ReferEvento = 0, std::in
             .ReferEvento = ReferEvento};
 }
 
-TParametros ReciboUnico(THostRoteirizado& Host, const std::vector<TLinhaEvento>& Linhas)
-{
-    Host.DefinirLinhas(Linhas);
-    Imprimir(Host);
-    const auto Impressos = Recibos(Host);
-    EXPECT_EQ(Impressos.size(), 1u);
-    return Impressos.empty() ? TParametros{} : Impressos.front();
-}
-
 // Slot 3 keeps the first reference above 0 of its rows, in row order; shown as C3 (no twelfths here).
 TEST(GruposEstruturaTest, Avos13SalarioGuardaAPrimeiraReferenciaAcimaDeZero)
 {
