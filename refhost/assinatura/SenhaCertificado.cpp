@@ -87,12 +87,15 @@ std::string PerguntarNoTerminal()
     {
         const TEcoDesligado Eco(Terminal);
         constexpr const char Pergunta[] = "Senha do certificado: ";
-        static_cast<void>(write(Terminal, Pergunta, sizeof Pergunta - 1));
+        // The prompt and the line end are courtesies: a terminal that refuses them still gives the password.
+        const ssize_t PerguntaEscrita = write(Terminal, Pergunta, sizeof Pergunta - 1);
+        static_cast<void>(PerguntaEscrita);
         char Caractere = 0;
         while (read(Terminal, &Caractere, 1) == 1 && Caractere != '\n') {
             Senha += Caractere;
         }
-        static_cast<void>(write(Terminal, "\n", 1));
+        const ssize_t FimEscrito = write(Terminal, "\n", 1);
+        static_cast<void>(FimEscrito);
     }
     close(Terminal);
     return SemFimDeLinha(Senha);
