@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "refhost/AjusteTexto.h"
+#include "refhost/leiaute/AjusteTexto.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/TObject.h"
 #include "platform/Texto.h"
-#include "refhost/ParametrosPostgres.h"
+#include "refhost/dados/ParametrosPostgres.h"
 
 namespace {
 

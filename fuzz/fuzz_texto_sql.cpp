@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "refhost/ComandoSQLite.h"
-#include "refhost/TextoSQL.h"
+#include "refhost/dados/ComandoSQLite.h"
+#include "refhost/dados/TextoSQL.h"
 
 namespace {
 

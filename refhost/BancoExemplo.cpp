@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "platform/Formatacao.h"
-#include "refhost/BancoSQLite.h"
-#include "refhost/Caminhos.h"
-#include "refhost/ErroSistema.h"
-#include "refhost/LeituraArquivo.h"
+#include "refhost/arquivos/Caminhos.h"
+#include "refhost/arquivos/ErroSistema.h"
+#include "refhost/arquivos/LeituraArquivo.h"
+#include "refhost/dados/BancoSQLite.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "refhost/ErroSistema.h"
+#include "refhost/arquivos/ErroSistema.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "host/Relatorio.h"
 #include "platform/TParams.h"
-#include "refhost/ValoresParametros.h"
+#include "refhost/leiaute/ValoresParametros.h"
 
 // The parameters the host declares, with their values before the user's choices: pCopias 1, pListarZerados 0 and
 // the seven description texts empty.

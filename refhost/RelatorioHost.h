@@ -11,8 +11,8 @@
 
 #include "host/Relatorio.h"
 #include "refhost/BarraProgresso.h"
-#include "refhost/Escritor.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/escrita/Escritor.h"
 
 class TRelatorioHost final : public TnrwReport {
 public:

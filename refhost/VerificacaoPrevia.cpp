@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "platform/Texto.h"
-#include "refhost/Caminhos.h"
-#include "refhost/ContratoBanco.h"
-#include "refhost/ErroSistema.h"
 #include "refhost/NomeParecido.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/arquivos/Caminhos.h"
+#include "refhost/arquivos/ErroSistema.h"
+#include "refhost/dados/ContratoBanco.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What nrwhost checks before it writes anything, all of it, so that a run refused lists every problem at once: the
 // template (a file, with at least one section), the main query against the columns the receipt reads and the
 // columns the template names, its parameters against the report parameters given, the mother's-name query and the
-// tables of the lookups (refhost/ContratoBanco.h says what each must have).
+// tables of the lookups (refhost/dados/ContratoBanco.h says what each must have).
 #pragma once
 
 #include <map>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/TObject.h"
-#include "refhost/Banco.h"
-#include "refhost/Formulario.h"
-#include "refhost/Modelo.h"
+#include "refhost/dados/Banco.h"
+#include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/Modelo.h"
 
 // The problems found, in the order found; each is one line of the refusal, the same line only once.
 class TProblemas {

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "platform/TObject.h"
-#include "refhost/ErroSistema.h"
+#include "refhost/arquivos/ErroSistema.h"
 
 std::string GerarToken()
 {

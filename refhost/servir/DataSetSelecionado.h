@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "refhost/DataSetCursor.h"
+#include "refhost/dados/DataSetCursor.h"
 
 // A contract as the receipt tells one from the next: company, contract and the complementary mark (empty for the
 // termination itself), as texts.

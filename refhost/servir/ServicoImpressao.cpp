@@ -8,14 +8,14 @@
 
 #include "platform/Formatacao.h"
 #include "platform/Texto.h"
-#include "refhost/Banco.h"
-#include "refhost/ContratoBanco.h"
-#include "refhost/Escritor.h"
-#include "refhost/FuncoesBanco.h"
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
-#include "refhost/ResumoImpressao.h"
 #include "refhost/VerificacaoPrevia.h"
+#include "refhost/dados/Banco.h"
+#include "refhost/dados/ContratoBanco.h"
+#include "refhost/escrita/Escritor.h"
+#include "refhost/escrita/ResumoImpressao.h"
+#include "refhost/folha/FuncoesBanco.h"
 #include "refhost/servir/FuncoesPorThread.h"
 
 namespace {

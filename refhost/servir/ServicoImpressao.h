@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/Formulario.h"
-#include "refhost/Modelo.h"
 #include "refhost/Modulo.h"
+#include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/Modelo.h"
 #include "refhost/servir/DataSetSelecionado.h"
 
 // How a parameter of a stored query is used, for the form field that asks for it.

@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "platform/TObject.h"
-#include "refhost/EscritorJsonl.h"
-#include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
+#include "refhost/escrita/EscritorJsonl.h"
+#include "refhost/leiaute/TextoVisivel.h"
 #include "refhost/servir/Acesso.h"
 #include "refhost/servir/PaginasPrevia.h"
 #include "refhost/servir/Recursos.h"

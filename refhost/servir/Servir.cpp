@@ -7,12 +7,12 @@
 #include <map>
 #include <thread>
 
-#include "refhost/Banco.h"
 #include "refhost/BancoExemplo.h"
-#include "refhost/Caminhos.h"
 #include "refhost/LinhaComando.h"
-#include "refhost/TextoVisivel.h"
 #include "refhost/VerificacaoPrevia.h"
+#include "refhost/arquivos/Caminhos.h"
+#include "refhost/dados/Banco.h"
+#include "refhost/leiaute/TextoVisivel.h"
 #include "refhost/servir/Acesso.h"
 #include "refhost/servir/FuncoesPorThread.h"
 #include "refhost/servir/Servidor.h"

@@ -1,4 +1,4 @@
-#include "refhost/AvosLicMat.h"
+#include "refhost/folha/AvosLicMat.h"
 
 #include "platform/TObject.h"
 

@@ -1,15 +1,15 @@
 // The PostgreSQL engine of the data side on the tests' server: the cursor read in batches and its one step back,
 // the column types as the SQLite side gives them, bound parameters, the count, PegarValorCampo's rules and the
 // twelfths read from date columns.
-#include "refhost/BancoPostgres.h"
+#include "refhost/dados/BancoPostgres.h"
 
 #include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "refhost/DataSetPostgres.h"
-#include "refhost/FuncoesBanco.h"
+#include "refhost/dados/DataSetPostgres.h"
+#include "refhost/folha/FuncoesBanco.h"
 #include "tests/refhost/e2e/Motores.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "tests/suporte/MensagemDe.h"
 
 // A path in the temporary folder that nothing uses yet, named after the running test.

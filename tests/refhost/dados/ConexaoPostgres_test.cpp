@@ -1,4 +1,4 @@
-#include "refhost/ConexaoPostgres.h"
+#include "refhost/dados/ConexaoPostgres.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "refhost/DataSetSQLite.h"
+#include "refhost/dados/DataSetSQLite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

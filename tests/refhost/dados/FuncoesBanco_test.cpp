@@ -1,4 +1,4 @@
-#include "refhost/FuncoesBanco.h"
+#include "refhost/folha/FuncoesBanco.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

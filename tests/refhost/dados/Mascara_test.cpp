@@ -1,4 +1,4 @@
-#include "refhost/Mascara.h"
+#include "refhost/folha/Mascara.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

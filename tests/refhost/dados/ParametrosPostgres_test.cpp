@@ -1,4 +1,4 @@
-#include "refhost/ParametrosPostgres.h"
+#include "refhost/dados/ParametrosPostgres.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "refhost/TextoSQL.h"
+#include "refhost/dados/TextoSQL.h"
 
 #include <string>
 #include <utility>

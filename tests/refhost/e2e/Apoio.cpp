@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "tests/refhost/e2e/Apoio.h"
 
 namespace {

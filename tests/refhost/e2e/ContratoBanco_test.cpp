@@ -1,6 +1,6 @@
 // The columns the receipt reads are listed twice, for people in the README's table and for nrwhost's checks in
-// refhost/ContratoBanco.h: the two must name the same columns.
-#include "refhost/ContratoBanco.h"
+// refhost/dados/ContratoBanco.h: the two must name the same columns.
+#include "refhost/dados/ContratoBanco.h"
 
 #include <fstream>
 #include <set>

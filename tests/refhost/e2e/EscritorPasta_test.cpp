@@ -1,6 +1,6 @@
 // The folder writer's closing of a run that stops: a contract whose copies were all printed is kept, one cut
 // short is dropped and named, and the manifest says how the run ended.
-#include "refhost/EscritorPasta.h"
+#include "refhost/escrita/EscritorPasta.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "refhost/EscritorJsonl.h"
+#include "refhost/escrita/EscritorJsonl.h"
 #include "tests/suporte/LinhasDoTexto.h"
 #include "tests/suporte/TDataSetMemoria.h"
 

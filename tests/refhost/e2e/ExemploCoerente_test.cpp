@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "tests/refhost/e2e/Apoio.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <regex>
 #include <sstream>
 
-#include "refhost/BancoSQLite.h"
-#include "refhost/Formulario.h"
+#include "refhost/dados/BancoSQLite.h"
+#include "refhost/leiaute/Formulario.h"
 #include "tests/refhost/e2e/Apoio.h"
 
 using ::testing::HasSubstr;

@@ -9,7 +9,7 @@
 
 #include <libpq-fe.h>
 
-#include "refhost/ConexaoPostgres.h"
+#include "refhost/dados/ConexaoPostgres.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The names of the receipts' files: what a clerk reads in them, what no file system refuses, and that two
 // contracts never get one name.
-#include "refhost/NomeRecibo.h"
+#include "refhost/assinatura/NomeRecibo.h"
 
 #include <set>
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refhost/ConexaoPostgres.h"
+#include "refhost/dados/ConexaoPostgres.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Motores.h"
 

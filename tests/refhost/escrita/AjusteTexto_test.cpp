@@ -1,4 +1,4 @@
-#include "refhost/AjusteTexto.h"
+#include "refhost/leiaute/AjusteTexto.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

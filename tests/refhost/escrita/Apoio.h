@@ -7,8 +7,8 @@
 #include <streambuf>
 #include <string>
 
-#include "refhost/Escritor.h"
-#include "refhost/ResumoImpressao.h"
+#include "refhost/escrita/Escritor.h"
+#include "refhost/escrita/ResumoImpressao.h"
 #include "tests/suporte/TDataSetMemoria.h"
 
 using TParametros = std::map<std::string, std::string>;

@@ -1,4 +1,4 @@
-#include "refhost/EscritorHtml.h"
+#include "refhost/escrita/EscritorHtml.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "refhost/Formulario.h"
-#include "refhost/Modelo.h"
+#include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/Modelo.h"
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;

@@ -1,10 +1,10 @@
-#include "refhost/EscritorJsonl.h"
+#include "refhost/escrita/EscritorJsonl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Apoio.h"
-#include "refhost/Modelo.h"
+#include "refhost/leiaute/Modelo.h"
 #include "tests/suporte/LinhasDoTexto.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The pdf writer seen from its output stream, and what its texts show read back with poppler.
-#include "refhost/EscritorPdf.h"
+#include "refhost/escrita/EscritorPdf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "refhost/Modelo.h"
+#include "refhost/leiaute/Modelo.h"
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;

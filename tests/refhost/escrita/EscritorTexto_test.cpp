@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "refhost/Escritor.h"
-#include "refhost/Modelo.h"
+#include "refhost/escrita/Escritor.h"
+#include "refhost/leiaute/Modelo.h"
 #include "tests/suporte/MensagemDe.h"
 
 namespace {

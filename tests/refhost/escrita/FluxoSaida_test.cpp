@@ -1,4 +1,4 @@
-#include "refhost/FluxoSaida.h"
+#include "refhost/escrita/FluxoSaida.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/TObject.h"
-#include "refhost/Escritor.h"
+#include "refhost/escrita/Escritor.h"
 #include "tests/suporte/MensagemDe.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "refhost/Formulario.h"
+#include "refhost/leiaute/Formulario.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

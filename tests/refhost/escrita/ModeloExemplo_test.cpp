@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "Apoio.h"
-#include "refhost/Modelo.h"
+#include "refhost/leiaute/Modelo.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

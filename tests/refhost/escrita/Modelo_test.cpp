@@ -1,4 +1,4 @@
-#include "refhost/Modelo.h"
+#include "refhost/leiaute/Modelo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The run's summary: receipts and copies counted from the page ends, warnings grouped by text with the contracts
 // they concern, and the bounds that keep its memory flat however many messages a run sends.
-#include "refhost/ResumoImpressao.h"
+#include "refhost/escrita/ResumoImpressao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Control characters from the database are shown, not obeyed: each case is a text and what a terminal gets.
-#include "refhost/TextoVisivel.h"
+#include "refhost/leiaute/TextoVisivel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "refhost/ValoresParametros.h"
+#include "refhost/leiaute/ValoresParametros.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "refhost/Vias.h"
+#include "refhost/leiaute/Vias.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "Apoio.h"
-#include "refhost/EscritorTexto.h"
-#include "refhost/Modelo.h"
+#include "refhost/escrita/EscritorTexto.h"
+#include "refhost/leiaute/Modelo.h"
 #include "tests/suporte/TDataSetMemoria.h"
 
 namespace {

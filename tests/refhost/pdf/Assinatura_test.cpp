@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TObject.h"
-#include "refhost/CertificadoAssinatura.h"
+#include "refhost/assinatura/CertificadoAssinatura.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Comando.h"
 

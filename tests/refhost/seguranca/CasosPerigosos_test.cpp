@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "tests/refhost/seguranca/CopiaNrwhost.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "refhost/Escritor.h"
-#include "refhost/Formulario.h"
-#include "refhost/Modelo.h"
-#include "refhost/ResumoImpressao.h"
+#include "refhost/escrita/Escritor.h"
+#include "refhost/escrita/ResumoImpressao.h"
+#include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/Modelo.h"
 
 namespace {
 

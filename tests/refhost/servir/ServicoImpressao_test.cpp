@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "host/FuncoesHost.h"
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "refhost/servir/FuncoesPorThread.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "refhost/BancoSQLite.h"
+#include "refhost/dados/BancoSQLite.h"
 #include "tests/refhost/servir/ServidorEmTeste.h"
 
 using ::testing::HasSubstr;

@@ -1,0 +1,127 @@
+#include "refhost/dados/DataSetCursor.h"
+
+#include <climits>
+#include <utility>
+
+#include "platform/TObject.h"
+#include "platform/Texto.h"
+
+TDataSetCursor::TDataSetCursor(std::string Descricao) : FDescricao(std::move(Descricao)) {}
+
+TDataSetCursor::~TDataSetCursor() = default;
+
+void TDataSetCursor::DefinirColunas(std::vector<std::string> Nomes)
+{
+    FNomes = std::move(Nomes);
+    FPosicoes.clear();
+    for (const std::string& Nome : FNomes) {
+        FPosicoes.try_emplace(Nome, ProcurarCampo(Nome));
+    }
+    FLida.resize(FNomes.size());
+    FAnterior.resize(FNomes.size());
+}
+
+void TDataSetCursor::Esvaziar()
+{
+    FLidas = 0;
+    FPosicao = 0;
+    FEof = true;
+}
+
+void TDataSetCursor::Posicionar(int Linha)
+{
+    Esvaziar();
+    Recomecar();
+    while (FLidas < Linha && LerProxima()) {
+    }
+    FPosicao = FLidas;
+    FEof = FLidas == 0;
+}
+
+bool TDataSetCursor::LerProxima()
+{
+    if (!AvancarLinha()) {
+        return false;
+    }
+    std::swap(FLida, FAnterior);  // the vectors keep their storage, so stepping allocates nothing new per row
+    LerLinha(FLida);
+    if (FLidas == INT_MAX) {
+        throw Exception("Erro " + FDescricao + ": a consulta tem mais linhas do que um conjunto de dados comporta.");
+    }
+    ++FLidas;
+    return true;
+}
+
+void TDataSetCursor::First()
+{
+    if (FLidas <= 2) {
+        // Row 1 is the one read or the one kept before it.
+        FPosicao = FLidas == 0 ? 0 : 1;
+        FEof = FLidas == 0;
+        return;
+    }
+    Posicionar(1);
+}
+
+void TDataSetCursor::Next()
+{
+    // Onto the newest row read, or one read now; failing that, past the end on the last row, which stays current.
+    const bool Avancou = FLidas != 0 && (FPosicao < FLidas || LerProxima());
+    if (Avancou) {
+        FPosicao = FLidas;
+    }
+    FEof = !Avancou;
+}
+
+void TDataSetCursor::Prior()
+{
+    if (FLidas == 0) {
+        FEof = true;
+        return;
+    }
+    if (FPosicao > 1) {
+        if (FPosicao == FLidas) {
+            --FPosicao;
+        } else {
+            Posicionar(FPosicao - 1);
+        }
+    }
+    FEof = false;
+}
+
+const std::string& TDataSetCursor::NomeCampo(int Indice) const
+{
+    ExigirCampo(Indice);
+    return FNomes[static_cast<std::size_t>(Indice)];
+}
+
+int TDataSetCursor::IndiceCampo(const std::string& Nome) const
+{
+    const auto Achado = FPosicoes.find(Nome);
+    return Achado != FPosicoes.end() ? Achado->second : ProcurarCampo(Nome);
+}
+
+int TDataSetCursor::ProcurarCampo(const std::string& Nome) const
+{
+    for (std::size_t I = 0; I < FNomes.size(); ++I) {
+        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
+            return static_cast<int>(I);
+        }
+    }
+    return -1;
+}
+
+const Variant* TDataSetCursor::ValorCampoEmprestado(int Indice) const
+{
+    ExigirCampo(Indice);
+    if (FPosicao == 0) {
+        return nullptr;  // no row: ValorCampo answers null
+    }
+    return &LinhaAtual()[static_cast<std::size_t>(Indice)];
+}
+
+Variant TDataSetCursor::ValorCampo(int Indice) const
+{
+    const Variant* Valor = ValorCampoEmprestado(Indice);
+    return Valor != nullptr ? *Valor : Variant::Nulo();
+}
