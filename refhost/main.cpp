@@ -162,6 +162,118 @@ TEntradas CarregarEntradas(const TLinhaComando& Comando, TProblemas& Problemas)
     return Entradas;
 }
 
+// The main query, opened and counted, so that a query whose count fails is refused before anything is written.
+std::unique_ptr<TDataSet> AbrirPrincipal(TBanco& Banco, const std::string& Consulta,
+                                         const std::map<std::string, std::string>& Parametros)
+{
+    try {
+        std::unique_ptr<TDataSet> Dados = Banco.AbrirConsulta(Consulta, ParametrosParaConsulta(Parametros).get());
+        Dados->RecordCount();
+        return Dados;
+    } catch (const Exception& Falha) {
+        // The checks passed and the run failed as it started (a connection dropped, a query that fails only when it
+        // runs): the user learns that no receipt was written.
+        throw Exception(Falha.Message() + " Nada foi escrito.");
+    }
+}
+
+// Every file the run reads: no output may be one of them.
+std::vector<TArquivoLido> EntradasDaImpressao(const TOpcoes& Opcoes, const TBanco* Banco)
+{
+    std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco != nullptr ? Banco->ArquivoDoBanco() : std::string());
+    for (const auto& [Papel, Caminho] : {std::pair{"o certificado de --assinar", &Opcoes.Assinar},
+                                         std::pair{"o arquivo de senha do certificado", &Opcoes.SenhaArquivo}}) {
+        if (*Caminho) {
+            Lidos.push_back({Papel, **Caminho});
+        }
+    }
+    return Lidos;
+}
+
+// What the database's role may do beyond reading, told before the first receipt, while the user can still stop.
+void AvisarAcesso(const std::vector<std::string>& Avisos)
+{
+    for (const std::string& Aviso : Avisos) {
+        std::cerr << "aviso: " << EscaparControles(Aviso) << '\n';
+    }
+}
+
+// Where the receipts go, as messages name it.
+std::string DestinoDaSaida(const TOpcoes& Opcoes)
+{
+    return Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
+}
+
+// The run's own warnings, told before the module's: parameters no part of the run uses, a type not installed.
+void AvisarAntesDeImprimir(const TOpcoes& Opcoes, const TDescricaoConsulta& Principal, const TModelo& Modelo,
+                           const TFormulario& Formulario, TResumoImpressao& Resumo, TEscritor& Escritor)
+{
+    for (const std::string& Aviso :
+         AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, Principal, Modelo, Formulario)) {
+        Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
+        Escritor.Mensagem(tmAviso, Aviso);
+    }
+    AvisarFonte(Opcoes, Formulario, Resumo, Escritor);
+}
+
+// An output that is one of the inputs, or that could not be written whole, is one more problem of the preflight.
+void ExigirSaidaSegura(const TLinhaComando& Comando, const std::vector<TArquivoLido>& Lidos, TProblemas& Problemas)
+{
+    const TOpcoes& Opcoes = Comando.Opcoes;
+    Problemas.Tentar([&] {
+        if (Comando.Recusada("--saida") || Comando.Recusada("--saida-pasta")) {
+            return true;
+        }
+        if (Opcoes.SaidaPasta) {
+            return true;  // the folder's files are checked with the data set that names them
+        }
+        if (Opcoes.Saida) {
+            ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
+            ExigirSaidaGravavel(*Opcoes.Saida);
+        } else {
+            ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
+        }
+        return true;
+    });
+}
+
+// What each PDF goes through once written, for --pdfa and --assinar: nothing when neither is asked for or when the
+// preflight has a problem; the sRGB profile, the certificate and the form's box 57 are checked here.
+TEscritorPasta::TProcessar PrepararProcessamentoPdf(const TOpcoes& Opcoes, const std::optional<TFormulario>& Formulario,
+                                                    TProblemas& Problemas)
+{
+    std::optional<std::string> Perfil;
+    if (Opcoes.PdfA) {
+        Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); });
+    }
+    std::shared_ptr<const TCertificadoAssinatura> Certificado;
+    std::optional<TLugarAssinatura> AreaAssinatura;
+    if (Opcoes.Assinar) {
+        Problemas.Tentar([&] {
+            std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
+            Certificado = std::make_shared<const TCertificadoAssinatura>(
+                TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr)));
+            OPENSSL_cleanse(Senha.data(), Senha.size());
+            return true;
+        });
+        if (Formulario) {
+            AreaAssinatura = AreaDaAssinatura(*Formulario);
+            if (!AreaAssinatura) {
+                Problemas.Anotar("O formulário '" + Formulario->Nome() +
+                                 "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
+            }
+        }
+    }
+    if (!(Perfil || Certificado) || !Problemas.Vazia()) {
+        return nullptr;
+    }
+    auto Processador = std::make_shared<TProcessadorPdf>(
+        Perfil,
+        Certificado ? std::make_unique<TAssinadorPdf>(*Certificado, *AreaAssinatura, Formulario->Fonte()) : nullptr);
+    // The certificate lives as long as the signer that reads it.
+    return [Processador, Certificado](const std::string& Pdf) { return Processador->Processar(Pdf); };
+}
+
 int Executar(const TLinhaComando& Comando)
 {
     const TOpcoes& Opcoes = Comando.Opcoes;
@@ -191,70 +303,13 @@ int Executar(const TLinhaComando& Comando)
                                        Formulario ? &*Formulario : nullptr, Parametros, Problemas);
         }
         // An output that is one of the inputs is one more problem, told with the others before anything is opened.
-        std::vector<TArquivoLido> Lidos = ArquivosLidos(Opcoes, Banco ? Banco->ArquivoDoBanco() : std::string());
-        for (const auto& [Papel, Caminho] : {std::pair{"o certificado de --assinar", &Opcoes.Assinar},
-                                             std::pair{"o arquivo de senha do certificado", &Opcoes.SenhaArquivo}}) {
-            if (*Caminho) {
-                Lidos.push_back({Papel, **Caminho});
-            }
-        }
-        Problemas.Tentar([&] {
-            if (Comando.Recusada("--saida") || Comando.Recusada("--saida-pasta")) {
-                return true;
-            }
-            if (Opcoes.SaidaPasta) {
-                return true;  // the folder's files are checked with the data set that names them
-            }
-            if (Opcoes.Saida) {
-                ExigirSaidaDistinta(IdentificarArquivo(*Opcoes.Saida), "em '" + *Opcoes.Saida + "'", Lidos);
-                ExigirSaidaGravavel(*Opcoes.Saida);
-            } else {
-                ExigirSaidaDistinta(IdentificarDescritor(STDOUT_FILENO), "na saída padrão", Lidos);
-            }
-            return true;
-        });
-        std::optional<std::string> Perfil;
-        if (Opcoes.PdfA) {
-            Perfil = Problemas.Tentar([] { return LerPerfilSrgb(PerfilSrgbPadrao()); });
-        }
-        std::shared_ptr<const TCertificadoAssinatura> Certificado;
-        std::optional<TLugarAssinatura> AreaAssinatura;
-        if (Opcoes.Assinar) {
-            Problemas.Tentar([&] {
-                std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
-                Certificado = std::make_shared<const TCertificadoAssinatura>(
-                    TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr)));
-                OPENSSL_cleanse(Senha.data(), Senha.size());
-                return true;
-            });
-            if (Formulario) {
-                AreaAssinatura = AreaDaAssinatura(*Formulario);
-                if (!AreaAssinatura) {
-                    Problemas.Anotar("O formulário '" + Formulario->Nome() +
-                                     "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
-                }
-            }
-        }
-        if ((Perfil || Certificado) && Problemas.Vazia()) {
-            auto Processador = std::make_shared<TProcessadorPdf>(
-                Perfil, Certificado
-                            ? std::make_unique<TAssinadorPdf>(*Certificado, *AreaAssinatura, Formulario->Fonte())
-                            : nullptr);
-            // The certificate lives as long as the signer that reads it.
-            ProcessarPdf = [Processador, Certificado](std::string Pdf) { return Processador->Processar(Pdf); };
-        }
+        const std::vector<TArquivoLido> Lidos = EntradasDaImpressao(Opcoes, Banco.get());
+        ExigirSaidaSegura(Comando, Lidos, Problemas);
+        ProcessarPdf = PrepararProcessamentoPdf(Opcoes, Formulario, Problemas);
         if (!Problemas.Vazia()) {
             return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
         }
-        try {
-            Dados = Banco->AbrirConsulta(Opcoes.Consulta, ParametrosParaConsulta(Parametros).get());
-            // Counted now, so that a query whose count fails is refused before anything is written.
-            Dados->RecordCount();
-        } catch (const Exception& Falha) {
-            // The checks passed and the run failed as it started (a connection dropped, a query that fails only
-            // when it runs): the user learns that no receipt was written.
-            throw Exception(Falha.Message() + " Nada foi escrito.");
-        }
+        Dados = AbrirPrincipal(*Banco, Opcoes.Consulta, Parametros);
         AvisosDeAcesso = Banco->AvisosDeAcesso();
         if (Opcoes.Saida) {
             Arquivo.emplace(*Opcoes.Saida);
@@ -271,13 +326,10 @@ int Executar(const TLinhaComando& Comando)
     } catch (const std::exception& Falha) {
         return Recusar(Falha.what());
     }
-    // Told before the first receipt, while the user can still stop the run.
-    for (const std::string& Aviso : AvisosDeAcesso) {
-        std::cerr << "aviso: " << EscaparControles(Aviso) << '\n';
-    }
+    AvisarAcesso(AvisosDeAcesso);
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
     std::ostream& Saida = Arquivo ? Arquivo->Fluxo() : SaidaPadrao;
-    const std::string Destino = Opcoes.Saida ? "em '" + *Opcoes.Saida + "'" : "na saída padrão";
+    const std::string Destino = DestinoDaSaida(Opcoes);
     const bool SaidaNoTerminal = !Opcoes.Saida && !Opcoes.SaidaPasta && isatty(STDOUT_FILENO) != 0;
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
@@ -319,12 +371,7 @@ int Executar(const TLinhaComando& Comando)
 
     std::optional<std::string> Falha;
     try {
-        for (const std::string& Aviso :
-             AvisosParametrosSemUso(Opcoes.Parametros, Opcoes.Consulta, *Principal, *Modelo, *Formulario)) {
-            Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
-            Escritor->Mensagem(tmAviso, Aviso);
-        }
-        AvisarFonte(Opcoes, *Formulario, Resumo, *Escritor);
+        AvisarAntesDeImprimir(Opcoes, *Principal, *Modelo, *Formulario, Resumo, *Escritor);
         Modulo->Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
         Falha = Erro.Message();

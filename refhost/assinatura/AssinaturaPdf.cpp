@@ -30,6 +30,7 @@ constexpr double Margem = 1;                        // mm inside the area
 
 cairo_status_t Acrescentar(void* Destino, const unsigned char* Dados, unsigned int Tamanho)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): cairo's bytes appended as a text's
     static_cast<std::string*>(Destino)->append(reinterpret_cast<const char*>(Dados), Tamanho);
     return CAIRO_STATUS_SUCCESS;
 }
@@ -147,6 +148,7 @@ std::string EscreverPdf(QPDF& Documento)
     Escrita.setDeterministicID(true);
     Escrita.write();
     const std::shared_ptr<Buffer> Resultado = Escrita.getBufferSharedPointer();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): qpdf's bytes taken as a text's
     return {reinterpret_cast<const char*>(Resultado->getBuffer()), Resultado->getSize()};
 }
 
@@ -165,7 +167,7 @@ void PreencherIntervalo(std::string& Pdf, std::size_t Posicao, const std::array<
 
 }  // namespace
 
-TAssinadorPdf::TAssinadorPdf(const TCertificadoAssinatura& Certificado, TLugarAssinatura Area, std::string Fonte)
+TAssinadorPdf::TAssinadorPdf(const TCertificadoAssinatura& Certificado, const TLugarAssinatura& Area, std::string Fonte)
     : FCertificado(Certificado), FArea(Area), FFonte(std::move(Fonte))
 {
 }

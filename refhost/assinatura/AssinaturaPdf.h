@@ -23,7 +23,7 @@ struct TLugarAssinatura {
 class TAssinadorPdf {
 public:
     // Certificado must outlive the signer. Area in mm from the page's top left corner.
-    TAssinadorPdf(const TCertificadoAssinatura& Certificado, TLugarAssinatura Area, std::string Fonte);
+    TAssinadorPdf(const TCertificadoAssinatura& Certificado, const TLugarAssinatura& Area, std::string Fonte);
     ~TAssinadorPdf();
     TAssinadorPdf(const TAssinadorPdf&) = delete;
     TAssinadorPdf& operator=(const TAssinadorPdf&) = delete;
@@ -34,7 +34,7 @@ public:
     void PrepararCampo(QPDF& Documento, const std::string& Agora);
     // The written document with its byte range filled in and its CMS signature in place. Raises Exception when
     // the placeholders are not found or the signature cannot be made.
-    std::string Assinar(std::string Pdf) const;
+    std::string Assinar(std::string Assinado) const;
 
 private:
     QPDF& Aparencia(const std::string& Agora);

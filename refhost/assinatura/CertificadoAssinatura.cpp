@@ -56,6 +56,7 @@ std::string NomeComum(X509* Certificado)
     if (Tamanho < 0) {
         return {};
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): OpenSSL's bytes taken as a text's
     std::string Nome(reinterpret_cast<const char*>(Utf8), static_cast<std::size_t>(Tamanho));
     OPENSSL_free(Utf8);
     return Nome;
@@ -72,6 +73,7 @@ std::string AtributosAssinados(CMS_SignerInfo* Signatario)
         if (Tamanho <= 0) {
             throw Exception("Não foi possível assinar o PDF (atributos): " + MotivoOpenSsl() + ".");
         }
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): OpenSSL's bytes taken as a text's
         Codificados.emplace_back(reinterpret_cast<const char*>(Der), static_cast<std::size_t>(Tamanho));
         OPENSSL_free(Der);
     }
@@ -195,6 +197,8 @@ std::string TCertificadoAssinatura::Assinar(const std::string& Dados) const
     const std::string Atributos = AtributosAssinados(Signatario);
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Contexto(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     std::size_t TamanhoAssinatura = 0;
+    // The attributes' and the signature's bytes, as OpenSSL takes them, are held in texts.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast)
     if (!Contexto || EVP_DigestSignInit(Contexto.get(), nullptr, EVP_sha256(), nullptr, FChave.get()) != 1 ||
         EVP_DigestSign(Contexto.get(), nullptr, &TamanhoAssinatura,
                        reinterpret_cast<const unsigned char*>(Atributos.data()), Atributos.size()) != 1) {
@@ -207,11 +211,13 @@ std::string TCertificadoAssinatura::Assinar(const std::string& Dados) const
             1) {
         throw Falhar("assinatura");
     }
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     unsigned char* Saida = nullptr;
     const int Tamanho = i2d_CMS_ContentInfo(Cms.get(), &Saida);
     if (Tamanho <= 0) {
         throw Falhar("codificação");
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): OpenSSL's bytes taken as a text's
     std::string Assinatura(reinterpret_cast<const char*>(Saida), static_cast<std::size_t>(Tamanho));
     OPENSSL_free(Saida);
     return Assinatura;

@@ -12,10 +12,6 @@
 #include "platform/TObject.h"
 #include "refhost/arquivos/ErroSistema.h"
 
-#ifndef NRW_PERFIL_SRGB
-#define NRW_PERFIL_SRGB "/usr/share/color/icc/sRGB.icc"
-#endif
-
 namespace {
 
 std::string EscaparXml(const std::string& Texto)
@@ -97,7 +93,8 @@ std::string DataPdf(const std::string& Iso)
     return Data + "Z";
 }
 
-std::string PerfilSrgbPadrao() { return NRW_PERFIL_SRGB; }
+// Where icc-profiles-free puts its sRGB profile.
+std::string PerfilSrgbPadrao() { return "/usr/share/color/icc/sRGB.icc"; }
 
 std::string LerPerfilSrgb(const std::string& Caminho)
 {
@@ -120,8 +117,9 @@ std::string AgoraUtc()
     std::tm Partes{};
     gmtime_r(&Agora, &Partes);
     std::array<char, 32> Texto{};
-    std::strftime(Texto.data(), Texto.size(), "%Y-%m-%dT%H:%M:%SZ", &Partes);
-    return Texto.data();
+    // The 20 characters always fit: a zero length, which would leave the text empty, cannot happen.
+    const std::size_t Escritos = std::strftime(Texto.data(), Texto.size(), "%Y-%m-%dT%H:%M:%SZ", &Partes);
+    return {Texto.data(), Escritos};
 }
 
 void TornarPdfA(QPDF& Documento, const std::string& PerfilIcc, const std::string& Agora)

@@ -49,9 +49,8 @@ std::string LerDoArquivo(const std::string& Caminho)
 // Restores the terminal's echo however the prompt ends.
 class TEcoDesligado {
 public:
-    explicit TEcoDesligado(int Terminal) : FTerminal(Terminal)
+    explicit TEcoDesligado(int Terminal) : FTerminal(Terminal), FLigado(tcgetattr(Terminal, &FAntes) == 0)
     {
-        FLigado = tcgetattr(FTerminal, &FAntes) == 0;
         if (FLigado) {
             termios Sem = FAntes;
             Sem.c_lflag &= ~static_cast<tcflag_t>(ECHO);
