@@ -37,6 +37,20 @@ std::vector<std::string> Temporarios(const TPastaTemporaria& Pasta)
     return Achados;
 }
 
+// Waits, a minute at most, until the run's temporary beside the output holds its first bytes.
+bool EsperarPrimeiraEscrita(const TPastaTemporaria& Pasta)
+{
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<std::string> Achados;
+    while ((Achados = Temporarios(Pasta)).empty() || fs::file_size(Pasta.Caminho(Achados.front())) == 0) {
+        if (std::chrono::steady_clock::now() >= Limite) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST(SaidaSubstituida, ExecucaoMortaDeixaOArquivoAntigoEAProximaLimpaOTemporario)
 {
     const TPastaTemporaria Pasta;
@@ -46,12 +60,7 @@ TEST(SaidaSubstituida, ExecucaoMortaDeixaOArquivoAntigoEAProximaLimpaOTemporario
     {
         TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
         // Killed as soon as it writes: a hundred thousand receipts take far longer than the wait for the first.
-        const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::vector<std::string> Achados;
-        while ((Achados = Temporarios(Pasta)).empty() || fs::file_size(Pasta.Caminho(Achados.front())) == 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), Limite) << "nrwhost não começou a escrever";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(EsperarPrimeiraEscrita(Pasta)) << "nrwhost não começou a escrever";
         Execucao.Sinalizar(SIGKILL);
         std::string Resto;
         EXPECT_EQ(Execucao.Esperar(Resto), 128 + SIGKILL);
@@ -132,12 +141,7 @@ TEST(SaidaSubstituida, ExecucaoParadaPorSinalSubstituiOArquivoAntigoPeloQueEscre
     const std::string Saida = Pasta.Caminho("recibos.jsonl");
     EscreverArquivo(Saida, SaidaAntiga);
     TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl", "--saida", Saida});
-    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::vector<std::string> Achados;
-    while ((Achados = Temporarios(Pasta)).empty() || fs::file_size(Pasta.Caminho(Achados.front())) == 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), Limite) << "nrwhost não começou a escrever";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(EsperarPrimeiraEscrita(Pasta)) << "nrwhost não começou a escrever";
 
     Execucao.Sinalizar(SIGTERM);
     std::string Resto;
