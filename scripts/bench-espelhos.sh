@@ -284,3 +284,65 @@ done
 sql "${espelhos[1]}" -c "SELECT pg_wal_replay_resume()" >/dev/null
 esperar_espelho "${espelhos[1]}"
 echo "espelho 2, com a reprodução retomada, chegou a $lsn"
+
+# Conflicts with replay, on the second standby: a run of the first companies in pdf (some seconds long) while the
+# primary removes rows that the run's snapshot reads (VACUUM) and locks a table that it has read.
+echo
+echo "== conflitos com a reprodução"
+espelho=${espelhos[1]}
+# configurar_espelhos FEEDBACK DELAY: both standbys, since the primary keeps the rows that either one's feedback
+# asks for; returns once the primary holds rows for none of them, or for both.
+configurar_espelhos() {
+  local e
+  for e in "${espelhos[@]}"; do
+    psql -X -q -h "$e" -U nrwteste -d postgres -v ON_ERROR_STOP=1 \
+      -c "ALTER SYSTEM SET hot_standby_feedback = $1" -c "ALTER SYSTEM SET max_standby_streaming_delay = '$2'" \
+      -c "SELECT pg_reload_conf()" >/dev/null
+    until [[ $(sql "$e" -c "SHOW max_standby_streaming_delay") == "$2" ]]; do sleep 0.1; done
+  done
+  local retidos=0
+  [[ $1 == off ]] || retidos=2
+  until [[ $(sql "$primario" -c "SELECT count(backend_xmin) FROM pg_stat_replication") == "$retidos" ]]; do
+    sleep 0.1
+  done
+}
+# rodar_durante NOME SQL...: a run of the whole month on the second standby, and each SQL on the primary once the
+# run holds its snapshot; prints how far behind the standby was two seconds later, the run's exit status and time,
+# what it said on stderr and how its manifest ended.
+rodar_durante() {
+  local destino=$trabalho/$1 processo status comando comandos=() comeco
+  for comando in "${@:2}"; do comandos+=(-c "$comando"); done
+  comeco=$(date +%s%N)
+  "$pasta/nrwhost" --banco "$(banco "$espelho")" --consulta ReciboRescisaoPeriodo \
+    --param "pDataInicial=$inicio_mes" --param "pDataFinal=$fim_mes" \
+    --formato pdf --saida-pasta "$destino" 2>"$destino.stderr" &
+  processo=$!
+  until [[ $(sql "$espelho" -c "SELECT count(backend_xmin) FROM pg_stat_activity
+                                 WHERE application_name = 'nrwhost'") == 1 ]]; do
+    sleep 0.1
+  done
+  sql "$primario" "${comandos[@]}" 2>&1 | grep -i 'dead but not yet removable' | head -n 1 || true
+  sleep 2
+  echo "dois segundos depois, o espelho 2 estava $(sql "$primario" -c "SELECT pg_wal_lsn_diff(pg_current_wal_lsn(),
+    '$(sql "$espelho" -c "SELECT pg_last_wal_replay_lsn()")')") bytes atrás do primário"
+  status=0
+  wait "$processo" || status=$?
+  awk -v a="$comeco" -v b="$(date +%s%N)" -v s="$status" \
+    'BEGIN { printf "nrwhost saiu com %d depois de %.1f s", s, (b - a) / 1e9 }'
+  echo ": $(grep -v '^aviso:' "$destino.stderr" | tr '\n\t' '  ' | cut -c1-300)"
+  echo "o manifesto acaba com $(tail -n 1 "$destino/recibos.jsonl" | cut -c1-120)"
+}
+
+configurar_espelhos off 1s
+echo "-- hot_standby_feedback = off, max_standby_streaming_delay = 1s; VACUUM no primário durante a execução:"
+rodar_durante conflito "DELETE FROM EventoRescisao WHERE CodigoFuncContr = 999999" "VACUUM VERBOSE EventoRescisao"
+{ grep -A1 'conflict with recovery' "$espelho/servidor.log" || echo "(nenhum conflito no log)"; } |
+  sed 's/^/  log do espelho 2: /' | tail -n 2
+
+configurar_espelhos on -1
+echo "-- hot_standby_feedback = on, max_standby_streaming_delay = -1; VACUUM e LOCK TABLE no primário durante a execução:"
+rodar_durante protegido "DELETE FROM EventoRescisao WHERE CodigoEmpresa = $empresas" "VACUUM VERBOSE EventoRescisao" \
+  BEGIN "LOCK TABLE Contrato IN ACCESS EXCLUSIVE MODE" COMMIT
+lsn=$(sql "$primario" -c "SELECT pg_current_wal_lsn()")
+esperar_espelho "$espelho"
+echo "espelho 2 chegou a $lsn depois da execução"
