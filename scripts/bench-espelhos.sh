@@ -133,10 +133,10 @@ rodar_uma() {
 # The three runs at once; prints the wall time from their start to the end of the last one, then each one's.
 rodar_tres() {
   local formato=$1 destino=$2 comeco i proprios=() processos=()
+  rm -rf "$destino"[012] "$destino"[012].jsonl
   comeco=$(date +%s%N)
   for i in 0 1 2; do
     read -r de ate <<<"${tercos[$i]}"
-    rm -rf "$destino$i" "$destino$i.jsonl"
     # shellcheck disable=SC2046
     /usr/bin/time -o "$destino$i.tempo" -f '%e' "$pasta/nrwhost" --banco "$(banco "${servidores_terco[$i]}")" \
       --consulta ReciboRescisaoLote --param "pEmpresaInicial=$de" --param "pEmpresaFinal=$ate" \
