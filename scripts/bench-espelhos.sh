@@ -12,10 +12,12 @@
 # It prints the wall times (medians) and checks, on the last round, that the three runs together printed what the
 # single run printed: scripts/conferir-recibos.py over the manifests and the traces (every contract of the month
 # once, every run concluded), the three jsonl traces one after the other the same as the single trace once the
-# progress lines, the closing lines and the company range are set aside, and the same PDF files (their creation
-# time aside). Last, it shows what a standby's replay lag does to a run: it pauses the replay of the second standby,
-# terminates one more contract on the primary, prints the first companies there and on the first standby, and
-# checks both against the list the primary gives.
+# progress lines, the closing lines, the company range and what a run's first contract cannot inherit are set
+# aside, and the same PDF files (their creation time aside). Then it shows what a standby's replay lag does to a
+# run: it pauses the replay of the second standby, terminates one more contract on the primary, prints the first
+# companies there and on the first standby, and checks both against the list the primary gives. Last, the conflicts
+# with replay: a run on the second standby while the primary vacuums away rows the run reads, with the standbys'
+# protections off (the run is ended) and on (it finishes, also through a table locked on the primary).
 #
 # NRW_BENCH_CONTRATOS=60000 (about 5 000 terminations a month), NRW_BENCH_MES=2024-03, NRW_BENCH_REPETICOES=3.
 set -euo pipefail
