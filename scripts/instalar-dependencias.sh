@@ -21,6 +21,8 @@ testes=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev binu
 testes+=(chromium-driver python3-selenium)
 # The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
 testes+=(postgresql postgresql-client)
+# The checker of receipts printed by several runs, and its test.
+testes+=(python3)
 
 case "${1:-}" in
   "") pacotes=("${execucao[@]}" "${testes[@]}") ;;
