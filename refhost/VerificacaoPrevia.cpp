@@ -12,10 +12,9 @@
 #include "refhost/arquivos/Caminhos.h"
 #include "refhost/arquivos/ErroSistema.h"
 #include "refhost/dados/ContratoBanco.h"
+#include "refhost/dados/Nomes.h"
 
 namespace {
-
-std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
 
 // The pieces of a message one after the other, in one allocation.
 std::string Juntar(std::initializer_list<std::string_view> Pedacos)
