@@ -10,6 +10,7 @@
 #include "refhost/arquivos/Caminhos.h"
 #include "refhost/dados/ContratoBanco.h"
 #include "refhost/dados/Nomes.h"
+#include "refhost/escrita/Formatos.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ std::string TProblemas::Mensagem() const
 
 TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, const std::string& Formato)
 {
-    if (!Caminho && Formato != "texto") {
+    if (!Caminho && LeiauteDoFormato(Formato) != TLeiaute::Modelo) {
         return TModelo::DeTexto("", "(sem modelo)");
     }
     const std::string Arquivo = Caminho.value_or(ModeloPadrao());

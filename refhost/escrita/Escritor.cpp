@@ -5,12 +5,8 @@
 #include "host/Relatorio.h"
 #include "platform/TObject.h"
 #include "refhost/arquivos/ErroSistema.h"
-#include "refhost/escrita/EscritorHtml.h"
-#include "refhost/escrita/EscritorJsonl.h"
-#include "refhost/escrita/EscritorNenhum.h"
-#include "refhost/escrita/EscritorPdf.h"
-#include "refhost/escrita/EscritorTexto.h"
 #include "refhost/escrita/FluxoSaida.h"
+#include "refhost/escrita/Formatos.h"
 #include "refhost/leiaute/Formulario.h"
 
 TEscritor::~TEscritor() = default;
@@ -29,28 +25,14 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
                                          const TFormulario& Formulario, std::ostream& Saida, const std::string& Destino,
                                          bool Terminal)
 {
-    if (Formato == "texto") {
-        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino, Terminal);
-    }
-    if (Formato == "html") {
-        return std::make_unique<TEscritorHtml>(Formulario, Saida, Destino);
-    }
-    if (Formato == "pdf") {
-        return std::make_unique<TEscritorPdf>(Formulario, Saida, Destino);
-    }
-    if (Formato == "jsonl") {
-        return std::make_unique<TEscritorJsonl>(Saida, Destino);
-    }
-    if (Formato == "nenhum") {
-        return std::make_unique<TEscritorNenhum>();
-    }
-    return nullptr;
+    const TFormato* Achado = ProcurarFormato(Formato);
+    return Achado != nullptr ? Achado->Criar({Modelo, Formulario, Saida, Destino, Terminal}) : nullptr;
 }
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
                                          const std::string& Destino, bool Terminal)
 {
-    if (Formato == "pdf" || Formato == "html") {
+    if (LeiauteDoFormato(Formato) == TLeiaute::Formulario) {
         return nullptr;
     }
     static const TFormulario SemFormulario = TFormulario::DeTexto("", "(sem formulário)");

@@ -41,8 +41,8 @@ public:
 // The name of a message kind as users read it: "informação", "aviso", "erro"; "mensagem" for any other ordinal.
 std::string NomeTipoMensagem(int Tipo);
 
-// texto, pdf, html, jsonl or nenhum; nullptr for any other name. The template serves texto, the form description
-// pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages
+// The writer of a format of the table (refhost/escrita/Formatos.h); nullptr for any other name. The template serves
+// texto, the form description pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages
 // say it ("em 'recibos.txt'", "na saída padrão"). Terminal: Saida is a terminal, where texto shows the control
 // characters of what it prints escaped.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,

@@ -86,8 +86,6 @@ TContratoRecibo ContratoDaLinha(const TDataSet& DataSet)
             TextoDaColuna(DataSet, "Complementar"), TextoDaColuna(DataSet, "NomeEmpregado")};
 }
 
-std::string ExtensaoDoFormato(const std::string& Formato) { return Formato == "texto" ? "txt" : Formato; }
-
 void CriarPastaRecibos(const std::string& Pasta)
 {
     if (mkdir(Pasta.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -33,9 +33,6 @@ inline constexpr const char* NomeManifesto = "recibos.jsonl";
 void VerificarPastaRecibos(const std::string& Pasta, const std::string& Extensao, bool Substituir, TDataSet& DataSet,
                            const std::vector<TArquivoLido>& Lidos);
 
-// The extension of a receipt's file in that format: "txt", "pdf", "html", "jsonl".
-std::string ExtensaoDoFormato(const std::string& Formato);
-
 // Makes Pasta when it does not exist yet (its parent does: VerificarPastaRecibos saw to that).
 void CriarPastaRecibos(const std::string& Pasta);
 
