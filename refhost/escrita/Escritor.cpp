@@ -8,8 +8,49 @@
 #include "refhost/escrita/FluxoSaida.h"
 #include "refhost/escrita/Formatos.h"
 #include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/TextoVisivel.h"
 
 TEscritor::~TEscritor() = default;
+
+std::string TFimImpressao::Nota() const
+{
+    switch (Situacao) {
+    case TSituacaoImpressao::Falhou: return "A impressão falhou: " + EscaparControles(Falha);
+    case TSituacaoImpressao::Cancelada: return "A impressão foi cancelada pelo usuário.";
+    case TSituacaoImpressao::Concluida: break;
+    }
+    return {};
+}
+
+std::optional<std::string> TFimImpressao::SemRecibos(int Paginas) const
+{
+    if (Resumo.SemRecibos()) {
+        return Resumo.SemRecibos();
+    }
+    if (Paginas == 0) {
+        return "Nenhum recibo foi impresso.";
+    }
+    return std::nullopt;
+}
+
+void TEscritor::Concluido(const TResumoImpressao& Resumo) { EncerrarUmaVez(TSituacaoImpressao::Concluida, {}, Resumo); }
+
+void TEscritor::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+{
+    EncerrarUmaVez(TSituacaoImpressao::Falhou, Mensagem, Resumo);
+}
+
+void TEscritor::Cancelado(const TResumoImpressao& Resumo) { EncerrarUmaVez(TSituacaoImpressao::Cancelada, {}, Resumo); }
+
+void TEscritor::EncerrarUmaVez(TSituacaoImpressao Situacao, const std::string& Falha, const TResumoImpressao& Resumo)
+{
+    if (FEncerrado) {
+        return;
+    }
+    // Marked first: a closing that failed half-way is not written again after what it left.
+    FEncerrado = true;
+    Encerrar({Situacao, Falha, Resumo});
+}
 
 std::string NomeTipoMensagem(int Tipo)
 {
