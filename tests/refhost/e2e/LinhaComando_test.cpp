@@ -77,10 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--param pede NOME=VALOR, não 'pCopias'.", "--param '=2': Nome de parâmetro vazio."}},
         TCasoLinha{
             "SeparadoresIguais", {"--milhar", ","}, {"O separador decimal e o de milhar não podem ser o mesmo (',')."}},
-        // Every format that writes receipts has a file ending for the folder; nenhum writes none.
-        TCasoLinha{"PastaSoComFormatoQueEscreveRecibos",
-                   {"--saida-pasta", "recibos", "--formato", "nenhum"},
-                   {"--saida-pasta não combina com --formato nenhum, que não escreve recibos."}},
+        // Every format that writes receipts has a file ending for the folder (nenhum, refused, is SaidaPasta_test's).
         TCasoLinha{"PastaComOTraco", {"--saida-pasta", "recibos", "--formato", "jsonl"}, {}},
         // A refused separator is not compared with the other: the one problem is already told.
         TCasoLinha{"SeparadorRecusadoNaoSeComparaComOOutro",
