@@ -6,10 +6,9 @@
 #include "platform/Texto.h"
 #include "refhost/NomeParecido.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/escrita/Formatos.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 5> Formatos = {"texto", "pdf", "html", "jsonl", "nenhum"};
 
 // The separators people write numbers with; a digit or a sign would make amounts that read as other amounts.
 constexpr std::string_view Separadores = ",.' ";
@@ -86,12 +85,12 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
      "(um número inteiro como inteiro, o resto como texto)"},
     {"--formato", "F",
      [](TOpcoes& O, const std::string& V) {
-         if (std::find(Formatos.begin(), Formatos.end(), V) == Formatos.end()) {
-             throw Exception("A opção --formato aceita texto, pdf, html, jsonl ou nenhum, não '" + V + "'.");
+         if (ProcurarFormato(V) == nullptr) {
+             throw Exception("A opção --formato aceita " + ListaDosFormatos() + ", não '" + V + "'.");
          }
          O.Formato = V;
      },
-     "texto, pdf, html, jsonl ou nenhum (padrão: texto)"},
+     "(padrão: texto)", ListaDosFormatos},
     {"--saida", "ARQ", [](TOpcoes& O, const std::string& V) { O.Saida = Caminho("--saida", V); },
      "onde escrever (padrão: a saída padrão)"},
     {"--saida-pasta", "PASTA", [](TOpcoes& O, const std::string& V) { O.SaidaPasta = Caminho("--saida-pasta", V); },
@@ -217,7 +216,7 @@ TLinhaComando LerLinhaComando(const std::vector<std::string>& Argumentos)
         Linha.Problemas.emplace_back(
             "--saida e --saida-pasta não podem ser usadas juntas: escolha um arquivo ou uma pasta.");
     }
-    if (Opcoes.SaidaPasta && Opcoes.Formato == "nenhum" && !Linha.Recusada("--formato")) {
+    if (Opcoes.SaidaPasta && ExtensaoDoFormato(Opcoes.Formato).empty() && !Linha.Recusada("--formato")) {
         Linha.Problemas.emplace_back("--saida-pasta não combina com --formato nenhum, que não escreve recibos.");
     }
     if ((Opcoes.PdfA || Opcoes.Assinar) && Opcoes.Formato != "pdf" && !Linha.Recusada("--formato")) {
@@ -260,6 +259,9 @@ std::string TextoAjuda()
             Texto += '\n';
         }
         Texto.append(Largura + 2 > Coluna ? Coluna : Coluna - Largura, ' ');
+        if (Definicao.Escolhas != nullptr) {
+            Texto += Definicao.Escolhas() + ' ';
+        }
         for (std::size_t Inicio = 0; Inicio <= Definicao.Ajuda.size();) {
             const std::size_t Fim = std::min(Definicao.Ajuda.find('\n', Inicio), Definicao.Ajuda.size());
             if (Inicio > 0) {

@@ -42,6 +42,9 @@ struct TDefinicaoOpcao {
     // Takes the value into Opcoes; raises Exception, naming the option and the value, for one it cannot take.
     void (*Ler)(TOpcoes& Opcoes, const std::string& Valor);
     std::string_view Ajuda;  // the text of --help, lines separated by '\n'
+    // The values it takes, when they are those of a table, as a sentence ("texto, pdf, html, jsonl ou nenhum"):
+    // --help puts them before Ajuda. nullptr for an option whose value is free.
+    std::string (*Escolhas)() = nullptr;
 };
 
 // Every option, in the order --help lists them.

@@ -1,21 +1,18 @@
 #include "refhost/VerificacaoPrevia.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 #include <string_view>
-#include <system_error>
 
 #include "platform/Texto.h"
 #include "refhost/NomeParecido.h"
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/arquivos/Caminhos.h"
-#include "refhost/arquivos/ErroSistema.h"
 #include "refhost/dados/ContratoBanco.h"
+#include "refhost/dados/Nomes.h"
+#include "refhost/escrita/Formatos.h"
 
 namespace {
-
-std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
 
 // The pieces of a message one after the other, in one allocation.
 std::string Juntar(std::initializer_list<std::string_view> Pedacos)
@@ -35,26 +32,6 @@ std::string Juntar(std::initializer_list<std::string_view> Pedacos)
 bool Contem(const std::vector<std::string>& Nomes, std::string_view Nome)
 {
     return std::any_of(Nomes.begin(), Nomes.end(), [&](const std::string& N) { return IgualIgnorandoCaixa(N, Nome); });
-}
-
-// Checked before reading: a folder reads as an empty template, a device or a pipe may never end.
-void ExigirArquivoModelo(const std::string& Caminho)
-{
-    const std::filesystem::path Arquivo(std::u8string(Caminho.begin(), Caminho.end()));
-    std::error_code Erro;
-    const auto Estado = std::filesystem::status(Arquivo, Erro);
-    if (Erro && Erro != std::errc::no_such_file_or_directory) {
-        throw Exception("modelo '" + Caminho + "': " + DescricaoErro(Erro.value()));
-    }
-    if (!std::filesystem::exists(Estado)) {
-        throw Exception("modelo '" + Caminho + "': o arquivo não existe");
-    }
-    if (std::filesystem::is_directory(Estado)) {
-        throw Exception("modelo '" + Caminho + "': é uma pasta, não um arquivo");
-    }
-    if (!std::filesystem::is_regular_file(Estado)) {
-        throw Exception("modelo '" + Caminho + "': não é um arquivo comum");
-    }
 }
 
 void VerificarPrincipal(const std::string& Consulta, const TDescricaoConsulta& Principal, const TModelo* Modelo,
@@ -182,11 +159,10 @@ std::string TProblemas::Mensagem() const
 
 TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, const std::string& Formato)
 {
-    if (!Caminho && Formato != "texto") {
+    if (!Caminho && LeiauteDoFormato(Formato) != TLeiaute::Modelo) {
         return TModelo::DeTexto("", "(sem modelo)");
     }
     const std::string Arquivo = Caminho.value_or(ModeloPadrao());
-    ExigirArquivoModelo(Arquivo);
     TModelo Modelo = TModelo::Carregar(Arquivo);
     if (Modelo.SemSecoes()) {
         throw Exception("modelo '" + Arquivo + "': não tem nenhuma seção ([secao N]), e nada seria impresso");

@@ -42,7 +42,8 @@ private:
 };
 
 // The template of the run: the one named (it must be a regular file holding at least one section), else the
-// default one for texto and html, else none (an empty template no section of which prints). Raises Exception.
+// default one for a format laid out from the template (texto), else none (an empty template no section of which
+// prints). Raises Exception.
 TModelo CarregarModeloDaImpressao(const std::optional<std::string>& Caminho, const std::string& Formato);
 
 // Checks the database for a run of the main query Consulta with the report parameters Parametros, laid out from

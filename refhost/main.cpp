@@ -37,6 +37,7 @@
 #include "refhost/escrita/Escritor.h"
 #include "refhost/escrita/EscritorPasta.h"
 #include "refhost/escrita/FluxoSaida.h"
+#include "refhost/escrita/Formatos.h"
 #include "refhost/escrita/ResumoImpressao.h"
 #include "refhost/folha/FuncoesBanco.h"
 #include "refhost/leiaute/AjusteTexto.h"
@@ -93,7 +94,7 @@ TFormulario CarregarFormulario(const TOpcoes& Opcoes, const std::string& Formato
     if (Opcoes.Formulario) {
         return TFormulario::Carregar(*Opcoes.Formulario);
     }
-    if (Formato == "pdf" || Formato == "html") {
+    if (LeiauteDoFormato(Formato) == TLeiaute::Formulario) {
         return TFormulario::Carregar(FormularioPadrao());
     }
     return TFormulario::DeTexto("", "(sem formulário)");
@@ -111,7 +112,7 @@ std::map<std::string, std::string> ParametrosIniciais(const TOpcoes& Opcoes)
 // A form's type that is not installed, replaced by another, is a warning of the pdf and html runs.
 void AvisarFonte(const TOpcoes& Opcoes, const TFormulario& Formulario, TResumoImpressao& Resumo, TEscritor& Escritor)
 {
-    if (Opcoes.Formato != "pdf" && Opcoes.Formato != "html") {
+    if (LeiauteDoFormato(Opcoes.Formato) != TLeiaute::Formulario) {
         return;
     }
     if (const std::optional<std::string> Aviso = AvisoDaFonte(Formulario)) {

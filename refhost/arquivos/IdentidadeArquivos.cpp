@@ -1,10 +1,13 @@
 #include "refhost/arquivos/IdentidadeArquivos.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+#include <utility>
 
 #include "platform/TObject.h"
 
@@ -21,16 +24,23 @@ std::string SemBarrasFinais(std::string Caminho)
     return Caminho;
 }
 
-// Where a link that leads nowhere would have its file made; empty when it cannot be read.
-std::string Destino(const std::string& Ligacao)
+// A link the kernel resolves to an open file rather than to a name: those of /proc/PID/fd.
+bool LigacaoDeDescritor(const std::string& Ligacao)
+{
+    struct statfs Sistema {};
+    return statfs(PastaDe(Ligacao).c_str(), &Sistema) == 0 && Sistema.f_type == PROC_SUPER_MAGIC;
+}
+
+// Where a link leads by its text; empty when it cannot be read.
+std::string Alvo(const std::string& Ligacao)
 {
     std::array<char, PATH_MAX> Texto{};
     const ssize_t Tamanho = readlink(Ligacao.c_str(), Texto.data(), Texto.size() - 1);
     if (Tamanho <= 0) {
         return {};
     }
-    std::string Alvo(Texto.data(), static_cast<std::size_t>(Tamanho));
-    return Alvo.front() == '/' ? Alvo : PastaDe(Ligacao) + "/" + Alvo;
+    std::string Lido(Texto.data(), static_cast<std::size_t>(Tamanho));
+    return Lido.front() == '/' ? Lido : PastaDe(Ligacao) + "/" + Lido;
 }
 
 TIdentidadeArquivo DoStat(const struct stat& Info)
@@ -60,31 +70,56 @@ std::string NomeEm(const std::string& Caminho)
     return Barra == std::string::npos ? Caminho : Caminho.substr(Barra + 1);
 }
 
+TFimDasLigacoes SeguirLigacoes(const std::string& Caminho)
+{
+    std::string Atual = Caminho;
+    for (int Ligacoes = 0;; ++Ligacoes) {
+        struct stat Info {};
+        if (lstat(Atual.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) {
+            return {Atual, true, false};
+        }
+        if (Ligacoes == MaximoLigacoes) {
+            return {Atual, false, false};
+        }
+        if (LigacaoDeDescritor(Atual)) {
+            return {Atual, true, true};
+        }
+        std::string Proximo = Alvo(Atual);
+        if (Proximo.empty()) {
+            return {Atual, false, false};
+        }
+        Atual = std::move(Proximo);
+    }
+}
+
 TIdentidadeArquivo IdentificarArquivo(const std::string& Caminho)
 {
     std::string Atual = SemBarrasFinais(Caminho);
-    for (int Ligacoes = 0; Ligacoes <= MaximoLigacoes && !Atual.empty(); ++Ligacoes) {
-        struct stat Info {};
-        if (stat(Atual.c_str(), &Info) == 0) {
-            return DoStat(Info);
-        }
-        // Not there: a link that leads nowhere yet is followed to the name it would create.
-        struct stat Proprio {};
-        if (lstat(Atual.c_str(), &Proprio) == 0 && S_ISLNK(Proprio.st_mode)) {
-            Atual = SemBarrasFinais(Destino(Atual));
-            continue;
-        }
-        struct stat Pasta {};
-        TIdentidadeArquivo Identidade;
-        if (stat(PastaDe(Atual).c_str(), &Pasta) == 0 && S_ISDIR(Pasta.st_mode)) {
-            Identidade.Conhecida = true;
-            Identidade.Dispositivo = Pasta.st_dev;
-            Identidade.Inode = Pasta.st_ino;
-            Identidade.Nome = NomeEm(Atual);
-        }
-        return Identidade;
+    if (Atual.empty()) {
+        return {};
     }
-    return {};
+    struct stat Info {};
+    if (stat(Atual.c_str(), &Info) == 0) {
+        return DoStat(Info);
+    }
+    // Not there: a link that leads nowhere yet is followed to the name it would create.
+    const TFimDasLigacoes Fim = SeguirLigacoes(Atual);
+    if (!Fim.Concluido) {
+        return {};
+    }
+    Atual = SemBarrasFinais(Fim.Caminho);
+    if (stat(Atual.c_str(), &Info) == 0) {
+        return DoStat(Info);
+    }
+    struct stat Pasta {};
+    TIdentidadeArquivo Identidade;
+    if (stat(PastaDe(Atual).c_str(), &Pasta) == 0 && S_ISDIR(Pasta.st_mode)) {
+        Identidade.Conhecida = true;
+        Identidade.Dispositivo = Pasta.st_dev;
+        Identidade.Inode = Pasta.st_ino;
+        Identidade.Nome = NomeEm(Atual);
+    }
+    return Identidade;
 }
 
 TIdentidadeArquivo IdentificarDescritor(int Descritor)

@@ -30,6 +30,17 @@ bool MesmoArquivo(const TIdentidadeArquivo& A, const TIdentidadeArquivo& B);
 std::string PastaDe(const std::string& Caminho);
 std::string NomeEm(const std::string& Caminho);
 
+// Where a path leads once the symbolic link it names is followed, then the link that one names, and so on, each by
+// its text (a relative one read from the link's folder), as many as the system itself follows before it gives up:
+// also to a name that does not exist yet, which is where a file written through the links would be made. A link of
+// /proc/PID/fd (where /dev/stdout leads) is not followed: it leads to an open file, not to the name its text says.
+struct TFimDasLigacoes {
+    std::string Caminho;        // the last path reached
+    bool Concluido = false;     // it is no link, or not there at all; false after too many links or an unreadable one
+    bool PorDescritor = false;  // it is a link of /proc/PID/fd
+};
+TFimDasLigacoes SeguirLigacoes(const std::string& Caminho);
+
 // A file the run reads or loads, with the part it plays, as the message says it: "o próprio banco de dados".
 struct TArquivoLido {
     std::string Papel;

@@ -35,6 +35,17 @@ private:
 
 std::string Limitado(std::size_t Limite) { return "passa de " + TextoTamanho(Limite) + ", o maior tamanho aceito"; }
 
+// A folder reads as nothing, a device or a pipe may never end: only a regular file is read.
+void ExigirArquivoComum(const struct stat& Info)
+{
+    if (S_ISDIR(Info.st_mode)) {
+        throw Exception(DescricaoErro(EISDIR));
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        throw Exception("não é um arquivo comum (um dispositivo ou um canal não serve)");
+    }
+}
+
 }  // namespace
 
 std::string TextoTamanho(std::size_t Bytes)
@@ -48,22 +59,23 @@ std::string TextoTamanho(std::size_t Bytes)
 
 std::string LerArquivoInteiro(const std::string& Caminho, std::size_t Limite)
 {
-    // Without O_NONBLOCK, opening a pipe would wait for a writer before the check below could refuse it.
+    // Asked before opening, because opening a device can already act on it (a tape rewinds); asked again of what
+    // was opened, in case the name was replaced in between.
+    struct stat Info {};
+    if (stat(Caminho.c_str(), &Info) != 0) {
+        throw Exception(DescricaoErro(errno));
+    }
+    ExigirArquivoComum(Info);
+    // Without O_NONBLOCK, opening a pipe put there since would wait for a writer before the check below refused it.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is declared so
     const TDescritor Arquivo(open(Caminho.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (Arquivo.Valor() < 0) {
         throw Exception(DescricaoErro(errno));
     }
-    struct stat Info {};
     if (fstat(Arquivo.Valor(), &Info) != 0) {
         throw Exception(DescricaoErro(errno));
     }
-    if (S_ISDIR(Info.st_mode)) {
-        throw Exception(DescricaoErro(EISDIR));
-    }
-    if (!S_ISREG(Info.st_mode)) {
-        throw Exception("não é um arquivo comum (um dispositivo ou um canal não serve)");
-    }
+    ExigirArquivoComum(Info);
     if (Info.st_size < 0 || static_cast<std::size_t>(Info.st_size) > Limite) {
         throw Exception(Limitado(Limite));
     }

@@ -2,15 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -23,7 +20,6 @@
 
 namespace {
 
-constexpr int MaximoLigacoes = 40;
 // Room left in a file name for what the temporary's name adds to it.
 constexpr std::size_t NomeMaximoNoTemporario = 200;
 constexpr const char* Sufixo = ".tmp";
@@ -51,43 +47,6 @@ Exception Recusa(const std::string& Caminho, const std::string& Motivo)
 // The file itself would be created; what can be missing is its folder.
 std::string MotivoAoCriar(int Erro) { return Erro == ENOENT ? "a pasta não existe" : DescricaoErro(Erro); }
 
-// A link the kernel resolves to an open file rather than to a name: those of /proc/PID/fd (/dev/stdout leads there).
-bool LigacaoDeDescritor(const std::string& Ligacao)
-{
-    struct statfs Sistema {};
-    return statfs(PastaDe(Ligacao).c_str(), &Sistema) == 0 && Sistema.f_type == PROC_SUPER_MAGIC;
-}
-
-struct TDestino {
-    std::string Arquivo;        // the file a path leads to, links followed, also when it does not exist yet
-    bool PorDescritor = false;  // the path leads to an open file (see LigacaoDeDescritor)
-};
-
-TDestino DestinoFinal(const std::string& Caminho)
-{
-    std::string Atual = Caminho;
-    for (int Ligacoes = 0; Ligacoes < MaximoLigacoes; ++Ligacoes) {
-        struct stat Info {};
-        if (lstat(Atual.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) {
-            return {Atual, false};
-        }
-        if (LigacaoDeDescritor(Atual)) {
-            return {Atual, true};
-        }
-        std::array<char, PATH_MAX> Alvo{};
-        const ssize_t Tamanho = readlink(Atual.c_str(), Alvo.data(), Alvo.size() - 1);
-        if (Tamanho <= 0) {
-            return {Atual, false};
-        }
-        std::string Texto(Alvo.data(), static_cast<std::size_t>(Tamanho));
-        if (Texto.front() != '/') {
-            Texto.insert(0, PastaDe(Atual) + "/");
-        }
-        Atual = std::move(Texto);
-    }
-    return {Atual, false};
-}
-
 std::size_t NomeMaximo(const std::string& Pasta)
 {
     const long Maximo = pathconf(Pasta.c_str(), _PC_NAME_MAX);
@@ -111,12 +70,12 @@ TPlanoSaida Planejar(const std::string& Caminho)
     if (Existe && !S_ISREG(Info.st_mode)) {
         return {true, true, Caminho};
     }
-    TDestino Destino = DestinoFinal(Caminho);
+    TFimDasLigacoes Destino = SeguirLigacoes(Caminho);
     if (Destino.PorDescritor) {
         return {true, Existe, Caminho};
     }
-    const std::string Pasta = PastaDe(Destino.Arquivo);
-    const std::string Nome = NomeEm(Destino.Arquivo);
+    const std::string Pasta = PastaDe(Destino.Caminho);
+    const std::string Nome = NomeEm(Destino.Caminho);
     struct stat InfoPasta {};
     if (stat(Pasta.c_str(), &InfoPasta) != 0) {
         throw Recusa(Caminho, MotivoAoCriar(errno));
@@ -136,7 +95,7 @@ TPlanoSaida Planejar(const std::string& Caminho)
         throw Recusa(Caminho, DescricaoErro(ENAMETOOLONG));
     }
     // Renaming over a file needs only the folder's permission; the file's own must still say it may be written.
-    if (Existe && access(Destino.Arquivo.c_str(), W_OK) != 0) {
+    if (Existe && access(Destino.Caminho.c_str(), W_OK) != 0) {
         throw Recusa(Caminho, MotivoAoCriar(errno));
     }
     if (access(Pasta.c_str(), W_OK | X_OK) != 0) {
@@ -149,7 +108,7 @@ TPlanoSaida Planejar(const std::string& Caminho)
         }
         throw Recusa(Caminho, MotivoAoCriar(Erro));
     }
-    return {false, Existe, std::move(Destino.Arquivo)};
+    return {false, Existe, std::move(Destino.Caminho)};
 }
 
 // "recibos.pdf" kept as "recibos.incompleto.pdf" ("recibos.incompleto-2.pdf" when that is taken): beside the old

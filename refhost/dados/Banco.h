@@ -71,10 +71,16 @@ public:
     // role could change what the run reads. Asked once the main query is open; none by default.
     virtual std::vector<std::string> AvisosDeAcesso() { return {}; }
 
-    // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
-    // plain identifier and the whole text one statement that only reads.
-    virtual Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,
-                               const std::string& Condicao) = 0;
+    // The value of "SELECT Expressao FROM Tabela WHERE Condicao" (without WHERE for a blank condition): null when
+    // no row meets it. Raises before anything runs for a table that is not a plain identifier (EhIdentificador) or
+    // a blank expression; the whole text must be one statement that only reads.
+    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao);
+
+protected:
+    // Runs the text ValorCampo built and gives the first column of its first row, null when there is none.
+    // Descricao names the lookup in messages: "em PegarValorCampo (SELECT ...)". The engine may turn the numbers
+    // written into the text into parameters, as long as what the statement returns stays the same.
+    virtual Variant LerValorCampo(const std::string& Texto, const std::string& Descricao) = 0;
 };
 
 // Opens what --banco names for a print run: a PostgreSQL connection (postgresql://..., service=..., see

@@ -7,23 +7,13 @@
 
 #include "platform/TObject.h"
 #include "refhost/dados/DataSetPostgres.h"
+#include "refhost/dados/Nomes.h"
 #include "refhost/dados/ParametrosPostgres.h"
 #include "refhost/dados/SessaoPostgres.h"
 
 namespace {
 
-std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
-
 bool SoBrancos(const std::string& Texto) { return Texto.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-
-bool EhIdentificador(const std::string& Nome)
-{
-    const auto Letra = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
-    if (Nome.empty() || !Letra(Nome.front())) {
-        return false;
-    }
-    return std::all_of(Nome.begin(), Nome.end(), [&](char C) { return Letra(C) || (C >= '0' && C <= '9'); });
-}
 
 std::string SemQuebraFinal(std::string Texto)
 {
@@ -317,24 +307,11 @@ std::vector<std::string> TBancoPostgres::AvisosDeAcesso()
     return Avisos;
 }
 
-Variant TBancoPostgres::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
+Variant TBancoPostgres::LerValorCampo(const std::string& Texto, const std::string& Descricao)
 {
-    // The table name is written into the SQL text, so it may only be a name; libpq runs the rest as one
-    // statement only, in a transaction that cannot write.
-    if (!EhIdentificador(Tabela)) {
-        throw Exception("Nome de tabela inválido para PegarValorCampo: " + Citado(Tabela) +
-                        "; só letras, dígitos e '_', sem começar por dígito.");
-    }
-    if (SoBrancos(Expressao)) {
-        throw Exception("PegarValorCampo sem expressão a ler da tabela " + Tabela + ".");
-    }
-    std::string Texto = "SELECT " + Expressao + " FROM " + Tabela;
-    if (!SoBrancos(Condicao)) {
-        Texto += " WHERE " + Condicao;
-    }
-    const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
-    // The plug-in writes the contract's codes into the condition; as parameters they let every contract's lookup
-    // share one prepared statement.
+    // libpq runs the text as one statement only, in a transaction that cannot write. The plug-in writes the
+    // contract's codes into the condition; as parameters they let every contract's lookup share one prepared
+    // statement.
     TResultadoPG Resultado;
     if (const auto Parametrizado = ParametrizarInteiros(Texto)) {
         Resultado = ExecutarPreparadoPG(*FSessao, Parametrizado->Texto,

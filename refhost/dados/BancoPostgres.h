@@ -43,13 +43,13 @@ public:
                                        TLeitura Leitura = TLeitura::EmLotes) override;
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
-    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
     // A superuser role; else each of: the tables and views the run has read so far (those the transaction holds
     // a lock on, and those whose columns were asked for) that the role can write, and the functions that open
     // connections of their own (dblink's) that it can run.
     std::vector<std::string> AvisosDeAcesso() override;
 
 private:
+    Variant LerValorCampo(const std::string& Texto, const std::string& Descricao) override;
     bool TabelaExiste(const std::string& Tabela);
 
     std::shared_ptr<TSessaoPostgres> FSessao;

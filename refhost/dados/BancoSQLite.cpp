@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "platform/Texto.h"
 #include "refhost/dados/CacheComandos.h"
 #include "refhost/dados/DataSetSQLite.h"
+#include "refhost/dados/Nomes.h"
 #include "refhost/dados/TextoSQL.h"
 
 namespace {
@@ -30,8 +30,6 @@ std::filesystem::path CaminhoDoArquivo(const std::string& Caminho)
 {
     return std::filesystem::path(std::u8string(Caminho.begin(), Caminho.end()));
 }
-
-std::string Citado(const std::string& Texto) { return "'" + Texto + "'"; }
 
 // Another program writing to the database holds it locked for the moment of its write; nrwhost waits that long
 // rather than failing at once, and not so long that a lock left behind looks like a hang. NRW_ESPERA_BLOQUEIO_MS
@@ -58,15 +56,6 @@ int EsperaBloqueioMs()
 std::string DuracaoEspera(int Ms)
 {
     return Ms % 1000 == 0 ? std::to_string(Ms / 1000) + " segundos" : std::to_string(Ms) + " milissegundos";
-}
-
-bool EhIdentificador(const std::string& Nome)
-{
-    const auto Letra = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
-    if (Nome.empty() || !Letra(Nome.front())) {
-        return false;
-    }
-    return std::all_of(Nome.begin(), Nome.end(), [&](char C) { return Letra(C) || (C >= '0' && C <= '9'); });
 }
 
 // Removes a database file that was being created, unless the creation got through.
@@ -337,24 +326,11 @@ TLinhasLidas TBancoSQLite::LerLinhas(const std::string& Texto, const TParams* Pa
     return Linhas;
 }
 
-Variant TBancoSQLite::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
+Variant TBancoSQLite::LerValorCampo(const std::string& Texto, const std::string& Descricao)
 {
-    // The table name is written into the SQL text, so it may only be a name; the rest must stay one statement,
-    // which the preparation checks.
-    if (!EhIdentificador(Tabela)) {
-        throw Exception("Nome de tabela inválido para PegarValorCampo: " + Citado(Tabela) +
-                        "; só letras, dígitos e '_', sem começar por dígito.");
-    }
-    if (TextoEmBranco(Expressao)) {
-        throw Exception("PegarValorCampo sem expressão a ler da tabela " + Tabela + ".");
-    }
-    std::string Texto = "SELECT " + Expressao + " FROM " + Tabela;
-    if (!TextoEmBranco(Condicao)) {
-        Texto += " WHERE " + Condicao;
-    }
-    const std::string Descricao = "em PegarValorCampo (" + Texto + ")";
-    // The plug-in writes the contract's codes into the condition; as parameters they let every contract's lookup
-    // share one prepared statement. Should that text not prepare, the text as written does, or says why not.
+    // The text must stay one statement, which the preparation checks. The plug-in writes the contract's codes into
+    // the condition; as parameters they let every contract's lookup share one prepared statement. Should that text
+    // not prepare, the text as written does, or says why not.
     TComandoEmprestado Comando;
     if (const auto Parametrizado = ParametrizarLiterais(Texto)) {
         Comando = FImpl->Cache->TentarEmprestar(Parametrizado->Texto);

@@ -57,14 +57,12 @@ public:
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
 
-    // The value of "SELECT Expressao FROM Tabela WHERE Condicao": null when no row meets it. The table must be a
-    // plain identifier and the whole text one statement.
-    Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
-
     // The raw connection, for the few host functions that query tables of their own.
     sqlite3* Conexao();
 
 private:
+    Variant LerValorCampo(const std::string& Texto, const std::string& Descricao) override;
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

@@ -5,15 +5,52 @@
 #include "host/Relatorio.h"
 #include "platform/TObject.h"
 #include "refhost/arquivos/ErroSistema.h"
-#include "refhost/escrita/EscritorHtml.h"
-#include "refhost/escrita/EscritorJsonl.h"
-#include "refhost/escrita/EscritorNenhum.h"
-#include "refhost/escrita/EscritorPdf.h"
-#include "refhost/escrita/EscritorTexto.h"
 #include "refhost/escrita/FluxoSaida.h"
+#include "refhost/escrita/Formatos.h"
 #include "refhost/leiaute/Formulario.h"
+#include "refhost/leiaute/TextoVisivel.h"
 
 TEscritor::~TEscritor() = default;
+
+std::string TFimImpressao::Nota() const
+{
+    switch (Situacao) {
+    case TSituacaoImpressao::Falhou: return "A impressão falhou: " + EscaparControles(Falha);
+    case TSituacaoImpressao::Cancelada: return "A impressão foi cancelada pelo usuário.";
+    case TSituacaoImpressao::Concluida: break;
+    }
+    return {};
+}
+
+std::optional<std::string> TFimImpressao::SemRecibos(int Paginas) const
+{
+    if (Resumo.SemRecibos()) {
+        return Resumo.SemRecibos();
+    }
+    if (Paginas == 0) {
+        return "Nenhum recibo foi impresso.";
+    }
+    return std::nullopt;
+}
+
+void TEscritor::Concluido(const TResumoImpressao& Resumo) { EncerrarUmaVez(TSituacaoImpressao::Concluida, {}, Resumo); }
+
+void TEscritor::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+{
+    EncerrarUmaVez(TSituacaoImpressao::Falhou, Mensagem, Resumo);
+}
+
+void TEscritor::Cancelado(const TResumoImpressao& Resumo) { EncerrarUmaVez(TSituacaoImpressao::Cancelada, {}, Resumo); }
+
+void TEscritor::EncerrarUmaVez(TSituacaoImpressao Situacao, const std::string& Falha, const TResumoImpressao& Resumo)
+{
+    if (FEncerrado) {
+        return;
+    }
+    // Marked first: a closing that failed half-way is not written again after what it left.
+    FEncerrado = true;
+    Encerrar({Situacao, Falha, Resumo});
+}
 
 std::string NomeTipoMensagem(int Tipo)
 {
@@ -29,28 +66,14 @@ std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TMode
                                          const TFormulario& Formulario, std::ostream& Saida, const std::string& Destino,
                                          bool Terminal)
 {
-    if (Formato == "texto") {
-        return std::make_unique<TEscritorTexto>(Modelo, Saida, Destino, Terminal);
-    }
-    if (Formato == "html") {
-        return std::make_unique<TEscritorHtml>(Formulario, Saida, Destino);
-    }
-    if (Formato == "pdf") {
-        return std::make_unique<TEscritorPdf>(Formulario, Saida, Destino);
-    }
-    if (Formato == "jsonl") {
-        return std::make_unique<TEscritorJsonl>(Saida, Destino);
-    }
-    if (Formato == "nenhum") {
-        return std::make_unique<TEscritorNenhum>();
-    }
-    return nullptr;
+    const TFormato* Achado = ProcurarFormato(Formato);
+    return Achado != nullptr ? Achado->Criar({Modelo, Formulario, Saida, Destino, Terminal}) : nullptr;
 }
 
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo, std::ostream& Saida,
                                          const std::string& Destino, bool Terminal)
 {
-    if (Formato == "pdf" || Formato == "html") {
+    if (LeiauteDoFormato(Formato) == TLeiaute::Formulario) {
         return nullptr;
     }
     static const TFormulario SemFormulario = TFormulario::DeTexto("", "(sem formulário)");

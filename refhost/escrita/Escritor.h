@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,27 @@
 
 class TFormulario;
 class TModelo;
+
+// How a print run ended.
+enum class TSituacaoImpressao { Concluida, Falhou, Cancelada };
+
+// A run's end as a writer's closing tells it.
+struct TFimImpressao {
+    TSituacaoImpressao Situacao;
+    const std::string& Falha;  // the failure's message as raised; empty unless the run failed
+    // The counts, the grouped messages and, for a run that selected nothing, the text that says so.
+    const TResumoImpressao& Resumo;
+
+    // The last words for people, control characters of the failure shown escaped: "A impressão falhou: MENSAGEM",
+    // "A impressão foi cancelada pelo usuário."; empty for a run that finished.
+    std::string Nota() const;
+    // What a closing for people says before the messages when the run wrote no receipt: that it selected nothing
+    // (Resumo's text); else, for a writer that laid out no page (Paginas 0), that no receipt was printed.
+    std::optional<std::string> SemRecibos(int Paginas) const;
+};
+
+// The heading of the run's messages in a closing for people.
+inline constexpr const char* TituloMensagens = "Mensagens da impressão";
 
 class TEscritor {
 public:
@@ -32,17 +54,28 @@ public:
     virtual void Progresso(int Posicao, int Total) = 0;
     // The run ended: normally, failed with a message, or cancelled. The writer closes its output (an HTML page
     // ends, a trace writes its last line) so that what was written reads whole and says how the run ended. Resumo
-    // holds the counts, the grouped messages and, for a run that selected nothing, the text that says so.
-    virtual void Concluido(const TResumoImpressao& Resumo) = 0;
-    virtual void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) = 0;
-    virtual void Cancelado(const TResumoImpressao& Resumo) = 0;
+    // holds the counts, the grouped messages and, for a run that selected nothing, the text that says so. A run is
+    // closed once: only the first of these calls writes, even when its writing failed (and raised), so a closing
+    // is never written twice.
+    void Concluido(const TResumoImpressao& Resumo);
+    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo);
+    void Cancelado(const TResumoImpressao& Resumo);
+
+protected:
+    // Writes the closing of the run the format's way; called once, by the calls above.
+    virtual void Encerrar(const TFimImpressao& Fim) = 0;
+
+private:
+    void EncerrarUmaVez(TSituacaoImpressao Situacao, const std::string& Falha, const TResumoImpressao& Resumo);
+
+    bool FEncerrado = false;
 };
 
 // The name of a message kind as users read it: "informação", "aviso", "erro"; "mensagem" for any other ordinal.
 std::string NomeTipoMensagem(int Tipo);
 
-// texto, pdf, html, jsonl or nenhum; nullptr for any other name. The template serves texto, the form description
-// pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages
+// The writer of a format of the table (refhost/escrita/Formatos.h); nullptr for any other name. The template serves
+// texto, the form description pdf and html. Modelo, Formulario and Saida must outlive the writer. Destino is where Saida goes as the messages
 // say it ("em 'recibos.txt'", "na saída padrão"). Terminal: Saida is a terminal, where texto shows the control
 // characters of what it prints escaped.
 std::unique_ptr<TEscritor> CriarEscritor(const std::string& Formato, const TModelo& Modelo,

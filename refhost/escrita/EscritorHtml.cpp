@@ -86,12 +86,9 @@ TEscritorHtml::TEscritorHtml(const TFormulario& Formulario, std::ostream& Saida,
         FParteFixa += std::string("<div class=\"m") + (Moldura.Sombreada ? " f" : "") + "\" style=\"" +
                       Posicao(Moldura.Area) + "\"></div>\n";
     }
-    const auto& Textos = Formulario.Textos();
-    for (std::size_t I = 0; I < Textos.size(); ++I) {
-        if (Textos[I].Secao == 0) {
-            EscreverTexto(Textos[I], FPagina.Valores()[I], FParteFixa);
-        }
-    }
+    FPagina.ParaCadaTexto(TPartePagina::Fixa, [&](const TFormulario::TCampoTexto& Campo, const std::string& Valor) {
+        EscreverTexto(Campo, Valor, FParteFixa);
+    });
 }
 
 void TEscritorHtml::AbrirPagina()
@@ -131,12 +128,9 @@ void TEscritorHtml::EscreverFolha()
     AbrirPagina();
     std::string Folha = "<section class=\"folha\">\n";
     Folha += FParteFixa;
-    const auto& Textos = FFormulario.Textos();
-    for (std::size_t I = 0; I < Textos.size(); ++I) {
-        if (Textos[I].Secao != 0) {
-            EscreverTexto(Textos[I], FPagina.Valores()[I], Folha);
-        }
-    }
+    FPagina.ParaCadaTexto(
+        TPartePagina::Preenchida,
+        [&](const TFormulario::TCampoTexto& Campo, const std::string& Valor) { EscreverTexto(Campo, Valor, Folha); });
     Folha += "</section>\n";
     FSaida << Folha;
     ++FFolhas;
@@ -155,39 +149,22 @@ void TEscritorHtml::FimPagina()
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorHtml::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
-
-void TEscritorHtml::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+void TEscritorHtml::Encerrar(const TFimImpressao& Fim)
 {
-    Encerrar("A impressão falhou: " + EscaparControles(Mensagem), Resumo);
-}
-
-void TEscritorHtml::Cancelado(const TResumoImpressao& Resumo)
-{
-    Encerrar("A impressão foi cancelada pelo usuário.", Resumo);
-}
-
-void TEscritorHtml::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
-{
-    if (FEncerrado) {
-        return;
-    }
-    FEncerrado = true;
     AbrirPagina();
     // A copy cut short by a failure is kept as far as it was printed.
     if (FPagina.Aberta()) {
         EscreverFolha();
     }
-    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    const std::vector<std::string> Mensagens = Fim.Resumo.LinhasMensagens();
+    const std::string Nota = Fim.Nota();
     if (FFolhas == 0 || !Mensagens.empty() || !Nota.empty()) {
         FSaida << "<div class=\"fim\">\n";
-        if (Resumo.SemRecibos()) {
-            FSaida << "<p class=\"vazio\">" << EscaparHtml(*Resumo.SemRecibos()) << "</p>\n";
-        } else if (FFolhas == 0) {
-            FSaida << "<p class=\"vazio\">Nenhum recibo foi impresso.</p>\n";
+        if (const std::optional<std::string> SemRecibos = Fim.SemRecibos(FFolhas)) {
+            FSaida << "<p class=\"vazio\">" << EscaparHtml(*SemRecibos) << "</p>\n";
         }
         if (!Mensagens.empty()) {
-            FSaida << "<h2>Mensagens da impressão</h2>\n<ul>\n";
+            FSaida << "<h2>" << TituloMensagens << "</h2>\n<ul>\n";
             for (const std::string& Linha : Mensagens) {
                 FSaida << "<li>" << EscaparHtml(Linha) << "</li>\n";
             }

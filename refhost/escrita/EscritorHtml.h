@@ -20,15 +20,12 @@ public:
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido(const TResumoImpressao& Resumo) override;
-    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
-    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
     void AbrirPagina();
     void EscreverFolha();
     void EscreverTexto(const TFormulario::TCampoTexto& Campo, const std::string& Valor, std::string& Destino);
-    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
+    void Encerrar(const TFimImpressao& Fim) override;
 
     const TFormulario& FFormulario;
     TAjustador FAjustador;
@@ -38,7 +35,6 @@ private:
     std::string FDestino;
     bool FPaginaAberta = false;
     int FFolhas = 0;
-    bool FEncerrado = false;
 };
 
 // The text with &, <, >, " and ' written as character references, shown as TextoExibivel shows it.

@@ -185,29 +185,26 @@ void TEscritorJsonl::Progresso(int Posicao, int Total)
     Terminar();
 }
 
-// The closing line of a run that ended normally, so that a trace cut short is told from a whole one. A run that
-// selected nothing says so in a message of its own first, as the other formats do.
-void TEscritorJsonl::Concluido(const TResumoImpressao& Resumo)
+// The closing line, so that a trace cut short is told from a whole one. A run that selected nothing says so in a
+// message of its own first, as the other formats do. The failure's message is the one raised, as a program reading
+// the trace compares it.
+void TEscritorJsonl::Encerrar(const TFimImpressao& Fim)
 {
-    if (Resumo.SemRecibos()) {
-        Mensagem(tmInformacao, *Resumo.SemRecibos());
+    switch (Fim.Situacao) {
+    case TSituacaoImpressao::Concluida:
+        if (Fim.Resumo.SemRecibos()) {
+            Mensagem(tmInformacao, *Fim.Resumo.SemRecibos());
+        }
+        Iniciar("concluido");
+        CampoNumero("recibos", Fim.Resumo.Recibos());
+        CampoNumero("copias", Fim.Resumo.Copias());
+        CampoNumero("avisos", Fim.Resumo.Avisos());
+        break;
+    case TSituacaoImpressao::Falhou:
+        Iniciar("erro");
+        CampoTexto("mensagem", Fim.Falha);
+        break;
+    case TSituacaoImpressao::Cancelada: Iniciar("cancelado"); break;
     }
-    Iniciar("concluido");
-    CampoNumero("recibos", Resumo.Recibos());
-    CampoNumero("copias", Resumo.Copias());
-    CampoNumero("avisos", Resumo.Avisos());
-    TerminarDescarregando();
-}
-
-void TEscritorJsonl::Falhou(const std::string& Mensagem, const TResumoImpressao&)
-{
-    Iniciar("erro");
-    CampoTexto("mensagem", Mensagem);
-    TerminarDescarregando();
-}
-
-void TEscritorJsonl::Cancelado(const TResumoImpressao&)
-{
-    Iniciar("cancelado");
     TerminarDescarregando();
 }

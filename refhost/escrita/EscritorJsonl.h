@@ -20,11 +20,9 @@ public:
     void FimPagina() override;
     void Mensagem(int Tipo, const std::string& Texto) override;
     void Progresso(int Posicao, int Total) override;
-    void Concluido(const TResumoImpressao& Resumo) override;
-    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
-    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
+    void Encerrar(const TFimImpressao& Fim) override;
     // A line is built in FLinha, whose storage every line reuses: the event, then its fields, then written whole.
     void Iniciar(std::string_view Evento);
     void AcrescentarNome(std::string_view Nome);

@@ -10,7 +10,7 @@ public:
     void FimPagina() override {}
     void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido(const TResumoImpressao&) override {}
-    void Falhou(const std::string&, const TResumoImpressao&) override {}
-    void Cancelado(const TResumoImpressao&) override {}
+
+private:
+    void Encerrar(const TFimImpressao&) override {}
 };

@@ -86,8 +86,6 @@ TContratoRecibo ContratoDaLinha(const TDataSet& DataSet)
             TextoDaColuna(DataSet, "Complementar"), TextoDaColuna(DataSet, "NomeEmpregado")};
 }
 
-std::string ExtensaoDoFormato(const std::string& Formato) { return Formato == "texto" ? "txt" : Formato; }
-
 void CriarPastaRecibos(const std::string& Pasta)
 {
     if (mkdir(Pasta.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -350,31 +348,6 @@ void TEscritorPasta::Progresso(int Posicao, int Total)
     Receber({TPendente::TTipo::Progresso, {}, {}, Posicao, Total});
 }
 
-void TEscritorPasta::Concluido(const TResumoImpressao&)
-{
-    if (FEncerrado) {
-        return;
-    }
-    try {
-        if (FAtual) {
-            // What came after the last copy (the last progress reports) belongs to the last file.
-            for (const TPendente& Pendente : std::exchange(FPendentes, {})) {
-                Entregar(Pendente);
-            }
-            TerminarArquivo();
-        }
-    } catch (const std::exception& Falha) {
-        // The receipts finished before the last one are still put in place, and the manifest says what happened.
-        try {
-            Encerrar("falhou", Falha.what());
-        } catch (const std::exception&) {
-            // The first failure is the one the user is told.
-        }
-        throw;
-    }
-    Encerrar("concluido", {});
-}
-
 void TEscritorPasta::Interromper()
 {
     if (!FAtual) {
@@ -395,24 +368,35 @@ void TEscritorPasta::Interromper()
     FAtual.reset();
 }
 
-void TEscritorPasta::Falhou(const std::string& Mensagem, const TResumoImpressao&)
+void TEscritorPasta::Encerrar(const TFimImpressao& Fim)
 {
-    Interromper();
-    Encerrar("falhou", Mensagem);
-}
-
-void TEscritorPasta::Cancelado(const TResumoImpressao&)
-{
-    Interromper();
-    Encerrar("cancelado", {});
-}
-
-void TEscritorPasta::Encerrar(const std::string& Situacao, const std::string& Mensagem)
-{
-    if (FEncerrado) {
+    if (Fim.Situacao != TSituacaoImpressao::Concluida) {
+        Interromper();
+        FecharManifesto(Fim.Situacao == TSituacaoImpressao::Falhou ? "falhou" : "cancelado", Fim.Falha);
         return;
     }
-    FEncerrado = true;
+    try {
+        if (FAtual) {
+            // What came after the last copy (the last progress reports) belongs to the last file.
+            for (const TPendente& Pendente : std::exchange(FPendentes, {})) {
+                Entregar(Pendente);
+            }
+            TerminarArquivo();
+        }
+    } catch (const std::exception& Falha) {
+        // The receipts finished before the last one are still put in place, and the manifest says what happened.
+        try {
+            FecharManifesto("falhou", Falha.what());
+        } catch (const std::exception&) {
+            // The first failure is the one the user is told.
+        }
+        throw;
+    }
+    FecharManifesto("concluido", {});
+}
+
+void TEscritorPasta::FecharManifesto(const std::string& Situacao, const std::string& Mensagem)
+{
     Publicar();
     std::string Linha = "{\"situacao\":\"" + Situacao + "\"";
     if (!Mensagem.empty()) {

@@ -33,9 +33,6 @@ inline constexpr const char* NomeManifesto = "recibos.jsonl";
 void VerificarPastaRecibos(const std::string& Pasta, const std::string& Extensao, bool Substituir, TDataSet& DataSet,
                            const std::vector<TArquivoLido>& Lidos);
 
-// The extension of a receipt's file in that format: "txt", "pdf", "html", "jsonl".
-std::string ExtensaoDoFormato(const std::string& Formato);
-
 // Makes Pasta when it does not exist yet (its parent does: VerificarPastaRecibos saw to that).
 void CriarPastaRecibos(const std::string& Pasta);
 
@@ -55,9 +52,6 @@ public:
     void FimPagina() override;
     void Mensagem(int Tipo, const std::string& Texto) override;
     void Progresso(int Posicao, int Total) override;
-    void Concluido(const TResumoImpressao& Resumo) override;
-    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
-    void Cancelado(const TResumoImpressao& Resumo) override;
 
     int Arquivos() const { return FArquivos; }
     // For a run that did not finish: which receipts were kept and which was dropped, for the user.
@@ -81,7 +75,9 @@ private:
     void TerminarArquivo();
     void Publicar();
     void Interromper();
-    void Encerrar(const std::string& Situacao, const std::string& Mensagem);
+    void Encerrar(const TFimImpressao& Fim) override;
+    // The manifest's last line: how the run ended ("concluido", "falhou", "cancelado") and the failure's message.
+    void FecharManifesto(const std::string& Situacao, const std::string& Mensagem);
     void EscreverManifesto(const std::string& Linha);
 
     std::string FPasta;
@@ -101,5 +97,4 @@ private:
     int FArquivos = 0;
     bool FEntreContratos = true;               // after a copy ended, before the next section says whose copy comes
     std::optional<std::string> FInterrompido;  // the name of the file dropped when the run stopped
-    bool FEncerrado = false;
 };

@@ -105,12 +105,9 @@ void TEscritorPdf::DesenharParteFixa()
         cairo_set_source_rgb(Cairo.get(), 0, 0, 0);
         cairo_stroke(Cairo.get());
     }
-    const auto& Textos = FFormulario.Textos();
-    for (std::size_t I = 0; I < Textos.size(); ++I) {
-        if (Textos[I].Secao == 0) {
-            DesenharTexto(Cairo.get(), Textos[I], FPagina.Valores()[I]);
-        }
-    }
+    FPagina.ParaCadaTexto(TPartePagina::Fixa, [&](const TFormulario::TCampoTexto& Campo, const std::string& Valor) {
+        DesenharTexto(Cairo.get(), Campo, Valor);
+    });
     if (cairo_status(Cairo.get()) != CAIRO_STATUS_SUCCESS) {
         throw Exception("Não foi possível desenhar o formulário: " +
                         std::string(cairo_status_to_string(cairo_status(Cairo.get()))) + ".");
@@ -133,12 +130,9 @@ void TEscritorPdf::TerminarPagina()
     cairo_set_source_surface(Cairo, FParteFixa.get(), 0, 0);
     cairo_paint(Cairo);
     cairo_set_source_rgb(Cairo, 0, 0, 0);
-    const auto& Textos = FFormulario.Textos();
-    for (std::size_t I = 0; I < Textos.size(); ++I) {
-        if (Textos[I].Secao != 0) {
-            DesenharTexto(Cairo, Textos[I], FPagina.Valores()[I]);
-        }
-    }
+    FPagina.ParaCadaTexto(
+        TPartePagina::Preenchida,
+        [&](const TFormulario::TCampoTexto& Campo, const std::string& Valor) { DesenharTexto(Cairo, Campo, Valor); });
     cairo_show_page(Cairo);
     ++FPaginas;
     FPagina.FimPagina();
@@ -150,18 +144,6 @@ void TEscritorPdf::FimPagina()
 {
     // A page end with nothing printed still stands for a copy: it gets its (empty) form.
     TerminarPagina();
-}
-
-void TEscritorPdf::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
-
-void TEscritorPdf::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
-{
-    Encerrar("A impressão falhou: " + EscaparControles(Mensagem), Resumo);
-}
-
-void TEscritorPdf::Cancelado(const TResumoImpressao& Resumo)
-{
-    Encerrar("A impressão foi cancelada pelo usuário.", Resumo);
 }
 
 // The closing page: paragraphs in plain type down the page, a new page when one is full.
@@ -196,29 +178,23 @@ void TEscritorPdf::PaginaFinal(const std::vector<std::string>& Paragrafos)
     Verificar("a última página");
 }
 
-void TEscritorPdf::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
+void TEscritorPdf::Encerrar(const TFimImpressao& Fim)
 {
-    if (FEncerrado) {
-        return;
-    }
-    FEncerrado = true;
     // A copy cut short by a failure is kept as far as it was printed.
     if (FPagina.Aberta()) {
         TerminarPagina();
     }
     std::vector<std::string> Paragrafos;
-    if (Resumo.SemRecibos()) {
-        Paragrafos.push_back(*Resumo.SemRecibos());
-    } else if (FPaginas == 0) {
-        Paragrafos.emplace_back("Nenhum recibo foi impresso.");
+    if (std::optional<std::string> SemRecibos = Fim.SemRecibos(FPaginas)) {
+        Paragrafos.push_back(std::move(*SemRecibos));
     }
-    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    const std::vector<std::string> Mensagens = Fim.Resumo.LinhasMensagens();
     if (!Mensagens.empty()) {
-        Paragrafos.emplace_back("Mensagens da impressão");
+        Paragrafos.emplace_back(TituloMensagens);
         Paragrafos.insert(Paragrafos.end(), Mensagens.begin(), Mensagens.end());
     }
-    if (!Nota.empty()) {
-        Paragrafos.push_back(Nota);
+    if (std::string Nota = Fim.Nota(); !Nota.empty()) {
+        Paragrafos.push_back(std::move(Nota));
     }
     if (!Paragrafos.empty()) {
         PaginaFinal(Paragrafos);

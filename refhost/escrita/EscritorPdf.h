@@ -25,9 +25,6 @@ public:
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido(const TResumoImpressao& Resumo) override;
-    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
-    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
     static cairo_status_t Escrever(void* Escritor, const unsigned char* Dados, unsigned int Tamanho);
@@ -36,7 +33,7 @@ private:
     void TerminarPagina();
     void PaginaFinal(const std::vector<std::string>& Paragrafos);
     void Verificar(const char* OQue);
-    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
+    void Encerrar(const TFimImpressao& Fim) override;
     void Fechar() noexcept;
 
     using TSuperficie = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -52,5 +49,4 @@ private:
     TCairo FCairo{nullptr, &cairo_destroy};
     int FPaginas = 0;
     bool FAutorDefinido = false;
-    bool FEncerrado = false;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Texto.h"
 #include "refhost/leiaute/TextoVisivel.h"
 
 namespace {
@@ -73,38 +74,25 @@ void TEscritorTexto::FimPagina()
     Descarregar(FSaida, FDestino);
 }
 
-void TEscritorTexto::Concluido(const TResumoImpressao& Resumo) { Encerrar({}, Resumo); }
-
-void TEscritorTexto::Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo)
+void TEscritorTexto::Encerrar(const TFimImpressao& Fim)
 {
-    Encerrar("*** A impressão falhou: " + EscaparControles(Mensagem) + " ***", Resumo);
-}
-
-void TEscritorTexto::Cancelado(const TResumoImpressao& Resumo)
-{
-    Encerrar("*** A impressão foi cancelada pelo usuário. ***", Resumo);
-}
-
-void TEscritorTexto::Encerrar(const std::string& Nota, const TResumoImpressao& Resumo)
-{
-    if (FEncerrado) {
-        return;
-    }
-    FEncerrado = true;
-    const std::vector<std::string> Mensagens = Resumo.LinhasMensagens();
+    const std::vector<std::string> Mensagens = Fim.Resumo.LinhasMensagens();
     std::vector<std::string> Blocos;
-    if (Resumo.SemRecibos()) {
-        Blocos.push_back(*Resumo.SemRecibos() + "\n");
+    if (Fim.Resumo.SemRecibos()) {
+        Blocos.push_back(*Fim.Resumo.SemRecibos() + "\n");
     }
     if (!Mensagens.empty()) {
-        std::string Bloco = "Mensagens da impressão\n----------------------\n";
+        // The heading underlined with as many dashes as it has characters.
+        std::string Bloco =
+            std::string(TituloMensagens) + "\n" + std::string(ContarCaracteresUtf8(TituloMensagens), '-') + "\n";
         for (const std::string& Linha : Mensagens) {
             Bloco += QuebrarLinha(Linha) + '\n';
         }
         Blocos.push_back(std::move(Bloco));
     }
-    if (!Nota.empty()) {
-        Blocos.push_back(Nota + "\n");
+    // Set off by stars, so that it stands out of the receipts' own lines.
+    if (const std::string Nota = Fim.Nota(); !Nota.empty()) {
+        Blocos.push_back("*** " + Nota + " ***\n");
     }
     if (Blocos.empty()) {
         return;

@@ -18,12 +18,9 @@ public:
     void FimPagina() override;
     void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
-    void Concluido(const TResumoImpressao& Resumo) override;
-    void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
-    void Cancelado(const TResumoImpressao& Resumo) override;
 
 private:
-    void Encerrar(const std::string& Nota, const TResumoImpressao& Resumo);
+    void Encerrar(const TFimImpressao& Fim) override;
     void QuebrarPaginaPendente();
 
     const TModelo& FModelo;
@@ -35,7 +32,6 @@ private:
     bool FEscreveu = false;
     // A section's lines, written in one piece; its storage serves every section.
     std::string FBloco;
-    bool FEncerrado = false;
     TContagemVias FVias;
     bool FTerminal;
 };

@@ -46,3 +46,13 @@ void TPaginaFormulario::FimPagina()
     FValores = FFixos;
     FAberta = false;
 }
+
+void TPaginaFormulario::ParaCadaTexto(TPartePagina Parte, const TEscreverTexto& Escrever) const
+{
+    const auto& Textos = FFormulario.Textos();
+    for (std::size_t I = 0; I < Textos.size(); ++I) {
+        if ((Textos[I].Secao == 0) == (Parte == TPartePagina::Fixa)) {
+            Escrever(Textos[I], FValores[I]);
+        }
+    }
+}

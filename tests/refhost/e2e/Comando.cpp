@@ -21,7 +21,7 @@ TComando ExecutarComando(const std::string& Comando)
     return Resultado;
 }
 
-std::string Citado(const std::string& Caminho)
+std::string CitadoNoShell(const std::string& Caminho)
 {
     std::string Texto = "'";
     for (const char C : Caminho) {

@@ -12,4 +12,4 @@ struct TComando {
 TComando ExecutarComando(const std::string& Comando);
 
 // Caminho quoted for sh.
-std::string Citado(const std::string& Caminho);
+std::string CitadoNoShell(const std::string& Caminho);

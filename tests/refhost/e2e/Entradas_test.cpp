@@ -228,7 +228,7 @@ TEST(Carregamento, ProblemasDasOpcoesEDosArquivosNumaSoRecusa)
                   "' não existe.\n"
                   "  - modelo '" +
                   Pasta.Caminho("nao.modelo") +
-                  "': o arquivo não existe\n"
+                  "': não existe\n"
                   "Use 'nrwhost --help' para ver as opções.\n");
 }
 

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--param pede NOME=VALOR, não 'pCopias'.", "--param '=2': Nome de parâmetro vazio."}},
         TCasoLinha{
             "SeparadoresIguais", {"--milhar", ","}, {"O separador decimal e o de milhar não podem ser o mesmo (',')."}},
+        // Every format that writes receipts has a file ending for the folder (nenhum, refused, is SaidaPasta_test's).
+        TCasoLinha{"PastaComOTraco", {"--saida-pasta", "recibos", "--formato", "jsonl"}, {}},
         // A refused separator is not compared with the other: the one problem is already told.
         TCasoLinha{"SeparadorRecusadoNaoSeComparaComOOutro",
                    {"--decimal", ".", "--milhar", "x"},

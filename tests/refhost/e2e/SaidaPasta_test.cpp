@@ -87,7 +87,7 @@ TEST(SaidaPasta, UmTracePorContratoComSuasViasEUmManifestoQueConfere)
         EXPECT_EQ(Linha.Campo("empresa"), "1");
         EXPECT_EQ(Linha.Campo("contrato"), Contrato);
         EXPECT_EQ(Linha.Campo("copias"), "2");
-        const TComando Soma = ExecutarComando("sha256sum " + Citado(Saida + "/" + Nome));
+        const TComando Soma = ExecutarComando("sha256sum " + CitadoNoShell(Saida + "/" + Nome));
         EXPECT_EQ(Soma.Stdout.substr(0, 64), Linha.Campo("sha256")) << Nome;
     }
     const TEventoTrace Fim = LerLinhaTrace(Manifesto.back());
@@ -104,7 +104,7 @@ TEST(SaidaPasta, CadaPdfTemAsViasDoSeuContrato)
     ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     ASSERT_EQ(Conteudo(Saida).size(), 4u);
     for (const std::string Nome : {"1_10_sem-nome.pdf", "1_11_sem-nome.pdf", "1_12_sem-nome.pdf"}) {
-        const TComando Info = ExecutarComando("pdfinfo " + Citado(Saida + "/" + Nome));
+        const TComando Info = ExecutarComando("pdfinfo " + CitadoNoShell(Saida + "/" + Nome));
         EXPECT_EQ(Info.Saida, 0) << Info.Stdout;
         EXPECT_THAT(Info.Stdout, ::testing::ContainsRegex("Pages: +3\n")) << Nome;
     }

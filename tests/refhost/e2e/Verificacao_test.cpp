@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          {"linha 3: a coluna 'NomeEmpregado' não existe na consulta 'ReciboRescisao'",
                           "linha 5: a coluna 'CPFEmpregado' não existe"}},
-        TCasoVerificacao{"ModeloQueEUmaPasta", UmContrato, std::nullopt, {}, {"é uma pasta, não um arquivo"}},
+        TCasoVerificacao{"ModeloQueEUmaPasta", UmContrato, std::nullopt, {}, {"': é uma pasta"}},
         TCasoVerificacao{"ModeloVazio", UmContrato, "", {}, {"não tem nenhuma seção"}},
         TCasoVerificacao{
             "ModeloSoDeComentarios", UmContrato, "# recibo\n\n# ainda por fazer\n", {}, {"não tem nenhuma seção"}},

@@ -52,7 +52,7 @@ protected:
             chmod 644 senha-aberta.txt
         )";
         EscreverArquivo(FPasta->Caminho("ca.sh"), Script);
-        const TComando Feito = ExecutarComando("cd " + Citado(FPasta->Caminho(".")) + " && bash ca.sh");
+        const TComando Feito = ExecutarComando("cd " + CitadoNoShell(FPasta->Caminho(".")) + " && bash ca.sh");
         ASSERT_EQ(Feito.Saida, 0) << Feito.Stdout;
     }
     static void TearDownTestSuite()
@@ -112,12 +112,12 @@ TVerificacao Verificar(const TPastaTemporaria& Pasta, const std::string& Pdf, co
     EscreverArquivo(Pasta.Caminho("dados.bin"), Partes.Dados);
     EscreverArquivo(Pasta.Caminho("assinatura.der"), Partes.Cms);
     TVerificacao Resultado;
-    Resultado.Pdfsig = ExecutarComando("pdfsig " + Citado(Pasta.Caminho("verificar.pdf"))).Stdout;
-    Resultado.Openssl =
-        ExecutarComando("openssl cms -verify -binary -inform DER -in " + Citado(Pasta.Caminho("assinatura.der")) +
-                        " -content " + Citado(Pasta.Caminho("dados.bin")) + " -CAfile " + Citado(CaPem) +
-                        " -purpose any -out /dev/null")
-            .Saida;
+    Resultado.Pdfsig = ExecutarComando("pdfsig " + CitadoNoShell(Pasta.Caminho("verificar.pdf"))).Stdout;
+    Resultado.Openssl = ExecutarComando("openssl cms -verify -binary -inform DER -in " +
+                                        CitadoNoShell(Pasta.Caminho("assinatura.der")) + " -content " +
+                                        CitadoNoShell(Pasta.Caminho("dados.bin")) + " -CAfile " + CitadoNoShell(CaPem) +
+                                        " -purpose any -out /dev/null")
+                            .Saida;
     return Resultado;
 }
 
@@ -151,15 +151,16 @@ TEST_F(Assinatura, CadaReciboDaPastaEValidoParaOPdfsigEParaOOpensslEContinuaPdfA
         EXPECT_THAT(Verificacao.Pdfsig, HasSubstr("Total document signed")) << Arquivo;
         EXPECT_EQ(Verificacao.Openssl, 0) << Arquivo;
         // The attributes of a baseline signature: the certificate bound by its digest, no second signing time.
-        const std::string Atributos =
-            ExecutarComando("openssl cms -cmsout -print -inform DER -in " + Citado(Pasta.Caminho("assinatura.der")))
-                .Stdout;
+        const std::string Atributos = ExecutarComando("openssl cms -cmsout -print -inform DER -in " +
+                                                      CitadoNoShell(Pasta.Caminho("assinatura.der")))
+                                          .Stdout;
         EXPECT_THAT(Atributos, HasSubstr("id-smime-aa-signingCertificateV2")) << Arquivo;
         EXPECT_THAT(Atributos, HasSubstr("messageDigest")) << Arquivo;
         EXPECT_THAT(Atributos, Not(HasSubstr("signingTime"))) << Arquivo;
-        const TComando Estrutura = ExecutarComando("qpdf --check " + Citado(Arquivo));
+        const TComando Estrutura = ExecutarComando("qpdf --check " + CitadoNoShell(Arquivo));
         EXPECT_EQ(Estrutura.Saida, 0) << Estrutura.Stdout;
-        const TComando PdfA = ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + Citado(Arquivo));
+        const TComando PdfA =
+            ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + CitadoNoShell(Arquivo));
         EXPECT_EQ(PdfA.Saida, 0) << Arquivo << ": " << PdfA.Stdout;
     }
 }
@@ -203,10 +204,10 @@ TEST_F(Assinatura, OTextoDasPaginasEOMesmoMaisAAparenciaQueNomeiaOSignatario)
     ASSERT_EQ(Assinado.Saida, 0) << Assinado.Stderr;
     ASSERT_EQ(ExecutarNrwhost({"--formato", "pdf", "--saida", Pasta.Caminho("comum.pdf")}).Saida, 0);
 
-    std::vector<std::string> Texto =
-        LinhasNaoVazias(ExecutarComando("pdftotext -layout " + Citado(Pasta.Caminho("assinado.pdf")) + " -").Stdout);
-    const std::vector<std::string> Comum =
-        LinhasNaoVazias(ExecutarComando("pdftotext -layout " + Citado(Pasta.Caminho("comum.pdf")) + " -").Stdout);
+    std::vector<std::string> Texto = LinhasNaoVazias(
+        ExecutarComando("pdftotext -layout " + CitadoNoShell(Pasta.Caminho("assinado.pdf")) + " -").Stdout);
+    const std::vector<std::string> Comum = LinhasNaoVazias(
+        ExecutarComando("pdftotext -layout " + CitadoNoShell(Pasta.Caminho("comum.pdf")) + " -").Stdout);
     const auto Aparencia = std::find(Texto.begin(), Texto.end(), "Assinado digitalmente por");
     ASSERT_NE(Aparencia, Texto.end());
     ASSERT_LT(Aparencia + 2, Texto.end());

@@ -13,12 +13,12 @@ using ::testing::HasSubstr;
 
 TComando Verificar(const std::string& Pdf)
 {
-    return ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + Citado(Pdf));
+    return ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " verificar " + CitadoNoShell(Pdf));
 }
 
 std::string TextoDasPaginas(const std::string& Pdf)
 {
-    const TComando Texto = ExecutarComando("pdftotext -layout " + Citado(Pdf) + " -");
+    const TComando Texto = ExecutarComando("pdftotext -layout " + CitadoNoShell(Pdf) + " -");
     EXPECT_EQ(Texto.Saida, 0) << Texto.Stdout;
     return Texto.Stdout;
 }
@@ -35,7 +35,7 @@ TEST(PdfA, OsRecibosDaPastaEOArquivoUnicoPassamEmCadaPontoComOMesmoTexto)
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stdout;
     EXPECT_EQ(Resultado.Stdout, "");
     EXPECT_EQ(TextoDasPaginas(Pasta.Caminho("arquivavel.pdf")), TextoDasPaginas(Pasta.Caminho("comum.pdf")));
-    const TComando Estrutura = ExecutarComando("qpdf --check " + Citado(Pasta.Caminho("arquivavel.pdf")));
+    const TComando Estrutura = ExecutarComando("qpdf --check " + CitadoNoShell(Pasta.Caminho("arquivavel.pdf")));
     EXPECT_EQ(Estrutura.Saida, 0) << Estrutura.Stdout;
 
     const TResultado PorContrato =
@@ -67,8 +67,9 @@ TEST_P(PontoQuebrado, FazAVerificacaoFalharNessePonto)
     const std::string Ponto = GetParam();
     const TPastaTemporaria Pasta;
     ASSERT_EQ(ExecutarNrwhost({"--formato", "pdf", "--pdfa", "--saida", Pasta.Caminho("a.pdf")}).Saida, 0);
-    const TComando Quebra = ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " quebrar " + Ponto + " " +
-                                            Citado(Pasta.Caminho("a.pdf")) + " " + Citado(Pasta.Caminho("b.pdf")));
+    const TComando Quebra =
+        ExecutarComando("/usr/bin/python3 " NRW_VERIFICAR_PDFA " quebrar " + Ponto + " " +
+                        CitadoNoShell(Pasta.Caminho("a.pdf")) + " " + CitadoNoShell(Pasta.Caminho("b.pdf")));
     ASSERT_EQ(Quebra.Saida, 0) << Quebra.Stdout;
     const TComando Resultado = Verificar(Pasta.Caminho("b.pdf"));
     EXPECT_EQ(Resultado.Saida, 1) << Resultado.Stdout;
