@@ -22,6 +22,7 @@
 #include "refhost/LinhaComando.h"
 #include "refhost/Modulo.h"
 #include "refhost/ParametrosRelatorio.h"
+#include "refhost/Relato.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/arquivos/ArquivosLidos.h"
@@ -47,23 +48,6 @@
 
 namespace {
 
-constexpr int SaidaConcluido = 0;
-constexpr int SaidaFalhou = 1;
-constexpr int SaidaUsoInvalido = 2;
-
-// What a failed allocation is called wherever it reaches the user.
-constexpr const char* MemoriaInsuficiente = "memória insuficiente";
-
-// ComUso: the problems include the command line's, so the user is shown where the options are told.
-int Recusar(const std::string& Mensagem, bool ComUso = false)
-{
-    std::cerr << "nrwhost: " << EscaparControles(Mensagem) << '\n';
-    if (ComUso) {
-        std::cerr << "Use 'nrwhost --help' para ver as opções.\n";
-    }
-    return SaidaUsoInvalido;
-}
-
 // The command line's problems, the first of a refusal.
 TProblemas ProblemasDaLinha(const TLinhaComando& Comando)
 {
@@ -79,7 +63,7 @@ int MostrarVersao(const TOpcoes& Opcoes)
     const TModulo Modulo(Opcoes.Plugin.value_or(ModuloPadrao()));
     const TnrwBaseDllClass* Classe = Modulo.ClassDll();
     if (Classe == nullptr) {
-        return Recusar("Módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
+        return Recusar(std::cerr, "Módulo '" + Modulo.Caminho() + "': ClassDll não devolveu classe.");
     }
     std::cout << Classe->Versao() << '\n';
     Descarregar(std::cout, "na saída padrão");
@@ -194,7 +178,7 @@ std::vector<TArquivoLido> EntradasDaImpressao(const TOpcoes& Opcoes, const TBanc
 void AvisarAcesso(const std::vector<std::string>& Avisos)
 {
     for (const std::string& Aviso : Avisos) {
-        std::cerr << "aviso: " << EscaparControles(Aviso) << '\n';
+        Avisar(std::cerr, Aviso);
     }
 }
 
@@ -307,7 +291,7 @@ int Executar(const TLinhaComando& Comando)
         ExigirSaidaSegura(Comando, Lidos, Problemas);
         ProcessarPdf = PrepararProcessamentoPdf(Opcoes, Formulario, Problemas);
         if (!Problemas.Vazia()) {
-            return Recusar(Problemas.Mensagem(), !Comando.Problemas.empty());
+            return Recusar(std::cerr, Problemas.Mensagem(), !Comando.Problemas.empty());
         }
         Dados = AbrirPrincipal(*Banco, Opcoes.Consulta, Parametros);
         AvisosDeAcesso = Banco->AvisosDeAcesso();
@@ -320,11 +304,11 @@ int Executar(const TLinhaComando& Comando)
             CriarPastaRecibos(*Opcoes.SaidaPasta);
         }
     } catch (const Exception& Falha) {
-        return Recusar(Falha.Message());
+        return Recusar(std::cerr, Falha.Message());
     } catch (const std::bad_alloc&) {
-        return Recusar(std::string(MemoriaInsuficiente) + " para preparar a impressão.");
+        return Recusar(std::cerr, std::string(MemoriaInsuficiente) + " para preparar a impressão.");
     } catch (const std::exception& Falha) {
-        return Recusar(Falha.what());
+        return Recusar(std::cerr, Falha.what());
     }
     AvisarAcesso(AvisosDeAcesso);
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
@@ -351,7 +335,7 @@ int Executar(const TLinhaComando& Comando)
                                      SaidaNoTerminal);
         }
     } catch (const Exception& Falha) {
-        return Recusar(Falha.Message());
+        return Recusar(std::cerr, Falha.Message());
     }
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
@@ -412,24 +396,18 @@ int Executar(const TLinhaComando& Comando)
         }
     }
     // The run's messages, grouped, once the bar is gone: a warning repeated for every contract is one line.
-    for (const std::string& Linha : Resumo.LinhasMensagens()) {
-        std::cerr << Linha << '\n';
-    }
+    EscreverLinhas(std::cerr, Resumo.LinhasMensagens());
     if (Resumo.SemRecibos()) {
-        std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
+        Informar(std::cerr, *Resumo.SemRecibos());
     }
     if (Pasta != nullptr && (Falha || Relatorio.Cancelado())) {
-        std::cerr << "nrwhost: " << EscaparControles(Pasta->TextoInterrupcao()) << '\n';
+        Informar(std::cerr, Pasta->TextoInterrupcao());
     }
     if (Falha) {
-        std::cerr << "erro: " << EscaparControles(*Falha) << '\n';
-        return SaidaFalhou;
+        return RelatarFalha(std::cerr, *Falha);
     }
     if (Relatorio.Cancelado()) {
-        const int Sinal = TInterrupcao::Sinal();
-        const char* Como = Sinal == SIGTERM ? "por SIGTERM" : Sinal == SIGHUP ? "por SIGHUP" : "com Ctrl-C";
-        std::cerr << "nrwhost: interrompido " << Como << "; os recibos já escritos foram mantidos.\n";
-        return 128 + (Sinal != 0 ? Sinal : SIGINT);
+        return RelatarInterrupcao(std::cerr, TInterrupcao::Sinal());
     }
     return SaidaConcluido;
 }
@@ -445,7 +423,7 @@ int main(int argc, char** argv)
         try {
             return Servir(std::vector<std::string>(argv + 2, argv + argc));
         } catch (const std::exception& Erro) {
-            return Recusar(Erro.what());
+            return Recusar(std::cerr, Erro.what());
         }
     }
     try {
@@ -453,7 +431,7 @@ int main(int argc, char** argv)
         const TOpcoes& Opcoes = Comando.Opcoes;
         // Neither answer depends on the files the options name: the command line's problems are all there is to tell.
         if (!Comando.Problemas.empty() && (Opcoes.Ajuda || Opcoes.Versao)) {
-            return Recusar(ProblemasDaLinha(Comando).Mensagem(), true);
+            return Recusar(std::cerr, ProblemasDaLinha(Comando).Mensagem(), true);
         }
         if (Opcoes.Ajuda) {
             std::cout << TextoAjuda();
@@ -465,10 +443,10 @@ int main(int argc, char** argv)
         }
         return Executar(Comando);
     } catch (const Exception& Erro) {
-        return Recusar(Erro.Message());
+        return Recusar(std::cerr, Erro.Message());
     } catch (const std::bad_alloc&) {
-        return Recusar(std::string(MemoriaInsuficiente) + ".");
+        return Recusar(std::cerr, std::string(MemoriaInsuficiente) + ".");
     } catch (const std::exception& Erro) {
-        return Recusar(Erro.what());
+        return Recusar(std::cerr, Erro.what());
     }
 }

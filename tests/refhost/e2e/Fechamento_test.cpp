@@ -192,14 +192,28 @@ TEST(Fechamento, ControlesDoBancoNaoChegamCrusAoTerminal)
     EXPECT_EQ(Arquivo.Stdout, "Nome: Ana\x1b]0;x\a\n");
 }
 
+// A value that clears the screen, refused: the refusal names it escaped, whichever part of nrwhost refuses it.
 TEST(Fechamento, ControlesNumaMensagemDeRecusaAparecemEscapados)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, ""), "--consulta", "X\x1b[2J", "--formato", "jsonl"});
-    EXPECT_EQ(Resultado.Saida, 2);
-    EXPECT_NE(Resultado.Stderr.find("'X\\x1B[2J'"), std::string::npos) << Resultado.Stderr;
-    EXPECT_EQ(Resultado.Stderr.find('\x1b'), std::string::npos);
+    const std::string Banco = CriarBanco(Pasta, "");
+    struct TCaso {
+        const char* Nome;
+        std::vector<std::string> Argumentos;
+        const char* Escapado;
+    };
+    const std::vector<TCaso> Casos = {
+        {"consulta", {"--banco", Banco, "--consulta", "X\x1b[2J", "--formato", "jsonl"}, "'X\\x1B[2J'"},
+        {"opção desconhecida", {"--x\x1b[2J"}, "'--x\\x1B[2J'"},
+        {"porta de servir", {"servir", "--porta", "1\x1b[2J"}, "'1\\x1B[2J'"},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        const TResultado Resultado = ExecutarNrwhost(Caso.Argumentos);
+        EXPECT_EQ(Resultado.Saida, 2);
+        EXPECT_NE(Resultado.Stderr.find(Caso.Escapado), std::string::npos) << Resultado.Stderr;
+        EXPECT_EQ(Resultado.Stderr.find('\x1b'), std::string::npos);
+    }
 }
 
 }  // namespace
