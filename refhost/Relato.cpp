@@ -56,3 +56,21 @@ int RelatarInterrupcao(std::ostream& Destino, int Sinal)
     Informar(Destino, std::string("interrompido ") + Como + "; os recibos já escritos foram mantidos.");
     return SaidaPorSinal(Sinal != 0 ? Sinal : SIGINT);
 }
+
+int RelatarDesfecho(std::ostream& Destino, const TDesfecho& Desfecho)
+{
+    EscreverLinhas(Destino, Desfecho.Mensagens);
+    if (Desfecho.SemRecibos) {
+        Informar(Destino, *Desfecho.SemRecibos);
+    }
+    if (Desfecho.Interrupcao) {
+        Informar(Destino, *Desfecho.Interrupcao);
+    }
+    if (Desfecho.Falha) {
+        return RelatarFalha(Destino, *Desfecho.Falha);
+    }
+    if (Desfecho.Cancelado) {
+        return RelatarInterrupcao(Destino, Desfecho.Sinal);
+    }
+    return SaidaConcluido;
+}

@@ -4,6 +4,7 @@
 // throws or returns what went wrong and leaves the telling to these functions.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,3 +36,16 @@ int RelatarFalha(std::ostream& Destino, const std::string& Texto);
 // The run stopped at the user's request by Sinal (0: none is known, taken as Ctrl-C), the receipts written kept.
 // Gives SaidaPorSinal of it.
 int RelatarInterrupcao(std::ostream& Destino, int Sinal);
+
+// How a print run ended, as the user is told it once the run is over.
+struct TDesfecho {
+    std::vector<std::string> Mensagens;      // the run's messages grouped, one line each, escaped where made
+    std::optional<std::string> SemRecibos;   // the run selected nothing: the text that says so
+    std::optional<std::string> Interrupcao;  // a folder's run that did not finish: which receipts were kept
+    std::optional<std::string> Falha;        // the print request failed
+    bool Cancelado = false;                  // the user stopped it
+    int Sinal = 0;                           // the signal that stopped it; 0 when none is known
+};
+
+// Tells the run's messages, then how it ended; gives the exit status.
+int RelatarDesfecho(std::ostream& Destino, const TDesfecho& Desfecho);

@@ -18,7 +18,7 @@ struct TCasoRelato {
     int Saida;
 };
 
-const std::string Limpa = "a\x1b[2Jb";     // a terminal command that clears the screen
+const std::string Limpa = "a\x1b[2Jb";      // a terminal command that clears the screen
 const std::string Escapada = "a\\x1B[2Jb";  // as every line shows it
 
 TEST(Relato, CadaLinhaTemSeuPrefixoOTextoEscapadoESuaSaida)
