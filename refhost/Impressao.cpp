@@ -86,7 +86,7 @@ TFimRodada RodarModulo(TRodada Rodada)
     try {
         for (const std::string& Aviso : Rodada.AvisosDoHost()) {
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
-            Escritor.Mensagem(tmAviso, Aviso);
+            Escritor.MensagemHost(tmAviso, Aviso);
         }
         Rodada.Modulo.Imprimir(&Relatorio);
     } catch (const Exception& Erro) {
@@ -151,8 +151,8 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;
     TFimRodada Fim = RodarModulo({*Pedido.Modulo, std::move(Pedido.Dados), Pedido.Parametros, Opcoes.Consulta,
-                                  Pedido.Principal, *Escritor, Resumo, Barra ? &*Barra : nullptr,
-                                  &TInterrupcao::Pedida, [&Pedido] { return AvisosDaImpressao(Pedido); },
+                                  Pedido.Principal, *Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida,
+                                  [&Pedido] { return AvisosDaImpressao(Pedido); },
                                   [&] {
                                       if (PdfRefeito) {
                                           Saida << Pedido.ProcessarPdf(std::move(PdfEmMemoria).str());

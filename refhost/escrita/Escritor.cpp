@@ -15,6 +15,8 @@
 
 TEscritor::~TEscritor() = default;
 
+void TEscritor::MensagemHost(int Tipo, const std::string& Texto) { Mensagem(Tipo, Texto); }
+
 std::string NomeTipoMensagem(int Tipo)
 {
     switch (Tipo) {
