@@ -150,15 +150,23 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
     const TInstalacaoHostFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;
-    TFimRodada Fim = RodarModulo({*Pedido.Modulo, std::move(Pedido.Dados), Pedido.Parametros, Opcoes.Consulta,
-                                  Pedido.Principal, *Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida,
-                                  [&Pedido] { return AvisosDaImpressao(Pedido); },
-                                  [&] {
-                                      if (PdfRefeito) {
-                                          Saida << Pedido.ProcessarPdf(std::move(PdfEmMemoria).str());
-                                      }
-                                      Descarregar(Saida, Destino);
-                                  }});
+    TFimRodada Fim = RodarModulo({.Modulo = *Pedido.Modulo,
+                                  .Dados = std::move(Pedido.Dados),
+                                  .Parametros = Pedido.Parametros,
+                                  .Consulta = Opcoes.Consulta,
+                                  .Principal = Pedido.Principal,
+                                  .Escritor = *Escritor,
+                                  .Resumo = Resumo,
+                                  .Barra = Barra ? &*Barra : nullptr,
+                                  .PedidoParar = &TInterrupcao::Pedida,
+                                  .AvisosDoHost = [&Pedido] { return AvisosDaImpressao(Pedido); },
+                                  .Entregar =
+                                      [&] {
+                                          if (PdfRefeito) {
+                                              Saida << Pedido.ProcessarPdf(std::move(PdfEmMemoria).str());
+                                          }
+                                          Descarregar(Saida, Destino);
+                                      }});
     if (Pedido.Arquivo) {
         try {
             Pedido.Arquivo->Concluir();

@@ -47,5 +47,6 @@ TFimRodada RodarModulo(TRodada Rodada);
 
 // The command line's run of a prepared request: the access warnings on stderr, the writer of the format (one file
 // per contract with --saida-pasta), the bar on a terminal, Ctrl-C, the PDFs' processing and the output file put in
-// place. Raises Exception, before anything is written, when the writer cannot be made.
+// place. The run takes the request's main query. Raises Exception, before anything is written, when the writer
+// cannot be made.
 TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido);

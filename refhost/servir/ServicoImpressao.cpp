@@ -216,11 +216,21 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
     const TFuncoesDaThread Instalacao(Funcoes);
     TResumoImpressao Resumo;
     // A page's run has no Ctrl-C: nothing asks it to stop.
-    TFimRodada Fim = RodarModulo(
-        {FModulo, std::move(P.Dados), P.Parametros, Pedido.Consulta, *P.Principal, *Escritor, Resumo, nullptr,
-         [] { return false; },
-         [&] { return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal, FModelo, FFormulario); },
-         [&] { Descarregar(Saida, Destino); }});
+    TFimRodada Fim = RodarModulo({.Modulo = FModulo,
+                                  .Dados = std::move(P.Dados),
+                                  .Parametros = P.Parametros,
+                                  .Consulta = Pedido.Consulta,
+                                  .Principal = *P.Principal,
+                                  .Escritor = *Escritor,
+                                  .Resumo = Resumo,
+                                  .Barra = nullptr,
+                                  .PedidoParar = [] { return false; },
+                                  .AvisosDoHost =
+                                      [&] {
+                                          return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta,
+                                                                        *P.Principal, FModelo, FFormulario);
+                                      },
+                                  .Entregar = [&] { Descarregar(Saida, Destino); }});
     std::optional<std::string> Falha = std::move(Fim.Falha);
     if (Documento.Excedido()) {
         Falha =
