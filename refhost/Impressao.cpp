@@ -130,15 +130,16 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
         Avisar(std::cerr, Aviso);
     }
     TFluxoSaida SaidaPadrao(std::cout.rdbuf());
-    std::ostream& Saida = Pedido.Arquivo ? Pedido.Arquivo->Fluxo() : SaidaPadrao;
+    std::ostream& Saida = Pedido.Arquivo ? Pedido.Arquivo->Fluxo() : static_cast<std::ostream&>(SaidaPadrao);
     const std::string Destino = DestinoDaSaida(Opcoes);
     const bool SaidaNoTerminal = !Opcoes.Saida && !Opcoes.SaidaPasta && isatty(STDOUT_FILENO) != 0;
     // A PDF to be remade whole is gathered first and written once it is.
     std::ostringstream PdfEmMemoria;
     const bool PdfRefeito = Pedido.ProcessarPdf && !Opcoes.SaidaPasta;
+    std::ostream& SaidaDoEscritor = PdfRefeito ? static_cast<std::ostream&>(PdfEmMemoria) : Saida;
     TEscritorPasta* Pasta = nullptr;
     const std::unique_ptr<TEscritor> Escritor =
-        CriarEscritorDaImpressao(Pedido, PdfRefeito ? PdfEmMemoria : Saida, Destino, SaidaNoTerminal, Pasta);
+        CriarEscritorDaImpressao(Pedido, SaidaDoEscritor, Destino, SaidaNoTerminal, Pasta);
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
     std::optional<TBarraProgresso> Barra;

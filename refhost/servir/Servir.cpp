@@ -134,7 +134,7 @@ int Servir(const std::vector<std::string>& Argumentos)
     }
     if (Opcoes.Ajuda) {
         std::cout << TextoAjudaServir() << std::flush;
-        return 0;
+        return SaidaConcluido;
     }
 
     // What every print run uses, checked once now so that a mistake is told before the page is offered.
