@@ -52,6 +52,8 @@ void TEscritor::EncerrarUmaVez(TSituacaoImpressao Situacao, const std::string& F
     Encerrar({Situacao, Falha, Resumo});
 }
 
+void TEscritor::MensagemHost(int Tipo, const std::string& Texto) { Mensagem(Tipo, Texto); }
+
 std::string NomeTipoMensagem(int Tipo)
 {
     switch (Tipo) {

@@ -51,6 +51,9 @@ public:
     // A message to the user (kind as its ordinal), the moment it is sent. A writer for people may ignore it and
     // list the messages grouped from the summary at the end (LinhasMensagens), as texto and html do.
     virtual void Mensagem(int Tipo, const std::string& Texto) = 0;
+    // A message of nrwhost's own (a parameter nothing reads, a run that selected nothing), not the plug-in's.
+    // Writers that do not tell the two apart take it as any message.
+    virtual void MensagemHost(int Tipo, const std::string& Texto);
     virtual void Progresso(int Posicao, int Total) = 0;
     // The run ended: normally, failed with a message, or cancelled. The writer closes its output (an HTML page
     // ends, a trace writes its last line) so that what was written reads whole and says how the run ended. Resumo

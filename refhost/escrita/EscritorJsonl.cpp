@@ -169,13 +169,19 @@ void TEscritorJsonl::FimPagina()
     TerminarDescarregando();
 }
 
-void TEscritorJsonl::Mensagem(int Tipo, const std::string& Texto)
+void TEscritorJsonl::LinhaMensagem(std::string_view Evento, int Tipo, const std::string& Texto)
 {
-    Iniciar("mensagem");
+    Iniciar(Evento);
     CampoNumero("tipo", Tipo);
     CampoTexto("texto", Texto);
     Terminar();
 }
+
+void TEscritorJsonl::Mensagem(int Tipo, const std::string& Texto) { LinhaMensagem("mensagem", Tipo, Texto); }
+
+// The host's messages have an event of their own, so that a reader of the trace tells what the plug-in sent from
+// what nrwhost said.
+void TEscritorJsonl::MensagemHost(int Tipo, const std::string& Texto) { LinhaMensagem("mensagem_host", Tipo, Texto); }
 
 void TEscritorJsonl::Progresso(int Posicao, int Total)
 {
@@ -193,7 +199,7 @@ void TEscritorJsonl::Encerrar(const TFimImpressao& Fim)
     switch (Fim.Situacao) {
     case TSituacaoImpressao::Concluida:
         if (Fim.Resumo.SemRecibos()) {
-            Mensagem(tmInformacao, *Fim.Resumo.SemRecibos());
+            MensagemHost(tmInformacao, *Fim.Resumo.SemRecibos());
         }
         Iniciar("concluido");
         CampoNumero("recibos", Fim.Resumo.Recibos());

@@ -19,6 +19,7 @@ public:
     void Parametro(const std::string& Nome, const std::string& Valor) override;
     void FimPagina() override;
     void Mensagem(int Tipo, const std::string& Texto) override;
+    void MensagemHost(int Tipo, const std::string& Texto) override;
     void Progresso(int Posicao, int Total) override;
 
 private:
@@ -28,6 +29,7 @@ private:
     void AcrescentarNome(std::string_view Nome);
     void CampoTexto(std::string_view Nome, const std::string& Valor);
     void CampoNumero(std::string_view Nome, int Valor);
+    void LinhaMensagem(std::string_view Evento, int Tipo, const std::string& Texto);
     void Terminar();
     void TerminarDescarregando();
     // Keeps Nome as the parameter name at Posicao in a section's list, with its JSON and ':'.

@@ -312,9 +312,14 @@ void TEscritorPasta::Entregar(const TPendente& Evento)
     switch (Evento.Tipo) {
     case TPendente::TTipo::Parametro: Atual.Escritor->Parametro(Evento.Nome, Evento.Texto); break;
     case TPendente::TTipo::Mensagem:
+    case TPendente::TTipo::MensagemHost:
         Atual.Resumo.Mensagem(Evento.A, Evento.Texto,
                               TContratoMensagem{Atual.Contrato.Empresa, Atual.Contrato.Contrato});
-        Atual.Escritor->Mensagem(Evento.A, Evento.Texto);
+        if (Evento.Tipo == TPendente::TTipo::MensagemHost) {
+            Atual.Escritor->MensagemHost(Evento.A, Evento.Texto);
+        } else {
+            Atual.Escritor->Mensagem(Evento.A, Evento.Texto);
+        }
         break;
     case TPendente::TTipo::Progresso: Atual.Escritor->Progresso(Evento.A, Evento.B); break;
     case TPendente::TTipo::FimPagina:
@@ -341,6 +346,11 @@ void TEscritorPasta::FimPagina()
 void TEscritorPasta::Mensagem(int Tipo, const std::string& Texto)
 {
     Receber({TPendente::TTipo::Mensagem, {}, Texto, Tipo});
+}
+
+void TEscritorPasta::MensagemHost(int Tipo, const std::string& Texto)
+{
+    Receber({TPendente::TTipo::MensagemHost, {}, Texto, Tipo});
 }
 
 void TEscritorPasta::Progresso(int Posicao, int Total)

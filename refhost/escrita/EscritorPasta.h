@@ -51,6 +51,7 @@ public:
     void Parametro(const std::string& Nome, const std::string& Valor) override;
     void FimPagina() override;
     void Mensagem(int Tipo, const std::string& Texto) override;
+    void MensagemHost(int Tipo, const std::string& Texto) override;
     void Progresso(int Posicao, int Total) override;
 
     int Arquivos() const { return FArquivos; }
@@ -62,7 +63,7 @@ private:
     // An event that came between two contracts, given to the next contract's file once its first section says
     // which contract that is.
     struct TPendente {
-        enum class TTipo { Parametro, Mensagem, Progresso, FimPagina } Tipo;
+        enum class TTipo { Parametro, Mensagem, MensagemHost, Progresso, FimPagina } Tipo;
         std::string Nome;
         std::string Texto;
         int A = 0;

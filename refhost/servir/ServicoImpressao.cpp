@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <new>
 #include <streambuf>
 
 #include "platform/Formatacao.h"
 #include "platform/Texto.h"
+#include "refhost/Impressao.h"
 #include "refhost/ParametrosRelatorio.h"
-#include "refhost/RelatorioHost.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/dados/Banco.h"
 #include "refhost/dados/ContratoBanco.h"
@@ -19,8 +18,6 @@
 #include "refhost/servir/FuncoesPorThread.h"
 
 namespace {
-
-constexpr const char* MemoriaInsuficiente = "memória insuficiente";
 
 // A document kept in memory up to a size; past it every write fails, which ends the run at the writer's next
 // flush, and the run is told why.
@@ -218,37 +215,23 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
     TFuncoesBanco Funcoes(*P.Banco);
     const TFuncoesDaThread Instalacao(Funcoes);
     TResumoImpressao Resumo;
-    const bool SemLinhas = P.Dados->IsEmpty();
-    TRelatorioHost Relatorio(std::move(P.Dados), P.Parametros, {*Escritor, Resumo, nullptr, [] { return false; }});
-
-    std::optional<std::string> Falha;
-    try {
-        for (const std::string& Aviso :
-             AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal, FModelo, FFormulario)) {
-            Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
-            Escritor->Mensagem(tmAviso, Aviso);
-        }
-        FModulo.Imprimir(&Relatorio);
-    } catch (const Exception& Erro) {
-        Falha = Erro.Message();
-    } catch (const std::bad_alloc&) {
-        Falha = MemoriaInsuficiente;
-    } catch (const std::exception& Erro) {
-        Falha = Erro.what();
-    }
-    if (!Falha && SemLinhas) {
-        Resumo.DefinirSemRecibos(TextoSemRecibos(Pedido.Consulta, ValoresDaConsulta(*P.Principal, P.Parametros)));
-    }
-    try {
-        if (Falha) {
-            Escritor->Falhou(*Falha, Resumo);
-        } else {
-            Escritor->Concluido(Resumo);
-        }
-        Descarregar(Saida, Destino);
-    } catch (const std::exception& Erro) {
-        Falha = Falha.value_or(Erro.what());
-    }
+    // A page's run has no Ctrl-C: nothing asks it to stop.
+    TFimRodada Fim = RodarModulo({.Modulo = FModulo,
+                                  .Dados = std::move(P.Dados),
+                                  .Parametros = P.Parametros,
+                                  .Consulta = Pedido.Consulta,
+                                  .Principal = *P.Principal,
+                                  .Escritor = *Escritor,
+                                  .Resumo = Resumo,
+                                  .Barra = nullptr,
+                                  .PedidoParar = [] { return false; },
+                                  .AvisosDoHost =
+                                      [&] {
+                                          return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta,
+                                                                        *P.Principal, FModelo, FFormulario);
+                                      },
+                                  .Entregar = [&] { Descarregar(Saida, Destino); }});
+    std::optional<std::string> Falha = std::move(Fim.Falha);
     if (Documento.Excedido()) {
         Falha =
             "O documento passou de " + TextoTamanho(FTamanhoMaximo) + " e foi interrompido; escolha menos contratos.";

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/TObject.h"
+#include "refhost/Relato.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/escrita/EscritorJsonl.h"
 #include "refhost/leiaute/TextoVisivel.h"
@@ -441,8 +442,7 @@ struct TServidor::TImpl {
         }
         // The path only: the query string of the first request holds the token.
         const std::lock_guard<std::mutex> Trava(TravaRegistro);
-        *Registro << "nrwhost: " << Pedido.method << ' ' << Pedido.path.substr(0, 200) << ' ' << Resposta.status
-                  << std::endl;
+        Informar(*Registro, Pedido.method + ' ' + Pedido.path.substr(0, 200) + ' ' + std::to_string(Resposta.status));
     }
 };
 

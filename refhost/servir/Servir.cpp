@@ -9,10 +9,10 @@
 
 #include "refhost/BancoExemplo.h"
 #include "refhost/LinhaComando.h"
+#include "refhost/Relato.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/arquivos/Caminhos.h"
 #include "refhost/dados/Banco.h"
-#include "refhost/leiaute/TextoVisivel.h"
 #include "refhost/servir/Acesso.h"
 #include "refhost/servir/FuncoesPorThread.h"
 #include "refhost/servir/Servidor.h"
@@ -20,8 +20,6 @@
 TErroUsoServir::~TErroUsoServir() = default;
 
 namespace {
-
-constexpr int SaidaUsoInvalido = 2;
 
 int LerPorta(const std::string& Texto)
 {
@@ -132,12 +130,11 @@ int Servir(const std::vector<std::string>& Argumentos)
     try {
         Opcoes = LerOpcoesServir(Argumentos);
     } catch (const TErroUsoServir& Erro) {
-        std::cerr << "nrwhost servir: " << Erro.Message() << "\nUse 'nrwhost servir --help' para ver as opções.\n";
-        return SaidaUsoInvalido;
+        return RecusarUsoServir(std::cerr, Erro.Message());
     }
     if (Opcoes.Ajuda) {
         std::cout << TextoAjudaServir() << std::flush;
-        return 0;
+        return SaidaConcluido;
     }
 
     // What every print run uses, checked once now so that a mistake is told before the page is offered.
@@ -157,8 +154,7 @@ int Servir(const std::vector<std::string>& Argumentos)
         Modulo = std::move(*Carregado);
     }
     if (!Problemas.Vazia()) {
-        std::cerr << "nrwhost: " << EscaparControles(Problemas.Mensagem()) << '\n';
-        return SaidaUsoInvalido;
+        return Recusar(std::cerr, Problemas.Mensagem());
     }
 
     // The signals that stop the server are taken by this thread alone, waiting for them; the server's threads,
@@ -182,24 +178,22 @@ int Servir(const std::vector<std::string>& Argumentos)
         Configuracao.ImpressoesSimultaneas = std::clamp(std::thread::hardware_concurrency() / 2, 1U, 4U);
         Servidor = std::make_unique<TServidor>(Servico, std::move(Configuracao), &std::cerr);
     } catch (const Exception& Falha) {
-        std::cerr << "nrwhost: " << EscaparControles(Falha.Message()) << '\n';
-        return SaidaUsoInvalido;
+        return Recusar(std::cerr, Falha.Message());
     }
     if (!EnderecoLocal(Opcoes.Endereco)) {
-        std::cerr << "aviso: a página atende em " << Opcoes.Endereco
-                  << ", fora desta máquina: quem alcança o endereço e tem o código de acesso imprime os recibos, e "
-                     "nada viaja cifrado.\n";
+        Avisar(std::cerr, "a página atende em " + Opcoes.Endereco +
+                              ", fora desta máquina: quem alcança o endereço e tem o código de acesso imprime os "
+                              "recibos, e nada viaja cifrado.");
     }
-    std::cout << "nrwhost: a mesa de impressão está em " << Servidor->EnderecoDeAcesso() << "\n"
-              << "nrwhost: abra o endereço no navegador" << (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "")
-              << "; Ctrl-C encerra.\n"
-              << std::flush;
+    Informar(std::cout, "a mesa de impressão está em " + Servidor->EnderecoDeAcesso());
+    Informar(std::cout, std::string("abra o endereço no navegador") +
+                            (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "") + "; Ctrl-C encerra.");
 
     std::thread Atendimento([&] { Servidor->Servir(); });
     int Sinal = 0;
     sigwait(&Sinais, &Sinal);
     Servidor->Parar();
     Atendimento.join();
-    std::cerr << "nrwhost: mesa de impressão encerrada.\n";
-    return 0;
+    Informar(std::cerr, "mesa de impressão encerrada.");
+    return SaidaConcluido;
 }

@@ -104,4 +104,31 @@ TEST(EscritorPasta, CanceladoComTodasAsViasImpressasMantemOUltimoRecibo)
     EXPECT_THAT(Escritor->TextoInterrupcao(), ::testing::Not(HasSubstr("interrompido")));
 }
 
+// A message of nrwhost's own sent before the first contract opens that contract's file as nrwhost's; one of the
+// plug-in's between two contracts opens the next one's as the plug-in's.
+TEST(EscritorPasta, CadaMensagemChegaAoArquivoDoContratoComSuaOrigem)
+{
+    const PastaDoTeste Pasta;
+    auto Escritor = NovoEscritor(Pasta.Caminho());
+    TDataSetMemoria Dados({{"CodigoEmpresa", TTipoCampo::Inteiro}, {"CodigoFuncContr", TTipoCampo::Inteiro}},
+                          {{Variant(1), Variant(10)}, {Variant(1), Variant(11)}});
+    const TValoresParametros Parametros(TValoresParametros::TOrdenados{{"pCopias", "1"}});
+    Escritor->MensagemHost(1, "do nrwhost");
+    Escritor->Secao(12, 1, Dados, Parametros);
+    Escritor->FimPagina();
+    Dados.Next();
+    Escritor->Mensagem(1, "do módulo");
+    Escritor->Secao(12, 2, Dados, Parametros);
+    Escritor->FimPagina();
+    Escritor->Concluido(TResumoImpressao());
+
+    const auto Primeiro = Linhas(Ler(Pasta.Caminho() + "/1_10_sem-nome.jsonl"));
+    ASSERT_FALSE(Primeiro.empty());
+    EXPECT_EQ(Primeiro.front(), R"({"evento":"mensagem_host","tipo":1,"texto":"do nrwhost"})");
+    const auto Segundo = Linhas(Ler(Pasta.Caminho() + "/1_11_sem-nome.jsonl"));
+    ASSERT_FALSE(Segundo.empty());
+    EXPECT_EQ(Segundo.front(), R"({"evento":"mensagem","tipo":1,"texto":"do módulo"})");
+    EXPECT_EQ(Segundo.back(), R"({"evento":"concluido","recibos":1,"copias":1,"avisos":1})");
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ TEST_P(SelecaoVazia, DizQueNaoHaReciboNoStderrENaSaidaESai0)
         EXPECT_NE(Texto.find(SemRecibos), std::string::npos) << Texto;
     } else if (Formato == "jsonl") {
         EXPECT_EQ(Linhas(Resultado.Stdout),
-                  (std::vector<std::string>{R"({"evento":"mensagem","tipo":0,"texto":")" + SemRecibos + R"("})",
+                  (std::vector<std::string>{R"({"evento":"mensagem_host","tipo":0,"texto":")" + SemRecibos + R"("})",
                                             R"({"evento":"concluido","recibos":0,"copias":0,"avisos":0})"}));
     } else {
         EXPECT_EQ(Resultado.Stdout, "");
@@ -154,23 +154,35 @@ TEST_F(AvisosAgrupados, OTraceGuardaCadaMensagemComoEnviada)
     EXPECT_EQ(Trace.back().Campo("avisos"), "14");
 }
 
+// The warning is nrwhost's, and the trace says so: the plug-in's own warning of the same run stays a message of the
+// plug-in.
 TEST(Fechamento, ParametroQueNinguemLeGanhaUmAviso)
 {
     const TPastaTemporaria Pasta;
     EscreverArquivo(Pasta.Caminho("titulo.modelo"), "[secao 12]\n{p:pTitulo} {c:CodigoFuncContr}\n");
+    const std::string EventoSemCampo = std::string(ConsultaDaEmpresa) + R"(
+        INSERT INTO Linha (CodigoEmpresa, CodigoFuncContr, CampoRescisao, CodigoEvento, ValorEvento)
+            VALUES (1, 11, 0, 150, 1);
+    )";
     const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, ConsultaDaEmpresa), "--consulta", "DaEmpresa", "--modelo",
+        ExecutarNrwhost({"--banco", CriarBanco(Pasta, EventoSemCampo), "--consulta", "DaEmpresa", "--modelo",
                          Pasta.Caminho("titulo.modelo"), "--formato", "jsonl", "--param", "pCodigoEmpresa=1", "--param",
                          "pTitulo=Rescisões", "--param", "pCopias=1", "--param", "pCopia=2"});
     EXPECT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const std::string Aviso =
         "O parâmetro pCopia (--param pCopia=2) não é usado pela consulta 'DaEmpresa', pelo "
         "modelo nem pelo recibo; quis dizer pCopias?";
-    EXPECT_EQ(Resultado.Stderr, "aviso: " + Aviso + "\n");
+    const std::string DoModulo = "O Evento 150" + Fim;
+    EXPECT_EQ(Resultado.Stderr, "aviso: " + Aviso + "\naviso: " + DoModulo + " (empresa 1, contrato 11)\n");
     const auto Trace = LerTrace(Resultado.Stdout);
-    ASSERT_FALSE(Eventos(Trace, "mensagem").empty());
-    EXPECT_EQ(Eventos(Trace, "mensagem")[0].Campo("texto"), Aviso);
-    EXPECT_EQ(Trace.back().Campo("avisos"), "1");
+    const auto DoHost = Eventos(Trace, "mensagem_host");
+    ASSERT_EQ(DoHost.size(), 1u);
+    EXPECT_EQ(DoHost[0].Campo("tipo"), "1");
+    EXPECT_EQ(DoHost[0].Campo("texto"), Aviso);
+    const auto Mensagens = Eventos(Trace, "mensagem");
+    ASSERT_EQ(Mensagens.size(), 1u);
+    EXPECT_EQ(Mensagens[0].Campo("texto"), DoModulo);
+    EXPECT_EQ(Trace.back().Campo("avisos"), "2");
 }
 
 // An employee's name carrying a terminal command (set the window title): shown escaped on a terminal, kept as
@@ -192,14 +204,28 @@ TEST(Fechamento, ControlesDoBancoNaoChegamCrusAoTerminal)
     EXPECT_EQ(Arquivo.Stdout, "Nome: Ana\x1b]0;x\a\n");
 }
 
+// A value that clears the screen, refused: the refusal names it escaped, whichever part of nrwhost refuses it.
 TEST(Fechamento, ControlesNumaMensagemDeRecusaAparecemEscapados)
 {
     const TPastaTemporaria Pasta;
-    const TResultado Resultado =
-        ExecutarNrwhost({"--banco", CriarBanco(Pasta, ""), "--consulta", "X\x1b[2J", "--formato", "jsonl"});
-    EXPECT_EQ(Resultado.Saida, 2);
-    EXPECT_NE(Resultado.Stderr.find("'X\\x1B[2J'"), std::string::npos) << Resultado.Stderr;
-    EXPECT_EQ(Resultado.Stderr.find('\x1b'), std::string::npos);
+    const std::string Banco = CriarBanco(Pasta, "");
+    struct TCaso {
+        const char* Nome;
+        std::vector<std::string> Argumentos;
+        const char* Escapado;
+    };
+    const std::vector<TCaso> Casos = {
+        {"consulta", {"--banco", Banco, "--consulta", "X\x1b[2J", "--formato", "jsonl"}, "'X\\x1B[2J'"},
+        {"opção desconhecida", {"--x\x1b[2J"}, "'--x\\x1B[2J'"},
+        {"porta de servir", {"servir", "--porta", "1\x1b[2J"}, "'1\\x1B[2J'"},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        const TResultado Resultado = ExecutarNrwhost(Caso.Argumentos);
+        EXPECT_EQ(Resultado.Saida, 2);
+        EXPECT_NE(Resultado.Stderr.find(Caso.Escapado), std::string::npos) << Resultado.Stderr;
+        EXPECT_EQ(Resultado.Stderr.find('\x1b'), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
 {
+    Escritor->MensagemHost(1, "O parâmetro pX não é usado.");
     Escritor->Mensagem(1, "O Evento 150 não é demonstrado na rescisão.");
     Escritor->Progresso(1, 2);
     Escritor->Parametro("pNomeMae", "Maria \"da\" Silva");
@@ -32,6 +33,7 @@ TEST_F(EscritorJsonl, LinhasDeUmaExecucaoQueFalha)
     Escritor->Falhou("Campo 'X'\\não existe", Resumo);
     EXPECT_EQ(Linhas(Saida.str()),
               (std::vector<std::string>{
+                  R"({"evento":"mensagem_host","tipo":1,"texto":"O parâmetro pX não é usado."})",
                   R"({"evento":"mensagem","tipo":1,"texto":"O Evento 150 não é demonstrado na rescisão."})",
                   R"({"evento":"progresso","posicao":1,"total":2})",
                   R"({"evento":"parametro","nome":"pNomeMae","valor":"Maria \"da\" Silva"})",
@@ -87,9 +89,10 @@ TEST_F(EscritorJsonl, SemRecibosDizPorQueAntesDaLinhaFinal)
 {
     Resumo.DefinirSemRecibos("Nenhum recibo a imprimir: nada.");
     Escritor->Concluido(Resumo);
-    EXPECT_EQ(Linhas(Saida.str()),
-              (std::vector<std::string>{R"({"evento":"mensagem","tipo":0,"texto":"Nenhum recibo a imprimir: nada."})",
-                                        R"({"evento":"concluido","recibos":0,"copias":0,"avisos":0})"}));
+    EXPECT_EQ(
+        Linhas(Saida.str()),
+        (std::vector<std::string>{R"({"evento":"mensagem_host","tipo":0,"texto":"Nenhum recibo a imprimir: nada."})",
+                                  R"({"evento":"concluido","recibos":0,"copias":0,"avisos":0})"}));
 }
 
 TEST(EscritorJsonlSaida, AsLinhasDeUmaCopiaChegamAoArquivoNoFimDelaEAsDoFimLogo)

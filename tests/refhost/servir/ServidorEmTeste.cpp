@@ -1,6 +1,6 @@
 #include "tests/refhost/servir/ServidorEmTeste.h"
 
-TServidorEmTeste::TServidorEmTeste(const std::string& Banco)
+TServidorEmTeste::TServidorEmTeste(const std::string& Banco, std::ostream* Registro)
     : FModelo(std::make_unique<TModelo>(TModelo::Carregar(std::string(NRW_EXEMPLO) + "/recibo.modelo"))),
       FFormulario(
           std::make_unique<TFormulario>(TFormulario::Carregar(std::string(NRW_EXEMPLO) + "/recibo.formulario"))),
@@ -12,7 +12,7 @@ TServidorEmTeste::TServidorEmTeste(const std::string& Banco)
     TConfiguracaoServidor Configuracao;
     Configuracao.Token = Token;
     Configuracao.ImpressoesSimultaneas = 3;
-    FServidor = std::make_unique<TServidor>(*FServico, Configuracao, nullptr);
+    FServidor = std::make_unique<TServidor>(*FServico, Configuracao, Registro);
     FAtendimento = std::thread([this] { FServidor->Servir(); });
 }
 

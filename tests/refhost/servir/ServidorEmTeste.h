@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -17,7 +18,8 @@ class TServidorEmTeste {
 public:
     static inline const std::string Token = std::string(64, 'a');
 
-    explicit TServidorEmTeste(const std::string& Banco);
+    // Registro: where the server logs each request, as nrwhost servir logs on stderr; nullptr logs nothing.
+    explicit TServidorEmTeste(const std::string& Banco, std::ostream* Registro = nullptr);
     // Stops the server and waits for it, then lets go of its parts in the reverse order of their making.
     ~TServidorEmTeste();
     TServidorEmTeste(const TServidorEmTeste&) = delete;

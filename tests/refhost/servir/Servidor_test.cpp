@@ -80,6 +80,20 @@ protected:
     static inline const TServidor* Http = nullptr;
 };
 
+// The log goes to the terminal the server runs on, and a request's path is anyone's to write: a terminal command
+// in it (clear the screen) is logged escaped.
+TEST_F(Servidor, ORegistroMostraOsControlesDoCaminhoEscapados)
+{
+    std::ostringstream Registro;
+    {
+        const TServidorEmTeste ComRegistro((Pasta / "exemplo.db").string(), &Registro);
+        const auto Resposta = ComRegistro.Cliente().Get("/x%1B%5B2J");
+        ASSERT_TRUE(Resposta);
+    }  // stopped: every request's line is written
+    EXPECT_THAT(Registro.str(), HasSubstr("nrwhost: GET /x\\x1B[2J 403\n"));
+    EXPECT_EQ(Registro.str().find('\x1b'), std::string::npos);
+}
+
 TEST_F(Servidor, SemOTokenNadaERecusado)
 {
     for (const char* Caminho :
