@@ -74,8 +74,9 @@ get_target_property(NRW_PASTA_TESTE nhost_teste SOURCE_DIR)
 file(RELATIVE_PATH NRW_PASTA_TESTE ${PROJECT_SOURCE_DIR} ${NRW_PASTA_TESTE})
 list(APPEND NRW_PASTAS_CABECALHOS ${NRW_PASTA_TESTE})
 foreach(Pasta IN LISTS NRW_PASTAS_CABECALHOS)
+  # The tests' program launcher (POSIX) is this project's own, not part of nhost::teste.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${Pasta}/ DESTINATION ${NRW_DESTINO_CABECALHOS}/${Pasta}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" REGEX "/tests/suporte/Processo\\.h$" EXCLUDE)
 endforeach()
 
 # The package: targets, config and version files. Plug-ins and the host must come from the same compiler and C++
