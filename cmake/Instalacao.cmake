@@ -112,5 +112,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz
   DEPENDS ${PROJECT_SOURCE_DIR}/refhost/nrwhost.1)
 add_custom_target(nrwhost_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/refhost/nrwhost.bash-completion
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME nrwhost)
+# The bash completion, as the build wrote it from the table of options (refhost/CMakeLists.txt).
+install(FILES ${NRW_COMPLETACAO_BASH} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

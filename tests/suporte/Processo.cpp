@@ -96,8 +96,7 @@ void Redirecionar(const TFluxoPronto& Fluxo, int Alvo, int Tubo, TEtapa Etapa)
 
 // Between fork and exec only async-signal-safe calls: everything is prepared beforehand.
 [[noreturn]] void PrepararFilho(const TFluxoPronto& Stdout, const TFluxoPronto& Stderr,
-                                const std::optional<rlim_t>& Limite, char* const* Argv, char* const* Ambiente,
-                                int Tubo)
+                                const std::optional<rlim_t>& Limite, char* const* Argv, char* const* Ambiente, int Tubo)
 {
     Redirecionar({"/dev/null", O_RDONLY | O_CLOEXEC, -1}, STDIN_FILENO, Tubo, TEtapa::Entrada);
     Redirecionar(Stdout, STDOUT_FILENO, Tubo, TEtapa::Stdout);
