@@ -47,8 +47,7 @@ std::string CasoDoValor(const TDefinicaoOpcao& Definicao)
                             "bash não leria como está: '" + std::string(Completacao.FiltroArquivos) + "'.");
         }
         Corpo = Recuo + "_filedir" +
-                (Completacao.FiltroArquivos.empty() ? "" : " '" + std::string(Completacao.FiltroArquivos) + "'") +
-                "\n";
+                (Completacao.FiltroArquivos.empty() ? "" : " '" + std::string(Completacao.FiltroArquivos) + "'") + "\n";
         break;
     case TCompletacaoValor::TTipo::Pasta: Corpo = Recuo + "_filedir -d\n"; break;
     case TCompletacaoValor::TTipo::Palavras: {

@@ -44,7 +44,8 @@ protected:
         const std::string Opcoes = Pasta + "/compopt";
         std::filesystem::remove(Opcoes);
         TProcesso Processo;
-        Processo.Argumentos = {"/bin/bash", "-c",
+        Processo.Argumentos = {"/bin/bash",
+                               "-c",
                                "source \"$1\" && source \"$2\" || exit 1\n"
                                "pedidos=$3; compopt() { printf '%s\\n' \"$*\" >>\"$pedidos\"; }\n"
                                "shift 3\n"
@@ -52,7 +53,10 @@ protected:
                                "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}\n"
                                "_nrwhost\n"
                                "((${#COMPREPLY[@]} == 0)) || printf '%s\\n' \"${COMPREPLY[@]}\"",
-                               "bash", FuncoesBashCompletion, NRW_COMPLETAR, Opcoes};
+                               "bash",
+                               FuncoesBashCompletion,
+                               NRW_COMPLETAR,
+                               Opcoes};
         Processo.Argumentos.insert(Processo.Argumentos.end(), Palavras.begin(), Palavras.end());
         Processo.Stdout.Arquivo = Pasta + "/oferecidas";
         Processo.Stderr.Arquivo = Pasta + "/erros";
@@ -131,8 +135,9 @@ TEST_F(CompletacaoBash, ArquivosEPastasPeloQueAOpcaoLe)
 TEST(CompletacaoBashRecusa, ValorQueOShellExpandiriaEFiltroComAspas)
 {
     const auto Ler = [](TOpcoes&, const std::string&) {};
-    const TDefinicaoOpcao Expandida[] = {
-        {"--x", "V", Ler, "", {TCompletacaoValor::TTipo::Palavras, {}, [] { return TPalavras{"a", "$(rm -rf ~)"}; }}}};
+    const TDefinicaoOpcao Expandida[] = {{"--x", "V", Ler, "", {TCompletacaoValor::TTipo::Palavras, {}, [] {
+                                                                    return TPalavras{"a", "$(rm -rf ~)"};
+                                                                }}}};
     EXPECT_THAT(MensagemDe([&] { TextoCompletacaoBash(Expandida); }),
                 ::testing::HasSubstr("A completação de --x não pode oferecer '$(rm -rf ~)'"));
     const TDefinicaoOpcao Partida[] = {
