@@ -19,7 +19,8 @@ std::string ListaPalavras(const TDefinicaoOpcao& Definicao, bool& SemEspaco)
 {
     std::string Lista;
     for (const std::string& Palavra : Definicao.Completacao.Palavras()) {
-        const std::string_view Corpo = std::string_view(Palavra).substr(0, Palavra.size() - Palavra.ends_with('='));
+        const std::string_view Corpo =
+            std::string_view(Palavra).substr(0, Palavra.size() - (Palavra.ends_with('=') ? 1 : 0));
         if (Corpo.empty() || !SoComEstes(Corpo, "_.,-")) {
             throw Exception("A completação de " + std::string(Definicao.Nome) + " não pode oferecer '" + Palavra +
                             "': só letras, algarismos e _.,- (e um = no fim).");

@@ -85,9 +85,9 @@ std::vector<std::string> InicioParametros()
 std::vector<std::string> SeparadoresSemAspas()
 {
     std::vector<std::string> Lista;
-    for (const char Separador : Separadores) {
-        if (Separador != '\'' && Separador != ' ') {
-            Lista.emplace_back(1, Separador);
+    for (const char Caractere : Separadores) {
+        if (Caractere != '\'' && Caractere != ' ') {
+            Lista.emplace_back(1, Caractere);
         }
     }
     return Lista;
