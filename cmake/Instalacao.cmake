@@ -74,8 +74,9 @@ get_target_property(NRW_PASTA_TESTE nhost_teste SOURCE_DIR)
 file(RELATIVE_PATH NRW_PASTA_TESTE ${PROJECT_SOURCE_DIR} ${NRW_PASTA_TESTE})
 list(APPEND NRW_PASTAS_CABECALHOS ${NRW_PASTA_TESTE})
 foreach(Pasta IN LISTS NRW_PASTAS_CABECALHOS)
+  # The tests' program launcher (POSIX) is this project's own, not part of nhost::teste.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${Pasta}/ DESTINATION ${NRW_DESTINO_CABECALHOS}/${Pasta}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" REGEX "/tests/suporte/Processo\\.h$" EXCLUDE)
 endforeach()
 
 # The package: targets, config and version files. Plug-ins and the host must come from the same compiler and C++
@@ -111,5 +112,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz
   DEPENDS ${PROJECT_SOURCE_DIR}/refhost/nrwhost.1)
 add_custom_target(nrwhost_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/pacote-man/nrwhost.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/refhost/nrwhost.bash-completion
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME nrwhost)
+# The bash completion, as the build wrote it from the table of options (refhost/CMakeLists.txt).
+install(FILES ${NRW_COMPLETACAO_BASH} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -57,6 +57,48 @@ void LerParametro(TOpcoes& Opcoes, const std::string& Texto)
     Opcoes.Parametros.emplace_back(std::move(Nome), std::move(Valor));
 }
 
+// What the completion offers after an option.
+constexpr TCompletacaoValor Arquivos(std::string_view Filtro = {})
+{
+    return {TCompletacaoValor::TTipo::Arquivo, Filtro, nullptr};
+}
+constexpr TCompletacaoValor Pastas() { return {TCompletacaoValor::TTipo::Pasta, {}, nullptr}; }
+constexpr TCompletacaoValor Palavras(std::vector<std::string> (*Lista)())
+{
+    return {TCompletacaoValor::TTipo::Palavras, {}, Lista};
+}
+
+std::vector<std::string> NomesFormatos()
+{
+    std::vector<std::string> Nomes;
+    for (const TFormato& Formato : Formatos()) {
+        Nomes.emplace_back(Formato.Nome);
+    }
+    return Nomes;
+}
+
+// The parameters the host declares, each the start of a --param value.
+std::vector<std::string> InicioParametros()
+{
+    std::vector<std::string> Inicios;
+    for (const auto& [Nome, Padrao] : ParametrosPadrao()) {
+        Inicios.push_back(Nome + "=");
+    }
+    return Inicios;
+}
+
+// The quote and the blank need quoting on a command line; the completion offers the separators that do not.
+std::vector<std::string> SeparadoresSemAspas()
+{
+    std::vector<std::string> Lista;
+    for (const char Caractere : Separadores) {
+        if (Caractere != '\'' && Caractere != ' ') {
+            Lista.emplace_back(1, Caractere);
+        }
+    }
+    return Lista;
+}
+
 // Written out as it reads; constant, so it is ready before anything runs. A new option is one more row.
 constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
     {"--banco", "ARQ|CONEXÃO",
@@ -69,7 +111,8 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
      "o banco SQLite (tem de existir; padrão: o banco de exemplo, criado no\n"
      "cache do usuário no primeiro uso) ou uma conexão PostgreSQL\n"
      "(postgresql://servidor/banco, service=folha...); a senha fica em\n"
-     "~/.pgpass ou PGPASSWORD, nunca na conexão"},
+     "~/.pgpass ou PGPASSWORD, nunca na conexão",
+     Arquivos("@(db|sqlite|sqlite3)")},
     {"--consulta", "NOME",
      [](TOpcoes& O, const std::string& V) {
          if (V.empty()) {
@@ -82,7 +125,8 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
      "um parâmetro do relatório, uma vez por nome: pCopias (de 1 a 99),\n"
      "pListarZerados, pDescricao42... (padrão: pCopias=1, pListarZerados=0,\n"
      "descrições vazias); também o valor de :NOME na consulta principal\n"
-     "(um número inteiro como inteiro, o resto como texto)"},
+     "(um número inteiro como inteiro, o resto como texto)",
+     Palavras(InicioParametros), true},
     {"--formato", "F",
      [](TOpcoes& O, const std::string& V) {
          if (ProcurarFormato(V) == nullptr) {
@@ -90,12 +134,13 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
          }
          O.Formato = V;
      },
-     "(padrão: texto)", ListaDosFormatos},
+     "(padrão: texto)", Palavras(NomesFormatos), false, ListaDosFormatos},
     {"--saida", "ARQ", [](TOpcoes& O, const std::string& V) { O.Saida = Caminho("--saida", V); },
-     "onde escrever (padrão: a saída padrão)"},
+     "onde escrever (padrão: a saída padrão)", Arquivos()},
     {"--saida-pasta", "PASTA", [](TOpcoes& O, const std::string& V) { O.SaidaPasta = Caminho("--saida-pasta", V); },
      "um arquivo por contrato nessa pasta, com todas as suas vias, e o\n"
-     "manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)"},
+     "manifesto recibos.jsonl (arquivo, contrato, vias, SHA-256)",
+     Pastas()},
     {"--substituir", "", [](TOpcoes& O, const std::string&) { O.Substituir = true; },
      "com --saida-pasta, substitui os recibos de mesmo nome que já existam"},
     {"--pdfa", "", [](TOpcoes& O, const std::string&) { O.PdfA = true; },
@@ -103,19 +148,20 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
     {"--assinar", "ARQ.p12", [](TOpcoes& O, const std::string& V) { O.Assinar = Caminho("--assinar", V); },
      "assina cada PDF (PAdES) com o certificado A1 do arquivo PKCS#12; a\n"
      "senha vem de NRW_SENHA_CERTIFICADO, de --senha-arquivo ou do terminal,\n"
-     "nunca da linha de comando"},
+     "nunca da linha de comando",
+     Arquivos("@(p12|pfx)")},
     {"--senha-arquivo", "ARQ", [](TOpcoes& O, const std::string& V) { O.SenhaArquivo = Caminho("--senha-arquivo", V); },
-     "lê a senha do certificado da primeira linha de ARQ (só para o dono)"},
+     "lê a senha do certificado da primeira linha de ARQ (só para o dono)", Arquivos()},
     {"--modelo", "ARQ", [](TOpcoes& O, const std::string& V) { O.Modelo = Caminho("--modelo", V); },
-     "o modelo dos recibos em texto (padrão: o de exemplo/)"},
+     "o modelo dos recibos em texto (padrão: o de exemplo/)", Arquivos("modelo")},
     {"--formulario", "ARQ", [](TOpcoes& O, const std::string& V) { O.Formulario = Caminho("--formulario", V); },
-     "o formulário dos recibos em pdf e html (padrão: o de exemplo/)"},
+     "o formulário dos recibos em pdf e html (padrão: o de exemplo/)", Arquivos("formulario")},
     {"--plugin", "ARQ", [](TOpcoes& O, const std::string& V) { O.Plugin = Caminho("--plugin", V); },
-     "o módulo a carregar (padrão: o instalado com o nrwhost)"},
+     "o módulo a carregar (padrão: o instalado com o nrwhost)", Arquivos("so")},
     {"--decimal", "C", [](TOpcoes& O, const std::string& V) { O.Decimal = Separador("--decimal", V); },
-     "o separador decimal: , . ' ou espaço (padrão: ,)"},
+     "o separador decimal: , . ' ou espaço (padrão: ,)", Palavras(SeparadoresSemAspas)},
     {"--milhar", "C", [](TOpcoes& O, const std::string& V) { O.Milhar = Separador("--milhar", V); },
-     "o separador de milhar, outro deles (padrão: .)"},
+     "o separador de milhar, outro deles (padrão: .)", Palavras(SeparadoresSemAspas)},
     {"--versao", "", [](TOpcoes& O, const std::string&) { O.Versao = true; }, "mostra a versão da classe do módulo"},
     {"--help", "", [](TOpcoes& O, const std::string&) { O.Ajuda = true; }, "mostra este texto"},
 });
@@ -191,7 +237,7 @@ TLinhaComando LerLinhaComando(const std::vector<std::string>& Argumentos)
             Valor = Argumentos[++I];
         }
         const std::string Texto = Valor.value_or("");
-        if (Definicao->Nome != "--param") {
+        if (!Definicao->VariasVezes) {
             const auto Anterior = std::find_if(Dadas.begin(), Dadas.end(),
                                                [&](const auto& Dada) { return Dada.first == Definicao->Nome; });
             if (Anterior != Dadas.end()) {

@@ -34,7 +34,24 @@ struct TOpcoes {
     bool Ajuda = false;
 };
 
-// One option, described once: the parser, --help and the test that keeps the manual page and the completion in
+// What the bash completion offers for an option's value.
+struct TCompletacaoValor {
+    enum class TTipo {
+        Nada,      // nothing: the value is the user's to type (a query's name)
+        Arquivo,   // files, those FiltroArquivos lets through
+        Pasta,     // folders
+        Palavras,  // the words Palavras gives
+    };
+    TTipo Tipo = TTipo::Nada;
+    // Arquivo: what bash-completion's _filedir takes, an ending ("so") or an extended pattern of them
+    // ("@(p12|pfx)"); empty, any file.
+    std::string_view FiltroArquivos;
+    // Palavras: the values offered, of letters, digits and "_.,-" only; one ending in '=' ("pCopias=") is only the
+    // start of a value, and the completion goes on after it without a blank.
+    std::vector<std::string> (*Palavras)() = nullptr;
+};
+
+// One option, described once: the parser, --help, the bash completion and the test that keeps the manual page in
 // step all read the same table.
 struct TDefinicaoOpcao {
     std::string_view Nome;   // "--banco"
@@ -42,6 +59,9 @@ struct TDefinicaoOpcao {
     // Takes the value into Opcoes; raises Exception, naming the option and the value, for one it cannot take.
     void (*Ler)(TOpcoes& Opcoes, const std::string& Valor);
     std::string_view Ajuda;  // the text of --help, lines separated by '\n'
+    TCompletacaoValor Completacao = {};
+    // Given more than once (--param, once per name: Ler refuses a name given again); every other option once.
+    bool VariasVezes = false;
     // The values it takes, when they are those of a table, as a sentence ("texto, pdf, html, jsonl ou nenhum"):
     // --help puts them before Ajuda. nullptr for an option whose value is free.
     std::string (*Escolhas)() = nullptr;

@@ -163,6 +163,7 @@ TEST(ImprimirInternoTest, ABAImprimeTresRecibosCadaUmComSeusValores)
 }
 
 struct TCasoComplementar {
+    const char* Nome;
     std::string Primeiro;
     std::string Segundo;
     int Recibos;
@@ -180,11 +181,15 @@ TEST_P(ComplementarTest, ChavesQueDiferemSoNoComplementar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ComplementarTest,
-                         ::testing::Values(TCasoComplementar{"", "1", 2}, TCasoComplementar{"a", "A", 2},
-                                           TCasoComplementar{"x", "x ", 2}, TCasoComplementar{"x", "x", 1},
-                                           TCasoComplementar{"", "", 1}));
+                         ::testing::Values(TCasoComplementar{"VazioE1", "", "1", 2},
+                                           TCasoComplementar{"SoACaixaDifere", "a", "A", 2},
+                                           TCasoComplementar{"UmComEspacoNoFim", "x", "x ", 2},
+                                           TCasoComplementar{"Iguais", "x", "x", 1},
+                                           TCasoComplementar{"AmbosVazios", "", "", 1}),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
 
 struct TCasoCopias {
+    const char* Nome;
     std::string PCopias;
     int Copias;
 };
@@ -201,9 +206,11 @@ TEST_P(CopiasTest, PCopiasDaAQuantidadeDeCopias)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CopiasTest,
-                         ::testing::Values(TCasoCopias{"0", 1}, TCasoCopias{"-1", 1}, TCasoCopias{"abc", 1},
-                                           TCasoCopias{"", 1}, TCasoCopias{"2.0", 1}, TCasoCopias{"3", 3},
-                                           TCasoCopias{"+2", 2}));
+                         ::testing::Values(TCasoCopias{"Zero", "0", 1}, TCasoCopias{"Negativo", "-1", 1},
+                                           TCasoCopias{"Letras", "abc", 1}, TCasoCopias{"Vazio", "", 1},
+                                           TCasoCopias{"ComDecimais", "2.0", 1}, TCasoCopias{"Tres", "3", 3},
+                                           TCasoCopias{"ComSinalMais", "+2", 2}),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // Rows A A B B C: A ends at the 2nd progress report, B at the 4th, C at the 5th.
 struct TCasoParada {
@@ -228,7 +235,8 @@ TEST_P(ParadaTest, RespostaVerdadeiraParaNaHoraELimpa)
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParadaTest,
                          ::testing::Values(TCasoParada{1, 0}, TCasoParada{2, 0}, TCasoParada{3, 1}, TCasoParada{4, 1},
-                                           TCasoParada{5, 2}));
+                                           TCasoParada{5, 2}),
+                         [](const auto& Info) { return "NoProgresso" + std::to_string(Info.param.Chamada); });
 
 TEST(ImprimirInternoTest, FimNormalDevolveODependenteUmaVez)
 {

@@ -1,6 +1,7 @@
 #include "refhost/folha/AvosLicMat.h"
 
 #include "platform/TObject.h"
+#include "tests/suporte/NomeDoCaso.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"fora da janela que atravessa o ano", {L("2023-02-01", "2023-02-28")}, "2024-02-10", 0},
         TCaso{"fevereiro bissexto: 15 a 29", {L("2024-02-15", "2024-02-29")}, "2024-12-20", 1},
         TCaso{"fevereiro comum: 15 a 28", {L("2023-02-15", "2023-02-28")}, "2023-12-20", 0},
-        TCaso{"hora do dia da rescisão não importa", {L("2024-12-01")}, "2024-12-15 08:30", 1}));
+        TCaso{"hora do dia da rescisão não importa", {L("2024-12-01")}, "2024-12-15 08:30", 1}),
+    [](const auto& Info) { return NomeDoCaso(Info.param.Descricao); });
 
 // A number far outside the calendar is no day: refused before it becomes one, whatever the build.
 TEST(AvosLicMatForaDoCalendario, RecusaEmVezDeContar)

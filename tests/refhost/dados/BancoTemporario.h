@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "refhost/dados/BancoSQLite.h"
+#include "tests/suporte/ArquivosDeTeste.h"
 #include "tests/suporte/MensagemDe.h"
 
 // A path in the temporary folder that nothing uses yet, named after the running test.
@@ -61,8 +61,3 @@ private:
     TArquivoTemporario FArquivo;  // first: the file outlives the connection
     std::unique_ptr<TBancoSQLite> FBanco;
 };
-
-inline void EscreverArquivo(const std::string& Caminho, const std::string& Conteudo)
-{
-    std::ofstream(Caminho, std::ios::binary) << Conteudo;
-}

@@ -8,6 +8,7 @@
 
 #include "BancoTemporario.h"
 #include "platform/Formatacao.h"
+#include "tests/suporte/NomeDoCaso.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ struct TCaso {
 void PrintTo(const TCaso& Caso, std::ostream* Saida)
 {
     *Saida << '"' << Caso.Mascara << "\" com '" << Caso.Valor.TextoSimples() << "'";
+}
+
+// The case's value, and its mask when it is not the suite's money or hours mask: "TR_5_2_MP_9Z9_99_com_5".
+std::string NomeDoCasoMascara(const ::testing::TestParamInfo<TCaso>& Info)
+{
+    const Variant& Valor = Info.param.Valor;
+    std::string Texto = Valor.EhVazio() ? "vazio" : Valor.EhNulo() ? "nulo" : Valor.TextoSimples();
+    if (Texto.rfind('-', 0) == 0) {
+        Texto.replace(0, 1, "menos ");
+    }
+    if (Valor.Tipo() == Variant::TTipo::Texto) {
+        Texto = "texto " + Texto;
+    }
+    const bool DaSuite = Info.param.Mascara == Dinheiro || Info.param.Mascara == Horas;
+    return NomeDoCaso(DaSuite ? Texto : Info.param.Mascara + " com " + Texto);
 }
 
 class Mascara : public ::testing::TestWithParam<TCaso> {
@@ -54,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{Dinheiro, 123456789012.5, "123.456.789.012,50"}, TCaso{Dinheiro, 1234567890123.0, "1.234.567.890.123,00"},
         TCaso{Dinheiro, -123456789012.5, "-123.456.789.012,50"}, TCaso{Dinheiro, 1000, Direita17("1.000,00")},
         TCaso{Dinheiro, Variant("1234,5"), Direita17("1.234,50")}, TCaso{Dinheiro, Variant::Nulo(), Direita17("0,00")},
-        TCaso{Dinheiro, Variant(), Direita17("0,00")}, TCaso{Dinheiro, Variant("  "), Direita17("0,00")}));
+        TCaso{Dinheiro, Variant(), Direita17("0,00")}, TCaso{Dinheiro, Variant("  "), Direita17("0,00")}),
+    NomeDoCasoMascara);
 
 INSTANTIATE_TEST_SUITE_P(
     Horas, Mascara,
@@ -62,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCaso{Horas, 1.999, "002:00"},  // 119,94 minutes: the carry reaches the hours
                       TCaso{Horas, 7.99, "007:59"}, TCaso{Horas, 1234, "1234:00"}, TCaso{Horas, -1.5, "-001:30"},
                       TCaso{Horas, Variant::Nulo(), "000:00"}, TCaso{"THM;AL;MP(HHHH:NN h)", 2.75, "0002:45 h"},
-                      TCaso{"THM", 8.5, "8:30"}, TCaso{"THM", 100.05, "100:03"}));
+                      TCaso{"THM", 8.5, "8:30"}, TCaso{"THM", 100.05, "100:03"}),
+    NomeDoCasoMascara);
 
 INSTANTIATE_TEST_SUITE_P(
     Figuras, Mascara,
@@ -81,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCaso{"TR(3,0);AR;MP(9Z;ZZ)", 12, " 0;12"},  // a ';' inside the picture does not end the token
         TCaso{"TR(11,2)", 1234.5, "1234,50"}, TCaso{"TR(11,0)", 2.5, "3"},
         TCaso{"TR(11,2);AR", -0.5, "-0,50"},  // no picture, no width
-        TCaso{"", Variant("Maria"), "Maria"}, TCaso{"ED;AR", 2.5, "2,5"}));
+        TCaso{"", Variant("Maria"), "Maria"}, TCaso{"ED;AR", 2.5, "2,5"}),
+    NomeDoCasoMascara);
 
 TEST(MascaraSeparadores, SaoOsDoFormatoCorrente)
 {

@@ -3,15 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -19,8 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "refhost/dados/BancoSQLite.h"
-
-extern char** environ;
+#include "tests/suporte/Processo.h"
 
 const char* const EsquemaBase = R"(
 CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);
@@ -70,100 +66,110 @@ std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, co
     return Caminho;
 }
 
-void EscreverArquivo(const std::string& Caminho, const std::string& Texto)
-{
-    std::ofstream(Caminho, std::ios::binary) << Texto;
-}
-
-std::string LerArquivo(const std::string& Caminho)
-{
-    std::ifstream Arquivo(Caminho, std::ios::binary);
-    std::ostringstream Texto;
-    Texto << Arquivo.rdbuf();
-    return Texto.str();
-}
-
 bool Existe(const std::string& Caminho) { return std::filesystem::exists(Caminho); }
 
 namespace {
 
-// The file actions of one run, released however the spawn ends.
-class TAcoes {
+// One of the run's own descriptors (a pipe's end, a terminal), closed however the test leaves its scope.
+class TDescritor {
 public:
-    TAcoes() { posix_spawn_file_actions_init(&FAcoes); }
-    ~TAcoes() { posix_spawn_file_actions_destroy(&FAcoes); }
-    TAcoes(const TAcoes&) = delete;
-    TAcoes& operator=(const TAcoes&) = delete;
-    posix_spawn_file_actions_t* operator&() { return &FAcoes; }
-
-private:
-    posix_spawn_file_actions_t FAcoes{};
-};
-
-pid_t Lancar(const std::vector<std::string>& Argumentos, posix_spawn_file_actions_t* Acoes)
-{
-    std::vector<std::string> Todos = {NRW_NRWHOST};
-    Todos.insert(Todos.end(), Argumentos.begin(), Argumentos.end());
-    std::vector<char*> Argv;
-    for (auto& Argumento : Todos) {
-        Argv.push_back(Argumento.data());
+    explicit TDescritor(int Descritor = -1) : FDescritor(Descritor) {}
+    ~TDescritor() { Fechar(); }
+    TDescritor(TDescritor&& Outro) noexcept : FDescritor(Outro.Soltar()) {}
+    TDescritor& operator=(TDescritor&& Outro) noexcept
+    {
+        if (this != &Outro) {
+            Fechar();
+            FDescritor = Outro.Soltar();
+        }
+        return *this;
     }
-    Argv.push_back(nullptr);
-    pid_t Pid = -1;
-    const int Erro = posix_spawn(&Pid, NRW_NRWHOST, Acoes, nullptr, Argv.data(), environ);
-    if (Erro != 0) {
-        throw std::runtime_error("posix_spawn " NRW_NRWHOST ": " + std::string(std::strerror(Erro)));
-    }
-    return Pid;
-}
 
-int AguardarFim(pid_t Pid)
-{
-    int Estado = 0;
-    while (waitpid(Pid, &Estado, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
+    int operator*() const { return FDescritor; }
+    // Hands the descriptor over to whoever closes it from now on.
+    int Soltar() { return std::exchange(FDescritor, -1); }
+    void Fechar()
+    {
+        if (FDescritor >= 0) {
+            close(FDescritor);
+            FDescritor = -1;
         }
     }
-    return WIFEXITED(Estado) ? WEXITSTATUS(Estado) : 128 + WTERMSIG(Estado);
+
+private:
+    int FDescritor;
+};
+
+// A pseudo-terminal's two sides: the test keeps the master; the program gets the other side, opened here so that
+// the test can close its copy once the program has it and see the end of the terminal (EIO) when the program ends.
+struct TTerminal {
+    TDescritor Mestre;
+    TDescritor Escravo;
+};
+
+TTerminal AbrirTerminal()
+{
+    TTerminal Terminal;
+    Terminal.Mestre = TDescritor(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (*Terminal.Mestre < 0 || grantpt(*Terminal.Mestre) != 0 || unlockpt(*Terminal.Mestre) != 0) {
+        throw std::runtime_error("posix_openpt: " + std::string(std::strerror(errno)));
+    }
+    const char* Nome = ptsname(*Terminal.Mestre);
+    if (Nome == nullptr) {
+        throw std::runtime_error("ptsname: " + std::string(std::strerror(errno)));
+    }
+    Terminal.Escravo = TDescritor(open(Nome, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (*Terminal.Escravo < 0) {
+        throw std::runtime_error(std::string("open ") + Nome + ": " + std::strerror(errno));
+    }
+    return Terminal;
+}
+
+std::vector<std::string> LinhaNrwhost(const std::string& Programa, const std::vector<std::string>& Argumentos)
+{
+    std::vector<std::string> Todos = {Programa.empty() ? std::string(NRW_NRWHOST) : Programa};
+    Todos.insert(Todos.end(), Argumentos.begin(), Argumentos.end());
+    return Todos;
 }
 
 }  // namespace
 
-TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos)
+TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos) { return ExecutarNrwhostEm({}, Argumentos); }
+
+TResultado ExecutarNrwhostEm(const TAmbiente& Ambiente, const std::vector<std::string>& Argumentos)
 {
     const TPastaTemporaria Pasta;
-    const std::string Saida = Pasta.Caminho("stdout");
-    const std::string Erros = Pasta.Caminho("stderr");
-    TAcoes Acoes;
-    posix_spawn_file_actions_addopen(&Acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&Acoes, STDOUT_FILENO, Saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    TProcesso Processo;
+    Processo.Argumentos = LinhaNrwhost(Ambiente.Programa, Argumentos);
+    Processo.Variaveis = Ambiente.Variaveis;
+    if (!Ambiente.Bibliotecas.empty()) {
+        Processo.Variaveis.push_back("LD_LIBRARY_PATH=" + Ambiente.Bibliotecas);
+    }
+    Processo.Stdout.Arquivo = Ambiente.Stdout.empty() ? Pasta.Caminho("stdout") : Ambiente.Stdout;
+    Processo.Stdout.Acrescentar = Ambiente.AcrescentarStdout;
+    Processo.Stderr.Arquivo = Pasta.Caminho("stderr");
+    Processo.LimiteArquivo = Ambiente.LimiteArquivo;
     TResultado Resultado;
-    Resultado.Saida = AguardarFim(Lancar(Argumentos, &Acoes));
-    Resultado.Stdout = LerArquivo(Saida);
-    Resultado.Stderr = LerArquivo(Erros);
+    Resultado.Saida = AguardarFim(Lancar(Processo));
+    Resultado.Stdout = Ambiente.Stdout.empty() ? LerArquivo(Processo.Stdout.Arquivo) : std::string();
+    Resultado.Stderr = LerArquivo(Processo.Stderr.Arquivo);
     return Resultado;
 }
 
 TResultado ExecutarNrwhostNoTerminal(const std::vector<std::string>& Argumentos)
 {
-    const int Mestre = posix_openpt(O_RDWR | O_NOCTTY);
-    if (Mestre < 0 || grantpt(Mestre) != 0 || unlockpt(Mestre) != 0) {
-        throw std::runtime_error("posix_openpt: " + std::string(std::strerror(errno)));
-    }
-    const std::string Escravo = ptsname(Mestre);
-    TAcoes Acoes;
-    posix_spawn_file_actions_addopen(&Acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&Acoes, STDOUT_FILENO, Escravo.c_str(), O_WRONLY | O_NOCTTY, 0);
-    posix_spawn_file_actions_adddup2(&Acoes, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&Acoes, Mestre);
+    TTerminal Terminal = AbrirTerminal();
+    TProcesso Processo;
+    Processo.Argumentos = LinhaNrwhost({}, Argumentos);
+    Processo.Stdout.Descritor = *Terminal.Escravo;
+    Processo.Stderr.Descritor = *Terminal.Escravo;
     TResultado Resultado;
-    const pid_t Pid = Lancar(Argumentos, &Acoes);
+    const pid_t Pid = Lancar(Processo);
+    Terminal.Escravo.Fechar();
     // Read until the program's side is closed (EIO), so a full terminal never holds it up.
     for (;;) {
         char Bloco[4096];
-        const ssize_t Lidos = read(Mestre, Bloco, sizeof Bloco);
+        const ssize_t Lidos = read(*Terminal.Mestre, Bloco, sizeof Bloco);
         if (Lidos < 0 && errno == EINTR) {
             continue;
         }
@@ -173,7 +179,6 @@ TResultado ExecutarNrwhostNoTerminal(const std::vector<std::string>& Argumentos)
         Resultado.Stdout.append(Bloco, static_cast<std::size_t>(Lidos));
     }
     Resultado.Saida = AguardarFim(Pid);
-    close(Mestre);
     return Resultado;
 }
 
@@ -182,31 +187,25 @@ TNrwhostEmExecucao::TNrwhostEmExecucao(const TPastaTemporaria& Pasta, const std:
     : FArquivoStderr(Pasta.Caminho("stderr_em_execucao"))
 {
     int Tubo[2];
-    if (pipe(Tubo) != 0) {
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    if (pipe2(Tubo, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe2: " + std::string(std::strerror(errno)));
     }
-    std::string NomeTerminal;
+    TDescritor Leitura(Tubo[0]);
+    const TDescritor Escrita(Tubo[1]);
+    TTerminal Terminal;
+    TProcesso Processo;
+    Processo.Argumentos = LinhaNrwhost({}, Argumentos);
+    Processo.Stdout.Descritor = *Escrita;
     if (StderrNoTerminal) {
-        FTerminal = posix_openpt(O_RDWR | O_NOCTTY);
-        if (FTerminal < 0 || grantpt(FTerminal) != 0 || unlockpt(FTerminal) != 0) {
-            throw std::runtime_error("posix_openpt: " + std::string(std::strerror(errno)));
-        }
-        NomeTerminal = ptsname(FTerminal);
-    }
-    TAcoes Acoes;
-    posix_spawn_file_actions_addopen(&Acoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&Acoes, Tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&Acoes, Tubo[0]);
-    posix_spawn_file_actions_addclose(&Acoes, Tubo[1]);
-    if (StderrNoTerminal) {
-        posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, NomeTerminal.c_str(), O_WRONLY | O_NOCTTY, 0);
+        Terminal = AbrirTerminal();
+        Processo.Stderr.Descritor = *Terminal.Escravo;
     } else {
-        posix_spawn_file_actions_addopen(&Acoes, STDERR_FILENO, FArquivoStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        Processo.Stderr.Arquivo = FArquivoStderr;
     }
-    FPid = Lancar(Argumentos, &Acoes);
-    close(Tubo[1]);
-    FSaida = Tubo[0];
+    FPid = Lancar(Processo);
+    // The program holds the pipe's writing end and the terminal's other side; the test keeps only its own ends.
+    FSaida = Leitura.Soltar();
+    FTerminal = Terminal.Mestre.Soltar();
 }
 
 TNrwhostEmExecucao::~TNrwhostEmExecucao()

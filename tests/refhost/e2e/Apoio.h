@@ -1,7 +1,8 @@
 // What the end-to-end tests of nrwhost share: a temporary folder, small SQLite databases built there from SQL text,
-// the built nrwhost run as a user runs it, and its JSON Lines trace read back into events.
+// the built nrwhost (or a copy of it) run as a user runs it, and its JSON Lines trace read back into events.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/suporte/ArquivosDeTeste.h"
 #include "tests/suporte/LinhasDoTexto.h"
 
 // A folder of its own for one test, removed with everything in it when the test ends.
@@ -38,8 +40,6 @@ extern const char* const EsquemaBase;
 // Builds Nome in the folder from EsquemaBase followed by Sql, and gives back its path.
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, const std::string& Nome = "teste.db");
 
-void EscreverArquivo(const std::string& Caminho, const std::string& Texto);
-std::string LerArquivo(const std::string& Caminho);
 bool Existe(const std::string& Caminho);
 
 // How a run of nrwhost ended.
@@ -49,8 +49,29 @@ struct TResultado {
     std::string Stderr;
 };
 
-// Runs the built nrwhost with these arguments and waits for it.
+// Runs the built nrwhost with these arguments and waits for it: standard input from /dev/null, standard output and
+// stderr each to a file of the run's own, read back into the result.
 TResultado ExecutarNrwhost(const std::vector<std::string>& Argumentos);
+
+// What a run changes from that: where standard output goes, a cap on the size of the files written (so that an
+// ordinary disk refuses a write at a byte the test picks), another program, its environment.
+struct TAmbiente {
+    // The file standard output goes to (/dev/full, the output itself); empty, a file of the run's own, read back
+    // into TResultado::Stdout.
+    std::string Stdout;
+    // Standard output opened for appending (`>>`) instead of truncated.
+    bool AcrescentarStdout = false;
+    // RLIMIT_FSIZE in bytes, set as `ulimit -f` sets it: SIGXFSZ is left to its default action.
+    std::optional<rlim_t> LimiteArquivo;
+    // Another nrwhost to run (a copy of the built one); empty, the built one.
+    std::string Programa;
+    // LD_LIBRARY_PATH for it, so that a copy loads the runtime library copied beside it; empty, left as it is.
+    std::string Bibliotecas;
+    // Further variables of the run's environment ("NOME=valor"), over those of the test's.
+    std::vector<std::string> Variaveis;
+};
+
+TResultado ExecutarNrwhostEm(const TAmbiente& Ambiente, const std::vector<std::string>& Argumentos);
 
 // The same with standard output and stderr on one pseudo-terminal, as a person at a terminal runs it: what the
 // terminal received is in Stdout (its line discipline writes "\r\n" for each newline), Stderr stays empty.

@@ -9,6 +9,7 @@
 namespace {
 
 struct TCasoNome {
+    const char* Nome;
     TContratoRecibo Contrato;
     const char* Esperado;
 };
@@ -22,16 +23,19 @@ TEST_P(NomeRecibo, EscreveCodigosEONomeSemAcentos)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, NomeRecibo,
-    ::testing::Values(TCasoNome{{"7", "2001", "", "José Antônio Pereira"}, "7_2001_Jose-Antonio-Pereira.pdf"},
-                      TCasoNome{{"1", "1503", "S", "Ana Lúcia Ferreira"}, "1_1503_complementar_Ana-Lucia-Ferreira.pdf"},
-                      TCasoNome{{"1", "9", "x", "Çà Ñü ÆØ ß"}, "1_9_complementar-x_Ca-Nu-AEO-ss.pdf"},
-                      // Separators and what leads out of a folder only separate words.
-                      TCasoNome{{"1", "2", "", "../../etc/passwd\\x\t\"y\""}, "1_2_etc-passwd-x-y.pdf"},
-                      TCasoNome{{"1", "2", "", "李 明"}, "1_2_sem-nome.pdf"},
-                      TCasoNome{{"1", "2", "", ""}, "1_2_sem-nome.pdf"},
-                      // Codes keep only what is safe anywhere; the rest is written out, never dropped.
-                      TCasoNome{{"A/B", "-3", "", "Rui"}, "~41~2F~42_-3_Rui.pdf"},
-                      TCasoNome{{"", "2", "", "Rui"}, "~_2_Rui.pdf"}));
+    ::testing::Values(
+        TCasoNome{"Acentos", {"7", "2001", "", "José Antônio Pereira"}, "7_2001_Jose-Antonio-Pereira.pdf"},
+        TCasoNome{
+            "Complementar", {"1", "1503", "S", "Ana Lúcia Ferreira"}, "1_1503_complementar_Ana-Lucia-Ferreira.pdf"},
+        TCasoNome{"LetrasDeOutrasLinguas", {"1", "9", "x", "Çà Ñü ÆØ ß"}, "1_9_complementar-x_Ca-Nu-AEO-ss.pdf"},
+        // Separators and what leads out of a folder only separate words.
+        TCasoNome{"CaminhoParaFora", {"1", "2", "", "../../etc/passwd\\x\t\"y\""}, "1_2_etc-passwd-x-y.pdf"},
+        TCasoNome{"SemLetraLatina", {"1", "2", "", "李 明"}, "1_2_sem-nome.pdf"},
+        TCasoNome{"NomeVazio", {"1", "2", "", ""}, "1_2_sem-nome.pdf"},
+        // Codes keep only what is safe anywhere; the rest is written out, never dropped.
+        TCasoNome{"CodigosComBarraESinal", {"A/B", "-3", "", "Rui"}, "~41~2F~42_-3_Rui.pdf"},
+        TCasoNome{"CodigoVazio", {"", "2", "", "Rui"}, "~_2_Rui.pdf"}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST(NomeRecibo, CortaNomesLongos)
 {

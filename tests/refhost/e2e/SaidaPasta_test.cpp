@@ -184,6 +184,7 @@ TEST(SaidaPasta, FalhaNoMeioMantemOsRecibosConcluidosEDizQuantos)
 
 // The folder, archival and signing options where they cannot work: refused as bad usage, before anything.
 struct TUsoInvalido {
+    const char* Nome;
     std::vector<std::string> Argumentos;
     const char* Mensagem;
 };
@@ -200,19 +201,32 @@ TEST_P(UsoInvalido, SaiCom2NomeandoAOpcao)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, UsoInvalido,
-    ::testing::Values(
-        TUsoInvalido{{"--saida", "a.txt", "--saida-pasta", "p"}, "--saida e --saida-pasta não podem ser usadas juntas"},
-        TUsoInvalido{{"--formato", "nenhum", "--saida-pasta", "p"}, "--saida-pasta não combina com --formato nenhum"},
-        TUsoInvalido{{"--substituir"}, "--substituir só vale com --saida-pasta"},
-        TUsoInvalido{{"--pdfa"}, "--pdfa só vale com --formato pdf"},
-        TUsoInvalido{{"--formato", "html", "--assinar", "c.p12"}, "--assinar só vale com --formato pdf"},
-        TUsoInvalido{{"--formato", "pdf", "--senha-arquivo", "s"}, "--senha-arquivo só vale com --assinar"},
-        TUsoInvalido{{"--formato", "pdf", "--pdfa=sim"}, "A opção --pdfa não leva valor"},
-        TUsoInvalido{{"--saida-pasta", ""}, "A opção --saida-pasta pede um caminho de arquivo, não um texto vazio"},
-        // The signing inputs are inputs like any other: never written over.
-        TUsoInvalido{{"--formato", "pdf", "--assinar", "c.p12", "--saida", "c.p12"}, "o certificado de --assinar"},
-        TUsoInvalido{{"--formato", "pdf", "--assinar", "c.p12", "--senha-arquivo", "s", "--saida", "./s"},
-                     "o arquivo de senha do certificado"}));
+    ::testing::Values(TUsoInvalido{"SaidaESaidaPasta",
+                                   {"--saida", "a.txt", "--saida-pasta", "p"},
+                                   "--saida e --saida-pasta não podem ser usadas juntas"},
+                      TUsoInvalido{"PastaSemRecibos",
+                                   {"--formato", "nenhum", "--saida-pasta", "p"},
+                                   "--saida-pasta não combina com --formato nenhum"},
+                      TUsoInvalido{"SubstituirSemPasta", {"--substituir"}, "--substituir só vale com --saida-pasta"},
+                      TUsoInvalido{"PdfaSemPdf", {"--pdfa"}, "--pdfa só vale com --formato pdf"},
+                      TUsoInvalido{"AssinarSemPdf",
+                                   {"--formato", "html", "--assinar", "c.p12"},
+                                   "--assinar só vale com --formato pdf"},
+                      TUsoInvalido{"SenhaSemAssinar",
+                                   {"--formato", "pdf", "--senha-arquivo", "s"},
+                                   "--senha-arquivo só vale com --assinar"},
+                      TUsoInvalido{"PdfaComValor", {"--formato", "pdf", "--pdfa=sim"}, "A opção --pdfa não leva valor"},
+                      TUsoInvalido{"PastaSemNome",
+                                   {"--saida-pasta", ""},
+                                   "A opção --saida-pasta pede um caminho de arquivo, não um texto vazio"},
+                      // The signing inputs are inputs like any other: never written over.
+                      TUsoInvalido{"SaidaSobreOCertificado",
+                                   {"--formato", "pdf", "--assinar", "c.p12", "--saida", "c.p12"},
+                                   "o certificado de --assinar"},
+                      TUsoInvalido{"SaidaSobreASenha",
+                                   {"--formato", "pdf", "--assinar", "c.p12", "--senha-arquivo", "s", "--saida", "./s"},
+                                   "o arquivo de senha do certificado"}),
+    [](const auto& Info) { return std::string(Info.param.Nome); });
 
 TEST(SaidaPasta, AjudaExplicaAsOpcoesNovas)
 {

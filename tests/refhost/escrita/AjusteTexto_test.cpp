@@ -222,6 +222,7 @@ TEST_F(AjusteTexto, IsolamentoQuebradoEmDuasLinhasFechaEmCada)
 }
 
 struct TCasoExibivel {
+    const char* Nome;
     const char* Entrada;
     const char* Saida;
 };
@@ -231,16 +232,20 @@ class Exibivel : public ::testing::TestWithParam<TCasoExibivel> {};
 TEST_P(Exibivel, TextoValidoParaMostrar) { EXPECT_EQ(TextoExibivel(GetParam().Entrada), GetParam().Saida); }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Exibivel,
-                         ::testing::Values(TCasoExibivel{"São João & <Filhos>", "São João & <Filhos>"},
-                                           TCasoExibivel{"S\xE3o", "S\xEF\xBF\xBDo"},              // Latin-1
-                                           TCasoExibivel{"fim\xC3", "fim\xEF\xBF\xBD"},            // cut sequence
-                                           TCasoExibivel{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
-                                           TCasoExibivel{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-                                           TCasoExibivel{"a\tb\nc\x7F"
+                         ::testing::Values(TCasoExibivel{"Acentos", "São João & <Filhos>", "São João & <Filhos>"},
+                                           TCasoExibivel{"Latin1", "S\xE3o", "S\xEF\xBF\xBDo"},
+                                           TCasoExibivel{"SequenciaCortada", "fim\xC3", "fim\xEF\xBF\xBD"},
+                                           TCasoExibivel{"FormaLonga", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                                           TCasoExibivel{"Surrogate", "\xED\xA0\x80",
+                                                         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                                           TCasoExibivel{"ControlesViramEspaco",
+                                                         "a\tb\nc\x7F"
                                                          "d",
                                                          "a b c d"},
-                                           TCasoExibivel{"x\xC2\x85y", "x y"},  // C1 control
+                                           TCasoExibivel{"ControleC1", "x\xC2\x85y", "x y"},
                                            // Line and paragraph separators: one line, as a browser keeps it.
-                                           TCasoExibivel{"a\u2028b\u2029c", "a b c"}, TCasoExibivel{"€ 𝄞", "€ 𝄞"}));
+                                           TCasoExibivel{"SeparadoresDeLinha", "a\u2028b\u2029c", "a b c"},
+                                           TCasoExibivel{"ForaDoPlanoBasico", "€ 𝄞", "€ 𝄞"}),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
 
 }  // namespace

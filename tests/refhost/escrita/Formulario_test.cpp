@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "recibo/ValoresRescisao.h"
@@ -212,10 +213,26 @@ TEST_F(FormularioExemplo, VerbasMostramOSlotDeCadaCampo)
         EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(Caso.SlotValor) + "}") << Campo;
         EXPECT_GE(Conteudo->Secao, 12) << Campo;
     }
-    for (const TSomaCodigoEvento& Soma : SomasCodigoEvento) {
-        const int Campo = Soma.Slot == 27 ? 46 : Soma.Slot == 40 ? 54 : 55;
-        EXPECT_EQ(Fonte(Caixa(Campo, false)->Texto), "{p:C" + std::to_string(Soma.Slot) + "}") << Campo;
+    // The slots summed by event code, whatever the row's field, are the form's totals: gross (46, a field the
+    // field switch gives no slot of its own), deductions (54) and net (55). Which box shows which total is the form's
+    // layout, written here; which slots are summed by event code is the slot table's.
+    const std::map<int, int> CaixaDoTotal = {{27, 46}, {40, 54}, {41, 55}};
+    std::set<int> SlotsPorCodigo;
+    for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
+        if (Slot(Indice).Conteudo == TConteudoSlot::CodigosEvento) {
+            SlotsPorCodigo.insert(Indice);
+        }
     }
+    std::set<int> SlotsDosTotais;
+    for (const auto& [SlotTotal, Campo] : CaixaDoTotal) {
+        SlotsDosTotais.insert(SlotTotal);
+        EXPECT_EQ(CasoDoCampo(Campo).SlotValor, -1) << Campo << " soma linhas num slot de campo";
+        const auto* Conteudo = Caixa(Campo, false);
+        ASSERT_NE(Conteudo, nullptr) << Campo;
+        EXPECT_EQ(Fonte(Conteudo->Texto), "{p:C" + std::to_string(SlotTotal) + "}") << Campo;
+        EXPECT_GE(Conteudo->Secao, 12) << Campo;
+    }
+    EXPECT_EQ(SlotsDosTotais, SlotsPorCodigo);
     for (int Indice = 0; Indice < QuantidadeSlots; ++Indice) {
         const TSlot& Descricao = Slot(Indice);
         if (Descricao.Conteudo != TConteudoSlot::Descricao) {

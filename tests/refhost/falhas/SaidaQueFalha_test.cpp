@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/refhost/falhas/Lancador.h"
+#include "tests/refhost/e2e/Apoio.h"
 
 namespace {
 
@@ -162,7 +162,8 @@ TEST_P(ArquivoNoLimite, GuardaTudoOQueCoubeESai1)
     EXPECT_EQ(LerArquivo(Incompleto), LerArquivo(Inteiro).substr(0, Limite));
 }
 
-INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"));
+INSTANTIATE_TEST_SUITE_P(Falhas, ArquivoNoLimite, ::testing::Values("texto", "jsonl"),
+                         [](const auto& Info) { return std::string(Info.param); });
 
 // What one failed run kept is not the next one's to replace: each keeps its receipts under a name of its own.
 TEST(ArquivoNoLimite, UmaSegundaFalhaGuardaAoLadoDaPrimeira)

@@ -78,6 +78,7 @@ TEST_P(PontoQuebrado, FazAVerificacaoFalharNessePonto)
 
 INSTANTIATE_TEST_SUITE_P(Pontos, PontoQuebrado,
                          ::testing::Values("versao", "metadados", "intencao", "fontes", "identificador", "cifra",
-                                           "javascript"));
+                                           "javascript"),
+                         [](const auto& Info) { return std::string(Info.param); });
 
 }  // namespace

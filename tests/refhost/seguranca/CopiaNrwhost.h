@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tests/refhost/e2e/Apoio.h"
-#include "tests/refhost/falhas/Lancador.h"
 
 class TCopiaNrwhost {
 public:

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/refhost/falhas/Lancador.h"
+#include "tests/refhost/e2e/Apoio.h"
 
 namespace {
 
