@@ -1,8 +1,10 @@
 #include "refhost/servir/Servir.h"
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -11,6 +13,9 @@
 #include "refhost/LinhaComando.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/arquivos/Caminhos.h"
+#include "refhost/assinatura/CaixaAssinatura.h"
+#include "refhost/assinatura/CertificadoAssinatura.h"
+#include "refhost/assinatura/SenhaCertificado.h"
 #include "refhost/dados/Banco.h"
 #include "refhost/leiaute/TextoVisivel.h"
 #include "refhost/servir/Acesso.h"
@@ -52,7 +57,8 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
             continue;
         }
         const bool Conhecida = Opcao == "--banco" || Opcao == "--plugin" || Opcao == "--formulario" ||
-                               Opcao == "--porta" || Opcao == "--endereco";
+                               Opcao == "--porta" || Opcao == "--endereco" || Opcao == "--assinar" ||
+                               Opcao == "--senha-arquivo";
         if (!Conhecida) {
             Erros.push_back(Argumento.rfind("--", 0) == 0 ? "Opção desconhecida de servir: " + Opcao + "."
                                                           : "Argumento inesperado '" + Argumento + "'.");
@@ -75,6 +81,11 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
                 Opcoes.Plugin = *Valor;
             } else if (Opcao == "--formulario") {
                 Opcoes.Formulario = *Valor;
+            } else if (Opcao == "--assinar" || Opcao == "--senha-arquivo") {
+                if (Valor->empty()) {
+                    throw TErroUsoServir("A opção " + Opcao + " pede um caminho de arquivo, não um texto vazio.");
+                }
+                (Opcao == "--assinar" ? Opcoes.Assinar : Opcoes.SenhaArquivo) = *Valor;
             } else if (Opcao == "--porta") {
                 Opcoes.Porta = LerPorta(*Valor);
             } else {
@@ -93,6 +104,9 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
             Erros.push_back(Erro.Message());
         }
     }
+    if (Opcoes.SenhaArquivo && !Opcoes.Assinar) {
+        Erros.emplace_back("--senha-arquivo só vale com --assinar.");
+    }
     if (Erros.size() == 1) {
         throw TErroUsoServir(Erros.front());
     }
@@ -110,7 +124,8 @@ std::string TextoAjudaServir()
 {
     return "Uso: nrwhost servir [opções]\n"
            "A mesa de impressão no navegador: escolher a consulta e os contratos, ver os recibos e os avisos,\n"
-           "baixar o PDF. Mostra o endereço a abrir, com um código de acesso; Ctrl-C encerra.\n"
+           "baixar o PDF e os arquivos por contrato. Mostra o endereço a abrir, com um código de acesso;\n"
+           "Ctrl-C encerra.\n"
            "\n"
            "  --porta P         a porta (padrão: uma livre)\n"
            "  --endereco IP     o endereço em que atender (padrão: 127.0.0.1, só esta máquina); outro\n"
@@ -118,6 +133,10 @@ std::string TextoAjudaServir()
            "  --banco ARQ|URI   o banco de dados (padrão: o de exemplo)\n"
            "  --plugin ARQ      o módulo do relatório (padrão: o instalado com o nrwhost)\n"
            "  --formulario ARQ  a descrição do formulário (padrão: a de exemplo)\n"
+           "  --assinar ARQ.p12 assina cada PDF baixado (PAdES) com o certificado A1 do arquivo PKCS#12;\n"
+           "                    a senha vem de NRW_SENHA_CERTIFICADO, de --senha-arquivo ou do terminal,\n"
+           "                    pedida uma vez, ao iniciar (padrão: PDFs sem assinatura, e a página diz)\n"
+           "  --senha-arquivo ARQ  lê a senha do certificado da primeira linha de ARQ (só para o dono)\n"
            "  --help            esta ajuda\n";
 }
 
@@ -156,6 +175,26 @@ int Servir(const std::vector<std::string>& Argumentos)
             Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
         Modulo = std::move(*Carregado);
     }
+    // The certificate is opened once, while the one who starts the server is there to give its password; the
+    // password is forgotten at once.
+    std::optional<TCertificadoAssinatura> Certificado;
+    std::optional<TLugarAssinatura> AreaAssinatura;
+    if (Opcoes.Assinar) {
+        Certificado = Problemas.Tentar([&] {
+            std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
+            TCertificadoAssinatura Carregado =
+                TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr));
+            OPENSSL_cleanse(Senha.data(), Senha.size());
+            return Carregado;
+        });
+        if (Formulario) {
+            AreaAssinatura = AreaDaAssinatura(*Formulario);
+            if (!AreaAssinatura) {
+                Problemas.Anotar("O formulário '" + Formulario->Nome() +
+                                 "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
+            }
+        }
+    }
     if (!Problemas.Vazia()) {
         std::cerr << "nrwhost: " << EscaparControles(Problemas.Mensagem()) << '\n';
         return SaidaUsoInvalido;
@@ -172,7 +211,10 @@ int Servir(const std::vector<std::string>& Argumentos)
 
     TFuncoesPorThread Funcoes;
     const TInstalacaoHostFuncoes Instalacao(Funcoes);
-    const TServicoImpressao Servico(*Banco, *Modelo, *Formulario, *Modulo);
+    TServicoImpressao Servico(*Banco, *Modelo, *Formulario, *Modulo);
+    if (Certificado) {
+        Servico.AssinarCom(*Certificado, *AreaAssinatura);
+    }
     std::unique_ptr<TServidor> Servidor;
     try {
         TConfiguracaoServidor Configuracao;
@@ -191,6 +233,9 @@ int Servir(const std::vector<std::string>& Argumentos)
                      "nada viaja cifrado.\n";
     }
     std::cout << "nrwhost: a mesa de impressão está em " << Servidor->EnderecoDeAcesso() << "\n"
+              << (Certificado ? "nrwhost: os PDFs baixados são assinados por " + EscaparControles(Certificado->Nome()) +
+                                    " (certificado de --assinar).\n"
+                              : std::string("nrwhost: os PDFs baixados não são assinados (sem --assinar).\n"))
               << "nrwhost: abra o endereço no navegador" << (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "")
               << "; Ctrl-C encerra.\n"
               << std::flush;
