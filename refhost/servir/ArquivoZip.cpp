@@ -113,8 +113,8 @@ std::string CompactarPasta(const std::string& Pasta, const std::string& Prefixo)
             zip_source_free(DoArquivo);
             throw FalhaZip(Nome, zip_strerror(Arquivo.get()));
         }
-        if (EhPdf(Nome) && zip_set_file_compression(Arquivo.get(), static_cast<zip_uint64_t>(Indice), ZIP_CM_STORE,
-                                                    0) != 0) {
+        if (EhPdf(Nome) &&
+            zip_set_file_compression(Arquivo.get(), static_cast<zip_uint64_t>(Indice), ZIP_CM_STORE, 0) != 0) {
             throw FalhaZip(Nome, zip_strerror(Arquivo.get()));
         }
     }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include <new>
 #include <ostream>
 #include <semaphore>
+#include <thread>
 #include <utility>
 
 #include "platform/TObject.h"
@@ -294,6 +296,7 @@ struct TServidor::TImpl {
     std::vector<std::string> Hosts;
     std::counting_semaphore<1024> Vagas;
     TPrevias Previas;
+    std::atomic<bool> Terminou{false};  // Servir has returned
 
     TImpl(const TServicoImpressao& S, TConfiguracaoServidor C, std::ostream* R)
         : Servico(S),
@@ -516,6 +519,18 @@ std::string TServidor::EnderecoDeAcesso() const
     return "http://" + FImpl->Hosts.front() + "/?acesso=" + FImpl->Configuracao.Token;
 }
 
-void TServidor::Servir() { FImpl->Http.listen_after_bind(); }
+void TServidor::Servir()
+{
+    FImpl->Http.listen_after_bind();
+    FImpl->Terminou = true;
+}
 
-void TServidor::Parar() { FImpl->Http.stop(); }
+void TServidor::Parar()
+{
+    // The library forgets a stop asked before its loop has started (a signal right after the address was
+    // printed): wait for the loop, unless it has already ended.
+    while (!FImpl->Http.is_running() && !FImpl->Terminou) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FImpl->Http.stop();
+}
