@@ -176,16 +176,17 @@ int Servir(const std::vector<std::string>& Argumentos)
         Modulo = std::move(*Carregado);
     }
     // The certificate is opened once, while the one who starts the server is there to give its password; the
-    // password is forgotten at once.
+    // password is wiped from memory at once, whether it opened the certificate or not.
     std::optional<TCertificadoAssinatura> Certificado;
     std::optional<TLugarAssinatura> AreaAssinatura;
     if (Opcoes.Assinar) {
         Certificado = Problemas.Tentar([&] {
             std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
-            TCertificadoAssinatura Carregado =
-                TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr));
-            OPENSSL_cleanse(Senha.data(), Senha.size());
-            return Carregado;
+            struct TApagar {
+                std::string& Texto;
+                ~TApagar() { OPENSSL_cleanse(Texto.data(), Texto.size()); }
+            } Apagar{Senha};
+            return TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr));
         });
         if (Formulario) {
             AreaAssinatura = AreaDaAssinatura(*Formulario);

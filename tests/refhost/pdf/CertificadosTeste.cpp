@@ -13,7 +13,8 @@ std::string CriarCertificadosTeste(const std::string& Pasta)
             -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
         emitir() {  # emitir NOME USO: a certificate signed by the CA, with that key usage, in NOME.p12
             openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -utf8 \
-                -subj "/CN=)" + SignatarioTeste + R"(/O=Teste"
+                -subj "/CN=)" + SignatarioTeste +
+                               R"(/O=Teste"
             printf 'keyUsage=critical,%s\n' "$2" > "$1.ext"
             openssl x509 -req -in "$1.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -out "$1.pem" -days 10 \
                 -extfile "$1.ext"

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(ServidorAssinado, OPdfEOsArquivosPorContratoBaixadosSaemAssinados)
 {
-    const TCertificadoAssinatura Certificado = TCertificadoAssinatura::Carregar(
-        FPasta->Caminho("assinante.p12"), SenhaCertificadoTeste, std::time(nullptr));
+    const TCertificadoAssinatura Certificado =
+        TCertificadoAssinatura::Carregar(FPasta->Caminho("assinante.p12"), SenhaCertificadoTeste, std::time(nullptr));
     const TServidorEmTeste Em(FBanco, &Certificado);
     const auto Assinatura = Em.Cliente().Get("/api/assinatura", Em.DaPagina());
     ASSERT_TRUE(Assinatura);
