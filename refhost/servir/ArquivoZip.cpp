@@ -101,13 +101,15 @@ std::string CompactarPasta(const std::string& Pasta, const std::string& Prefixo)
     zip_source_keep(Fonte.get());
 
     for (const std::string& Nome : NomesDaPasta(Pasta)) {
-        const std::string Caminho = Pasta + "/" + Nome;
+        std::string Caminho = Pasta;
+        Caminho.append("/").append(Nome);
         // The file is read when the archive is closed, so that only the archive is held in memory.
         zip_source_t* DoArquivo = zip_source_file(Arquivo.get(), Caminho.c_str(), 0, 0);
         if (DoArquivo == nullptr) {
             throw FalhaZip(Nome, zip_strerror(Arquivo.get()));
         }
-        const std::string NoZip = Prefixo + "/" + Nome;
+        std::string NoZip = Prefixo;
+        NoZip.append("/").append(Nome);
         const zip_int64_t Indice = zip_file_add(Arquivo.get(), NoZip.c_str(), DoArquivo, ZIP_FL_ENC_UTF_8);
         if (Indice < 0) {
             zip_source_free(DoArquivo);

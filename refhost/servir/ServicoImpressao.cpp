@@ -309,7 +309,7 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
     return Impressao;
 }
 
-TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Pasta) const
+TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Prefixo) const
 {
     TPreparacao P = Preparar(FBanco, Pedido, FModelo, FFormulario);
     std::unique_ptr<TProcessadorPdf> Processador = ProcessadorPdf(P.Problemas);
@@ -319,11 +319,11 @@ TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido
         return Impressao;
     }
     const TPastaPrivada Privada;
-    const std::string Recibos = Privada.Caminho() + "/" + Pasta;
+    const std::string Pasta = Privada.Caminho() + "/" + Prefixo;
     try {
         // The checks of a folder run, a contract whose rows are not together among them; the folder is new.
-        VerificarPastaRecibos(Recibos, "pdf", false, *P.Dados, {});
-        CriarPastaRecibos(Recibos);
+        VerificarPastaRecibos(Pasta, "pdf", false, *P.Dados, {});
+        CriarPastaRecibos(Pasta);
     } catch (const Exception& Falha) {
         Impressao.Problemas = {SemPasta(Falha.Message(), Privada.Caminho() + "/")};
         return Impressao;
@@ -346,7 +346,7 @@ TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido
     TResumoImpressao Resumo;
     {
         TEscritorPasta Escritor(
-            Recibos, "pdf",
+            Pasta, "pdf",
             [&](std::ostream& Saida, const std::string& Destino) {
                 return CriarEscritor("pdf", FModelo, FFormulario, Saida, Destino);
             },
@@ -358,7 +358,7 @@ TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido
     }
     if (!Falha) {
         try {
-            Impressao.Documento = CompactarPasta(Recibos, Pasta);
+            Impressao.Documento = CompactarPasta(Pasta, Prefixo);
         } catch (const std::exception& Erro) {
             Falha = Erro.what();
         }

@@ -94,10 +94,10 @@ public:
     // when AssinarCom was called.
     TImpressao Imprimir(const TPedidoImpressao& Pedido, const std::string& Formato) const;
     // The receipts of the request as --saida-pasta writes them in pdf (one file per contract, signed when
-    // AssinarCom was called, and the manifest recibos.jsonl), as a zip archive with the files in the folder Pasta
-    // (a plain name). The files are written in a private temporary folder, removed before this returns; together
-    // they stop at the document's limit, as a document does. A run that fails gives no archive.
-    TImpressao ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Pasta) const;
+    // AssinarCom was called, and the manifest recibos.jsonl), as a zip archive with the files in the folder
+    // Prefixo (a plain name). The files are written in a private temporary folder, removed before this returns;
+    // together they stop at the document's limit, as a document does. A run that fails gives no archive.
+    TImpressao ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Prefixo) const;
 
     // From now on every PDF is signed with Certificado (which must outlive the service), its appearance in Area;
     // before each run the certificate must still be valid, or the run is refused as the command line refuses it.
