@@ -10,8 +10,8 @@ execucao=(cmake ninja-build g++ libsqlite3-dev libpq-dev)
 execucao+=(pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # The types that draw what DejaVu Sans lacks instead of an empty box: emoji, and other symbols.
 execucao+=(fonts-noto-color-emoji fonts-symbola)
-# nrwhost servir's HTTP server.
-execucao+=(libcpp-httplib-dev)
+# nrwhost servir's HTTP server, and the zip archive of its per-contract files.
+execucao+=(libcpp-httplib-dev libzip-dev)
 # One file per receipt with its SHA-256, archival PDF and signatures: libcrypto, qpdf's library and the sRGB profile.
 execucao+=(libssl-dev libqpdf-dev icc-profiles-free)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.

@@ -137,18 +137,27 @@ TCertificadoAssinatura TCertificadoAssinatura::Carregar(const std::string& Camin
         (X509_get_key_usage(Certificado) & KU_DIGITAL_SIGNATURE) == 0) {
         throw Recusar("o certificado não tem o uso de chave de assinatura digital (digitalSignature)");
     }
-    std::time_t Momento = Agora;
-    if (X509_cmp_time(X509_get0_notBefore(Certificado), &Momento) > 0) {
-        throw Recusar("o certificado ainda não é válido");
-    }
-    if (X509_cmp_time(X509_get0_notAfter(Certificado), &Momento) < 0) {
-        throw Recusar("o certificado expirou");
-    }
+    Resultado.FCaminho = Caminho;
+    Resultado.ExigirValidoEm(Agora);
     Resultado.FNome = NomeComum(Certificado);
     if (Resultado.FNome.empty()) {
         throw Recusar("o certificado não tem nome comum (CN) que identifique o signatário");
     }
     return Resultado;
+}
+
+void TCertificadoAssinatura::ExigirValidoEm(std::time_t Agora) const
+{
+    const auto Recusar = [&](const char* Motivo) {
+        return Exception("Certificado '" + FCaminho + "' de --assinar: " + Motivo + ".");
+    };
+    std::time_t Momento = Agora;
+    if (X509_cmp_time(X509_get0_notBefore(FCertificado.get()), &Momento) > 0) {
+        throw Recusar("o certificado ainda não é válido");
+    }
+    if (X509_cmp_time(X509_get0_notAfter(FCertificado.get()), &Momento) < 0) {
+        throw Recusar("o certificado expirou");
+    }
 }
 
 std::string TCertificadoAssinatura::Assinar(const std::string& Dados) const

@@ -19,6 +19,10 @@ public:
     // The signer as people read it: the certificate subject's common name.
     const std::string& Nome() const { return FNome; }
 
+    // Raises Exception, naming the file, when Agora lies outside the certificate's validity: a program that signs
+    // for weeks after loading it asks again before each signature.
+    void ExigirValidoEm(std::time_t Agora) const;
+
     // The detached CMS signature (DER) of Dados, as a PAdES baseline signature asks for it: SHA-256, the signer's
     // certificate and its chain included, the signed attributes content type, message digest and
     // signing-certificate-v2 (binding the signature to that certificate), and no signing time, which the PDF's
@@ -39,5 +43,6 @@ private:
     std::shared_ptr<EVP_PKEY> FChave;
     std::shared_ptr<X509> FCertificado;
     std::shared_ptr<STACK_OF(X509)> FCadeia;
+    std::string FCaminho;
     std::string FNome;
 };

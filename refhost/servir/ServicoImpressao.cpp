@@ -1,6 +1,8 @@
 #include "refhost/servir/ServicoImpressao.h"
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <streambuf>
@@ -10,12 +12,16 @@
 #include "refhost/Impressao.h"
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/VerificacaoPrevia.h"
+#include "refhost/assinatura/ProcessamentoPdf.h"
 #include "refhost/dados/Banco.h"
 #include "refhost/dados/ContratoBanco.h"
 #include "refhost/escrita/Escritor.h"
+#include "refhost/escrita/EscritorPasta.h"
 #include "refhost/escrita/ResumoImpressao.h"
 #include "refhost/folha/FuncoesBanco.h"
+#include "refhost/servir/ArquivoZip.h"
 #include "refhost/servir/FuncoesPorThread.h"
+#include "refhost/servir/PastaPrivada.h"
 
 namespace {
 
@@ -124,6 +130,57 @@ bool TemColunasDoRecibo(const std::vector<std::string>& Colunas)
     });
 }
 
+// How a run that was not refused ended, for the page.
+void AnotarResultado(const TResumoImpressao& Resumo, std::optional<std::string> Falha, TImpressao& Impressao)
+{
+    Impressao.Mensagens = Resumo.LinhasMensagens();
+    Impressao.SemRecibos = Resumo.SemRecibos();
+    Impressao.Falha = std::move(Falha);
+    Impressao.Recibos = Resumo.Recibos();
+    Impressao.Copias = Resumo.Copias();
+}
+
+// The print run of a prepared request into Escritor, closed as the command line closes it, then Entregar; the
+// first failure comes back. A page's run has no Ctrl-C: nothing asks it to stop.
+std::optional<std::string> Executar(
+    TPreparacao& P, const TPedidoImpressao& Pedido, const TModelo& Modelo, const TFormulario& Formulario,
+    const TModulo& Modulo, TEscritor& Escritor, TResumoImpressao& Resumo, std::function<void()> Entregar = [] {})
+{
+    TFuncoesBanco Funcoes(*P.Banco);
+    const TFuncoesDaThread Instalacao(Funcoes);
+    return RodarModulo({.Modulo = Modulo,
+                        .Dados = std::move(P.Dados),
+                        .Parametros = P.Parametros,
+                        .Consulta = Pedido.Consulta,
+                        .Principal = *P.Principal,
+                        .Escritor = Escritor,
+                        .Resumo = Resumo,
+                        .Barra = nullptr,
+                        .PedidoParar = [] { return false; },
+                        .AvisosDoHost =
+                            [&] {
+                                return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal, Modelo,
+                                                              Formulario);
+                            },
+                        .Entregar = std::move(Entregar)})
+        .Falha;
+}
+
+// What a run stopped at its limit says.
+std::string TextoLimite(std::size_t Maximo, const std::string& Oque)
+{
+    return Oque + " passou de " + TextoTamanho(Maximo) + " e foi interrompido; escolha menos contratos.";
+}
+
+// Text without the private folder's path, which means nothing to the clerk.
+std::string SemPasta(std::string Texto, const std::string& Pasta)
+{
+    for (std::size_t Em = Texto.find(Pasta); Em != std::string::npos; Em = Texto.find(Pasta, Em)) {
+        Texto.erase(Em, Pasta.size());
+    }
+    return Texto;
+}
+
 }  // namespace
 
 TServicoImpressao::TServicoImpressao(std::string Banco, const TModelo& Modelo, const TFormulario& Formulario,
@@ -200,6 +257,7 @@ TListaContratos TServicoImpressao::Contratos(const TPedidoImpressao& Pedido) con
 TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std::string& Formato) const
 {
     TPreparacao P = Preparar(FBanco, Pedido, FModelo, FFormulario);
+    std::unique_ptr<TProcessadorPdf> Processador = Formato == "pdf" ? ProcessadorPdf(P.Problemas) : nullptr;
     TImpressao Impressao;
     Impressao.Problemas = std::move(P.Problemas);
     if (!Impressao.Problemas.empty()) {
@@ -212,35 +270,108 @@ TImpressao TServicoImpressao::Imprimir(const TPedidoImpressao& Pedido, const std
     if (!Escritor) {
         throw Exception("Formato '" + Formato + "' desconhecido.");
     }
-    TFuncoesBanco Funcoes(*P.Banco);
-    const TFuncoesDaThread Instalacao(Funcoes);
     TResumoImpressao Resumo;
-    // A page's run has no Ctrl-C: nothing asks it to stop.
-    TFimRodada Fim = RodarModulo({.Modulo = FModulo,
-                                  .Dados = std::move(P.Dados),
-                                  .Parametros = P.Parametros,
-                                  .Consulta = Pedido.Consulta,
-                                  .Principal = *P.Principal,
-                                  .Escritor = *Escritor,
-                                  .Resumo = Resumo,
-                                  .Barra = nullptr,
-                                  .PedidoParar = [] { return false; },
-                                  .AvisosDoHost =
-                                      [&] {
-                                          return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta,
-                                                                        *P.Principal, FModelo, FFormulario);
-                                      },
-                                  .Entregar = [&] { Descarregar(Saida, Destino); }});
-    std::optional<std::string> Falha = std::move(Fim.Falha);
+    std::optional<std::string> Falha =
+        Executar(P, Pedido, FModelo, FFormulario, FModulo, *Escritor, Resumo, [&] { Descarregar(Saida, Destino); });
     if (Documento.Excedido()) {
-        Falha =
-            "O documento passou de " + TextoTamanho(FTamanhoMaximo) + " e foi interrompido; escolha menos contratos.";
+        Falha = TextoLimite(FTamanhoMaximo, "O documento");
+    }
+    if (!Falha && Processador) {
+        try {
+            Documento.Texto() = Processador->Processar(Documento.Texto());
+        } catch (const std::exception& Erro) {
+            Falha = Erro.what();
+        }
     }
     Impressao.Documento = std::move(Documento.Texto());
-    Impressao.Mensagens = Resumo.LinhasMensagens();
-    Impressao.SemRecibos = Resumo.SemRecibos();
-    Impressao.Falha = std::move(Falha);
-    Impressao.Recibos = Resumo.Recibos();
-    Impressao.Copias = Resumo.Copias();
+    AnotarResultado(Resumo, std::move(Falha), Impressao);
     return Impressao;
+}
+
+TImpressao TServicoImpressao::ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Prefixo) const
+{
+    TPreparacao P = Preparar(FBanco, Pedido, FModelo, FFormulario);
+    std::unique_ptr<TProcessadorPdf> Processador = ProcessadorPdf(P.Problemas);
+    TImpressao Impressao;
+    if (!P.Problemas.empty()) {
+        Impressao.Problemas = std::move(P.Problemas);
+        return Impressao;
+    }
+    const TPastaPrivada Privada;
+    const std::string Pasta = Privada.Caminho() + "/" + Prefixo;
+    try {
+        // The checks of a folder run, a contract whose rows are not together among them; the folder is new.
+        VerificarPastaRecibos(Pasta, "pdf", false, *P.Dados, {});
+        CriarPastaRecibos(Pasta);
+    } catch (const Exception& Falha) {
+        Impressao.Problemas = {SemPasta(Falha.Message(), Privada.Caminho() + "/")};
+        return Impressao;
+    }
+    // Each file as it is finished: signed, and counted against the limit, which ends the run once passed.
+    std::size_t Bytes = 0;
+    bool Excedido = false;
+    const auto Processar = [&](std::string Pdf) {
+        if (Processador) {
+            Pdf = Processador->Processar(Pdf);
+        }
+        Bytes += Pdf.size();
+        if (Bytes > FTamanhoMaximo) {
+            Excedido = true;
+            throw Exception(TextoLimite(FTamanhoMaximo, "O conjunto dos arquivos"));
+        }
+        return Pdf;
+    };
+    std::optional<std::string> Falha;
+    TResumoImpressao Resumo;
+    {
+        TEscritorPasta Escritor(
+            Pasta, "pdf",
+            [&](std::ostream& Saida, const std::string& Destino) {
+                return CriarEscritor("pdf", FModelo, FFormulario, Saida, Destino);
+            },
+            Processar);
+        Falha = Executar(P, Pedido, FModelo, FFormulario, FModulo, Escritor, Resumo);
+    }
+    if (Excedido) {
+        Falha = TextoLimite(FTamanhoMaximo, "O conjunto dos arquivos");
+    }
+    if (!Falha) {
+        try {
+            Impressao.Documento = CompactarPasta(Pasta, Prefixo);
+        } catch (const std::exception& Erro) {
+            Falha = Erro.what();
+        }
+    }
+    if (Falha) {
+        Falha = SemPasta(*Falha, Privada.Caminho() + "/");
+    }
+    AnotarResultado(Resumo, std::move(Falha), Impressao);
+    return Impressao;
+}
+
+void TServicoImpressao::AssinarCom(const TCertificadoAssinatura& Certificado, const TLugarAssinatura& Area)
+{
+    FAssinatura.emplace(TAssinatura{Certificado, Area});
+}
+
+std::optional<std::string> TServicoImpressao::Assinante() const
+{
+    return FAssinatura ? std::optional(FAssinatura->Certificado.Nome()) : std::nullopt;
+}
+
+std::unique_ptr<TProcessadorPdf> TServicoImpressao::ProcessadorPdf(std::vector<std::string>& Problemas) const
+{
+    if (!FAssinatura) {
+        return nullptr;
+    }
+    try {
+        FAssinatura->Certificado.ExigirValidoEm(std::time(nullptr));
+    } catch (const Exception& Falha) {
+        Problemas.push_back(Falha.Message());
+        return nullptr;
+    }
+    // A signer of the run's own: it keeps the appearance it last drew.
+    return std::make_unique<TProcessadorPdf>(
+        std::nullopt,
+        std::make_unique<TAssinadorPdf>(FAssinatura->Certificado, FAssinatura->Area, FFormulario.Fonte()));
 }

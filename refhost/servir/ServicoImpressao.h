@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "refhost/Modulo.h"
+#include "refhost/assinatura/AssinaturaPdf.h"
+#include "refhost/assinatura/CertificadoAssinatura.h"
 #include "refhost/leiaute/Formulario.h"
 #include "refhost/leiaute/Modelo.h"
 #include "refhost/servir/DataSetSelecionado.h"
 
+class TProcessadorPdf;
 // How a parameter of a stored query is used, for the form field that asks for it.
 enum class TTipoParametro { Inteiro, Data, Texto };
 
@@ -86,13 +90,35 @@ public:
     std::vector<TConsultaPrincipal> Consultas() const;
     // The contracts of the request's query, in its order, with the checks of a print run made first.
     TListaContratos Contratos(const TPedidoImpressao& Pedido) const;
-    // The receipts of the request as Formato ("html" or "pdf"), laid out as that format writes them.
+    // The receipts of the request as Formato ("html" or "pdf"), laid out as that format writes them; a pdf signed
+    // when AssinarCom was called.
     TImpressao Imprimir(const TPedidoImpressao& Pedido, const std::string& Formato) const;
+    // The receipts of the request as --saida-pasta writes them in pdf (one file per contract, signed when
+    // AssinarCom was called, and the manifest recibos.jsonl), as a zip archive with the files in the folder
+    // Prefixo (a plain name). The files are written in a private temporary folder, removed before this returns;
+    // together they stop at the document's limit, as a document does. A run that fails gives no archive.
+    TImpressao ImprimirPorContrato(const TPedidoImpressao& Pedido, const std::string& Prefixo) const;
+
+    // From now on every PDF is signed with Certificado (which must outlive the service), its appearance in Area;
+    // before each run the certificate must still be valid, or the run is refused as the command line refuses it.
+    // Called before the service is shared between threads.
+    void AssinarCom(const TCertificadoAssinatura& Certificado, const TLugarAssinatura& Area);
+    // The signer of the PDFs as the page names it; absent when they are not signed.
+    std::optional<std::string> Assinante() const;
 
 private:
+    // The run's signer when PDFs are signed; a certificate no longer valid is one more problem of the run.
+    std::unique_ptr<TProcessadorPdf> ProcessadorPdf(std::vector<std::string>& Problemas) const;
+
+    struct TAssinatura {
+        const TCertificadoAssinatura& Certificado;
+        TLugarAssinatura Area;
+    };
+
     std::string FBanco;
     const TModelo& FModelo;
     const TFormulario& FFormulario;
     const TModulo& FModulo;
     std::size_t FTamanhoMaximo;
+    std::optional<TAssinatura> FAssinatura;
 };

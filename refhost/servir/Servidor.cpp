@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include <new>
 #include <ostream>
 #include <semaphore>
+#include <thread>
 #include <utility>
 
 #include "platform/TObject.h"
@@ -225,15 +227,27 @@ std::string ResultadoJson(const TImpressao& Impressao, const std::string& Docume
     return Json + "}";
 }
 
-// A name for the downloaded file from the query's: letters, digits and dashes only.
-std::string NomeDoArquivo(const std::string& Consulta)
+// A name for what is downloaded from the query's: letters, digits and dashes only; the extension is added.
+std::string NomeDoDownload(const std::string& Consulta)
 {
     std::string Nome = "recibos-";
     for (const char C : Consulta) {
         const bool Simples = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-';
         Nome += Simples ? C : '_';
     }
-    return Nome + ".pdf";
+    return Nome;
+}
+
+// A run's file as a download, or, when it was refused or failed, what the page shows instead.
+void ResponderArquivo(httplib::Response& Resposta, const TImpressao& Impressao, const std::string& Nome,
+                      const char* Tipo)
+{
+    if (!Impressao.Problemas.empty() || Impressao.Falha) {
+        ResponderJson(Resposta, Impressao.Problemas.empty() ? 500 : 422, ResultadoJson(Impressao, ""));
+        return;
+    }
+    Resposta.set_header("Content-Disposition", "attachment; filename=\"" + Nome + "\"");
+    Resposta.set_content(Impressao.Documento, Tipo);
 }
 
 // The previews made, for the page's frame to fetch sheet by sheet by a name nobody can guess; the oldest go first.
@@ -283,6 +297,7 @@ struct TServidor::TImpl {
     std::vector<std::string> Hosts;
     std::counting_semaphore<1024> Vagas;
     TPrevias Previas;
+    std::atomic<bool> Terminou{false};  // Servir has returned
 
     TImpl(const TServicoImpressao& S, TConfiguracaoServidor C, std::ostream* R)
         : Servico(S),
@@ -423,15 +438,22 @@ struct TServidor::TImpl {
         Http.Post("/api/pdf", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
             ComVaga(Resposta, [&] {
                 const TPedidoImpressao Lido = LerPedido(Pedido);
-                const TImpressao Impressao = Servico.Imprimir(Lido, "pdf");
-                if (!Impressao.Problemas.empty() || Impressao.Falha) {
-                    ResponderJson(Resposta, Impressao.Problemas.empty() ? 500 : 422, ResultadoJson(Impressao, ""));
-                    return;
-                }
-                Resposta.set_header("Content-Disposition",
-                                    "attachment; filename=\"" + NomeDoArquivo(Lido.Consulta) + "\"");
-                Resposta.set_content(Impressao.Documento, "application/pdf");
+                ResponderArquivo(Resposta, Servico.Imprimir(Lido, "pdf"), NomeDoDownload(Lido.Consulta) + ".pdf",
+                                 "application/pdf");
             });
+        });
+        Http.Post("/api/por-contrato", [this](const httplib::Request& Pedido, httplib::Response& Resposta) {
+            ComVaga(Resposta, [&] {
+                const TPedidoImpressao Lido = LerPedido(Pedido);
+                const std::string Nome = NomeDoDownload(Lido.Consulta);
+                ResponderArquivo(Resposta, Servico.ImprimirPorContrato(Lido, Nome), Nome + ".zip", "application/zip");
+            });
+        });
+        // Whether the PDFs are signed, and by whom, for the page to say so beside its buttons.
+        Http.Get("/api/assinatura", [this](const httplib::Request&, httplib::Response& Resposta) {
+            const std::optional<std::string> Assinante = Servico.Assinante();
+            ResponderJson(Resposta, 200,
+                          "{\"assinante\":" + (Assinante ? TextoJson(*Assinante) : std::string("null")) + "}");
         });
     }
 
@@ -497,6 +519,18 @@ std::string TServidor::EnderecoDeAcesso() const
     return "http://" + FImpl->Hosts.front() + "/?acesso=" + FImpl->Configuracao.Token;
 }
 
-void TServidor::Servir() { FImpl->Http.listen_after_bind(); }
+void TServidor::Servir()
+{
+    FImpl->Http.listen_after_bind();
+    FImpl->Terminou = true;
+}
 
-void TServidor::Parar() { FImpl->Http.stop(); }
+void TServidor::Parar()
+{
+    // The library forgets a stop asked before its loop has started (a signal right after the address was
+    // printed): wait for the loop, unless it has already ended.
+    while (!FImpl->Http.is_running() && !FImpl->Terminou) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FImpl->Http.stop();
+}

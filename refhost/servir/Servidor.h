@@ -35,6 +35,7 @@ public:
 
     // Answers requests until Parar is called (from another thread); the requests under way finish first.
     void Servir();
+    // Stops Servir, also when it has not begun to listen yet. REQUIRES: Servir has been started on another thread.
     void Parar();
 
 private:

@@ -1,8 +1,10 @@
 #include "refhost/servir/Servir.h"
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -12,6 +14,9 @@
 #include "refhost/Relato.h"
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/arquivos/Caminhos.h"
+#include "refhost/assinatura/CaixaAssinatura.h"
+#include "refhost/assinatura/CertificadoAssinatura.h"
+#include "refhost/assinatura/SenhaCertificado.h"
 #include "refhost/dados/Banco.h"
 #include "refhost/servir/Acesso.h"
 #include "refhost/servir/FuncoesPorThread.h"
@@ -50,7 +55,8 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
             continue;
         }
         const bool Conhecida = Opcao == "--banco" || Opcao == "--plugin" || Opcao == "--formulario" ||
-                               Opcao == "--porta" || Opcao == "--endereco";
+                               Opcao == "--porta" || Opcao == "--endereco" || Opcao == "--assinar" ||
+                               Opcao == "--senha-arquivo";
         if (!Conhecida) {
             Erros.push_back(Argumento.rfind("--", 0) == 0 ? "Opção desconhecida de servir: " + Opcao + "."
                                                           : "Argumento inesperado '" + Argumento + "'.");
@@ -73,6 +79,11 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
                 Opcoes.Plugin = *Valor;
             } else if (Opcao == "--formulario") {
                 Opcoes.Formulario = *Valor;
+            } else if (Opcao == "--assinar" || Opcao == "--senha-arquivo") {
+                if (Valor->empty()) {
+                    throw TErroUsoServir("A opção " + Opcao + " pede um caminho de arquivo, não um texto vazio.");
+                }
+                (Opcao == "--assinar" ? Opcoes.Assinar : Opcoes.SenhaArquivo) = *Valor;
             } else if (Opcao == "--porta") {
                 Opcoes.Porta = LerPorta(*Valor);
             } else {
@@ -91,6 +102,9 @@ TOpcoesServir LerOpcoesServir(const std::vector<std::string>& Argumentos)
             Erros.push_back(Erro.Message());
         }
     }
+    if (Opcoes.SenhaArquivo && !Opcoes.Assinar) {
+        Erros.emplace_back("--senha-arquivo só vale com --assinar.");
+    }
     if (Erros.size() == 1) {
         throw TErroUsoServir(Erros.front());
     }
@@ -108,7 +122,8 @@ std::string TextoAjudaServir()
 {
     return "Uso: nrwhost servir [opções]\n"
            "A mesa de impressão no navegador: escolher a consulta e os contratos, ver os recibos e os avisos,\n"
-           "baixar o PDF. Mostra o endereço a abrir, com um código de acesso; Ctrl-C encerra.\n"
+           "baixar o PDF e os arquivos por contrato. Mostra o endereço a abrir, com um código de acesso;\n"
+           "Ctrl-C encerra.\n"
            "\n"
            "  --porta P         a porta (padrão: uma livre)\n"
            "  --endereco IP     o endereço em que atender (padrão: 127.0.0.1, só esta máquina); outro\n"
@@ -116,6 +131,10 @@ std::string TextoAjudaServir()
            "  --banco ARQ|URI   o banco de dados (padrão: o de exemplo)\n"
            "  --plugin ARQ      o módulo do relatório (padrão: o instalado com o nrwhost)\n"
            "  --formulario ARQ  a descrição do formulário (padrão: a de exemplo)\n"
+           "  --assinar ARQ.p12 assina cada PDF baixado (PAdES) com o certificado A1 do arquivo PKCS#12;\n"
+           "                    a senha vem de NRW_SENHA_CERTIFICADO, de --senha-arquivo ou do terminal,\n"
+           "                    pedida uma vez, ao iniciar (padrão: PDFs sem assinatura, e a página diz)\n"
+           "  --senha-arquivo ARQ  lê a senha do certificado da primeira linha de ARQ (só para o dono)\n"
            "  --help            esta ajuda\n";
 }
 
@@ -153,6 +172,27 @@ int Servir(const std::vector<std::string>& Argumentos)
             Problemas.Tentar([&] { return std::make_unique<TModulo>(Opcoes.Plugin.value_or(ModuloPadrao())); })) {
         Modulo = std::move(*Carregado);
     }
+    // The certificate is opened once, while the one who starts the server is there to give its password; the
+    // password is wiped from memory at once, whether it opened the certificate or not.
+    std::optional<TCertificadoAssinatura> Certificado;
+    std::optional<TLugarAssinatura> AreaAssinatura;
+    if (Opcoes.Assinar) {
+        Certificado = Problemas.Tentar([&] {
+            std::string Senha = LerSenhaCertificado(Opcoes.SenhaArquivo);
+            struct TApagar {
+                std::string& Texto;
+                ~TApagar() { OPENSSL_cleanse(Texto.data(), Texto.size()); }
+            } Apagar{Senha};
+            return TCertificadoAssinatura::Carregar(*Opcoes.Assinar, Senha, std::time(nullptr));
+        });
+        if (Formulario) {
+            AreaAssinatura = AreaDaAssinatura(*Formulario);
+            if (!AreaAssinatura) {
+                Problemas.Anotar("O formulário '" + Formulario->Nome() +
+                                 "' não tem a caixa 57, onde a assinatura de --assinar é mostrada.");
+            }
+        }
+    }
     if (!Problemas.Vazia()) {
         return Recusar(std::cerr, Problemas.Mensagem());
     }
@@ -168,7 +208,10 @@ int Servir(const std::vector<std::string>& Argumentos)
 
     TFuncoesPorThread Funcoes;
     const TInstalacaoHostFuncoes Instalacao(Funcoes);
-    const TServicoImpressao Servico(*Banco, *Modelo, *Formulario, *Modulo);
+    TServicoImpressao Servico(*Banco, *Modelo, *Formulario, *Modulo);
+    if (Certificado) {
+        Servico.AssinarCom(*Certificado, *AreaAssinatura);
+    }
     std::unique_ptr<TServidor> Servidor;
     try {
         TConfiguracaoServidor Configuracao;
@@ -186,6 +229,9 @@ int Servir(const std::vector<std::string>& Argumentos)
                               "recibos, e nada viaja cifrado.");
     }
     Informar(std::cout, "a mesa de impressão está em " + Servidor->EnderecoDeAcesso());
+    Informar(std::cout,
+             Certificado ? "os PDFs baixados são assinados por " + Certificado->Nome() + " (certificado de --assinar)."
+                         : std::string("os PDFs baixados não são assinados (sem --assinar)."));
     Informar(std::cout, std::string("abra o endereço no navegador") +
                             (EnderecoLocal(Opcoes.Endereco) ? " desta máquina" : "") + "; Ctrl-C encerra.");
 

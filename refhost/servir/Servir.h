@@ -19,6 +19,8 @@ struct TOpcoesServir {
     std::optional<std::string> Banco;  // absent: the sample database
     std::optional<std::string> Plugin;
     std::optional<std::string> Formulario;
+    std::optional<std::string> Assinar;       // the PKCS#12 file every PDF downloaded is signed with
+    std::optional<std::string> SenhaArquivo;  // where its password is read from, instead of the environment
     std::string Endereco = "127.0.0.1";
     bool EnderecoDado = false;
     int Porta = 0;  // 0: a free one
@@ -36,5 +38,6 @@ std::string TextoAjudaServir();
 bool EnderecoLocal(const std::string& Endereco);
 
 // Runs nrwhost servir with the arguments after "servir"; gives the exit status (0 stopped by a signal, 2 refused
-// before serving: bad usage, the database, the module, the form description, the address or port).
+// before serving: bad usage, the database, the module, the form description, the certificate, the address or
+// port).
 int Servir(const std::vector<std::string>& Argumentos);

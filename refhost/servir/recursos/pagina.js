@@ -1,7 +1,7 @@
 'use strict';
 // The clerk's page: lists the stored queries, asks for the chosen one's parameters, lists the contracts it
-// selects, shows the preview and the warnings, downloads the PDF. Every text from the server goes in as text,
-// never as markup.
+// selects, shows the preview and the warnings, downloads the PDF and the per-contract files, and says whether
+// they are signed. Every text from the server goes in as text, never as markup.
 
 const elemento = (id) => document.getElementById(id);
 let consultas = [];
@@ -121,6 +121,7 @@ function atualizarBotoes() {
   const algum = document.querySelector('#contratos tbody input:checked') !== null;
   elemento('previa').disabled = !algum;
   elemento('pdf').disabled = !algum;
+  elemento('por-contrato').disabled = !algum;
   const marcas = document.querySelectorAll('#contratos tbody input');
   const marcadas = document.querySelectorAll('#contratos tbody input:checked');
   elemento('todos').checked = marcas.length > 0 && marcadas.length === marcas.length;
@@ -224,34 +225,60 @@ function mostrarPagina(numero) {
   elemento('seguinte').disabled = pagina >= previaAtual.paginas;
 }
 
-async function baixarPdf() {
-  situacao('Preparando o PDF…');
+// A file the server makes from the selection, saved by the browser under the name the server gives it; textos
+// says what the clerk reads meanwhile, on a refusal and once it is saved.
+async function baixar(caminho, textos, nomePadrao) {
+  situacao(textos.preparando);
   try {
-    const { resposta, json } = await pedir('/api/pdf', dadosDoPedido(true));
+    const { resposta, json } = await pedir(caminho, dadosDoPedido(true));
     if (json) {
       mostrarProblemas(json.recusa || json.erro ? json : { erro: 'erro: ' + json.falha });
-      situacao('O PDF não foi feito; veja o motivo.');
+      situacao(textos.recusado);
       return;
     }
+    mostrarProblemas(null);
     const nome = /filename="([^"]+)"/.exec(resposta.headers.get('Content-Disposition') || '');
     const endereco = URL.createObjectURL(await resposta.blob());
     const link = document.createElement('a');
     link.href = endereco;
-    link.download = nome ? nome[1] : 'recibos.pdf';
+    link.download = nome ? nome[1] : nomePadrao;
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(endereco), 60000);
-    situacao('PDF baixado: ' + link.download + '.');
+    situacao(textos.baixado + link.download + '.');
   } catch (erro) {
     situacao('O servidor não respondeu: ' + erro.message);
+  }
+}
+
+// Whether what is downloaded carries the company's signature, said beside the buttons.
+async function mostrarAssinatura() {
+  const nota = elemento('nota-assinatura');
+  try {
+    const resposta = await fetch('/api/assinatura', { credentials: 'same-origin' });
+    const json = await resposta.json();
+    nota.textContent = json.assinante
+      ? 'O PDF e os arquivos por contrato saem assinados por ' + json.assinante + '.'
+      : 'O PDF e os arquivos por contrato saem sem assinatura: o servidor foi iniciado sem certificado ' +
+        '(nrwhost servir --assinar).';
+  } catch (erro) {
+    nota.textContent = 'Não foi possível saber se os arquivos saem assinados: ' + erro.message;
   }
 }
 
 async function iniciar() {
   elemento('pedido').addEventListener('submit', listar);
   elemento('previa').addEventListener('click', previa);
-  elemento('pdf').addEventListener('click', baixarPdf);
+  elemento('pdf').addEventListener('click', () => baixar('/api/pdf', {
+    preparando: 'Preparando o PDF…', recusado: 'O PDF não foi feito; veja o motivo.', baixado: 'PDF baixado: ',
+  }, 'recibos.pdf'));
+  elemento('por-contrato').addEventListener('click', () => baixar('/api/por-contrato', {
+    preparando: 'Preparando os arquivos por contrato…',
+    recusado: 'Os arquivos por contrato não foram feitos; veja o motivo.',
+    baixado: 'Arquivos por contrato baixados: ',
+  }, 'recibos.zip'));
+  mostrarAssinatura();
   elemento('todos').addEventListener('change', () => {
     for (const marca of document.querySelectorAll('#contratos tbody input')) {
       marca.checked = elemento('todos').checked;

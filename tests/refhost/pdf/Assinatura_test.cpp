@@ -15,14 +15,15 @@
 #include "refhost/assinatura/CertificadoAssinatura.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Comando.h"
+#include "tests/refhost/pdf/CertificadosTeste.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string Senha = "s3gr3do-de-teste";
-const std::string Signatario = "Metalúrgica Horizonte Ltda.";
+const std::string& Senha = SenhaCertificadoTeste;
+const std::string& Signatario = SignatarioTeste;
 
 // The CA, the signing certificate and the faulty ones, made once for the suite.
 class Assinatura : public ::testing::Test {
@@ -30,30 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         FPasta = new TPastaTemporaria;
-        const std::string Script = R"(set -e
-            openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 30 -subj "/CN=AC de teste" \
-                -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
-            emitir() {  # emitir NOME USO: a certificate signed by the CA, with that key usage, in NOME.p12
-                openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -utf8 \
-                    -subj "/CN=Metalúrgica Horizonte Ltda./O=Teste"
-                printf 'keyUsage=critical,%s\n' "$2" > "$1.ext"
-                openssl x509 -req -in "$1.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -out "$1.pem" -days 10 \
-                    -extfile "$1.ext"
-                openssl pkcs12 -export -inkey "$1.key" -in "$1.pem" -certfile ca.pem -out "$1.p12" -passout pass:)" +
-                                   Senha + R"(
-            }
-            emitir assinante digitalSignature,nonRepudiation
-            emitir cifrador keyEncipherment
-            echo 'isto não é um certificado' > texto.p12
-            printf '%s\n' ')" + Senha +
-                                   R"(' > senha.txt
-            chmod 600 senha.txt
-            cp senha.txt senha-aberta.txt
-            chmod 644 senha-aberta.txt
-        )";
-        EscreverArquivo(FPasta->Caminho("ca.sh"), Script);
-        const TComando Feito = ExecutarComando("cd " + CitadoNoShell(FPasta->Caminho(".")) + " && bash ca.sh");
-        ASSERT_EQ(Feito.Saida, 0) << Feito.Stdout;
+        ASSERT_EQ(CriarCertificadosTeste(FPasta->Caminho(".")), "");
     }
     static void TearDownTestSuite()
     {
@@ -263,7 +241,10 @@ TEST_F(Assinatura, CertificadoForaDaValidadeERecusado)
 {
     const std::time_t Agora = std::time(nullptr);
     constexpr std::time_t Dia = 24 * 60 * 60;
-    EXPECT_NO_THROW(TCertificadoAssinatura::Carregar(Ca("assinante.p12"), Senha, Agora));
+    const TCertificadoAssinatura Carregado = TCertificadoAssinatura::Carregar(Ca("assinante.p12"), Senha, Agora);
+    // Asked again later, as a server that keeps it open does before each signature.
+    EXPECT_NO_THROW(Carregado.ExigirValidoEm(Agora + 9 * Dia));
+    EXPECT_THROW(Carregado.ExigirValidoEm(Agora + 11 * Dia), Exception);
     try {
         TCertificadoAssinatura::Carregar(Ca("assinante.p12"), Senha, Agora + 11 * Dia);
         ADD_FAILURE() << "um certificado expirado foi aceito";

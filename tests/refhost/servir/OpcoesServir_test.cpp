@@ -28,6 +28,10 @@ TEST(OpcoesServir, PadroesEValores)
     EXPECT_EQ(Dadas.Banco, "folha.db");
     EXPECT_EQ(Dadas.Endereco, "192.168.0.10");
     EXPECT_TRUE(Dadas.EnderecoDado);
+    EXPECT_FALSE(Padrao.Assinar);
+    const TOpcoesServir Assinando = LerOpcoesServir({"--assinar", "empresa.p12", "--senha-arquivo=senha.txt"});
+    EXPECT_EQ(Assinando.Assinar, "empresa.p12");
+    EXPECT_EQ(Assinando.SenhaArquivo, "senha.txt");
 }
 
 TEST(OpcoesServir, CadaErroUmaLinhaTodosDeUmaVez)
@@ -39,6 +43,8 @@ TEST(OpcoesServir, CadaErroUmaLinhaTodosDeUmaVez)
     EXPECT_EQ(Erro({"--endereco", "0.0.0.0"}),
               "--endereco pede o endereço desta máquina em que atender, não "
               "'0.0.0.0' (todos): o cabeçalho Host de cada pedido é conferido contra ele.");
+    EXPECT_EQ(Erro({"--senha-arquivo", "senha.txt"}), "--senha-arquivo só vale com --assinar.");
+    EXPECT_EQ(Erro({"--assinar="}), "A opção --assinar pede um caminho de arquivo, não um texto vazio.");
     EXPECT_EQ(Erro({"--porta", "1", "--porta", "2", "extra"}),
               "2 problemas na linha de comando:\n"
               "  - A opção --porta foi dada mais de uma vez.\n"

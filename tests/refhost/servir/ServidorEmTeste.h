@@ -1,10 +1,11 @@
 // nrwhost servir's server as the tests run it: in the test's process, on a free loopback port, over a database
-// given as --banco takes it, with the sample's template, form description and the built module; and the requests
-// a page makes, with its cookie and origin.
+// given as --banco takes it, with the sample's template, form description and the built module; the requests
+// a page makes, with its cookie and origin; and the zip archives it answers, read back.
 #pragma once
 
 #include <httplib.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,8 +19,10 @@ class TServidorEmTeste {
 public:
     static inline const std::string Token = std::string(64, 'a');
 
-    // Registro: where the server logs each request, as nrwhost servir logs on stderr; nullptr logs nothing.
-    explicit TServidorEmTeste(const std::string& Banco, std::ostream* Registro = nullptr);
+    // Certificado, when given, signs every PDF (it must outlive the server). Registro: where the server logs each
+    // request, as nrwhost servir logs on stderr; nullptr logs nothing.
+    explicit TServidorEmTeste(const std::string& Banco, const TCertificadoAssinatura* Certificado = nullptr,
+                              std::ostream* Registro = nullptr);
     // Stops the server and waits for it, then lets go of its parts in the reverse order of their making.
     ~TServidorEmTeste();
     TServidorEmTeste(const TServidorEmTeste&) = delete;
@@ -44,6 +47,9 @@ private:
     std::unique_ptr<TServidor> FServidor;
     std::thread FAtendimento;
 };
+
+// The files of a zip archive, by their names inside it, each read whole and checked against its CRC-32 by libzip.
+std::map<std::string, std::string> ArquivosDoZip(const std::string& Zip);
 
 // The form of company 7's receipts from the sample's ReciboRescisaoEmpresa, all or only the contracts given
 // ("7|2002|").

@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "refhost/assinatura/Resumo256.h"
 #include "refhost/dados/BancoSQLite.h"
+#include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/servir/ServidorEmTeste.h"
 
 using ::testing::HasSubstr;
@@ -48,7 +50,9 @@ protected:
     static void SetUpTestSuite()
     {
         Pasta = std::filesystem::temp_directory_path() / ("nrw-servir-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Pasta);
+        std::filesystem::create_directories(Pasta / "tmp");
+        // The server's temporary folders go where this process alone looks for them.
+        setenv("TMPDIR", (Pasta / "tmp").c_str(), 1);
         const std::string Banco = (Pasta / "exemplo.db").string();
         TBancoSQLite::CriarDeScript(Banco, LerTexto(std::string(NRW_EXEMPLO) + "/exemplo.sql"));
         Em = std::make_unique<TServidorEmTeste>(Banco);
@@ -86,7 +90,7 @@ TEST_F(Servidor, ORegistroMostraOsControlesDoCaminhoEscapados)
 {
     std::ostringstream Registro;
     {
-        const TServidorEmTeste ComRegistro((Pasta / "exemplo.db").string(), &Registro);
+        const TServidorEmTeste ComRegistro((Pasta / "exemplo.db").string(), nullptr, &Registro);
         const auto Resposta = ComRegistro.Cliente().Get("/x%1B%5B2J");
         ASSERT_TRUE(Resposta);
     }  // stopped: every request's line is written
@@ -234,7 +238,7 @@ TEST_F(Servidor, AsRecusasComoONrwhostAsDiz)
          "--param pDataFinal=VALOR."},
     };
     for (const TCaso& Caso : Casos) {
-        for (const char* Caminho : {"/api/contratos", "/api/previa", "/api/pdf"}) {
+        for (const char* Caminho : {"/api/contratos", "/api/previa", "/api/pdf", "/api/por-contrato"}) {
             const auto Resposta = Postar(Caminho, Caso.Campos);
             ASSERT_TRUE(Resposta);
             EXPECT_EQ(Resposta->status, 422) << Caminho;
@@ -306,6 +310,92 @@ TEST_F(Servidor, OPdfDaSelecao)
     EXPECT_EQ(Resposta->body.substr(0, 5), "%PDF-");
     // Two receipts and the page of the run's messages.
     EXPECT_EQ(Contar(Resposta->body, "/Type /Page\n") + Contar(Resposta->body, "/Type /Page "), 3);
+}
+
+// A PDF as it reads whatever second it was made in: cairo writes the time of its making into it.
+std::string SemDataDeCriacao(const std::string& Pdf)
+{
+    return std::regex_replace(Pdf, std::regex(R"(/CreationDate \(D:[0-9]{14}Z\))"), "/CreationDate (D:...)");
+}
+
+std::string SemResumos(const std::string& Manifesto)
+{
+    return std::regex_replace(Manifesto, std::regex(R"("sha256":"[0-9a-f]{64}")"), R"("sha256":"...")");
+}
+
+// The folders the server made for the per-contract files and has not removed.
+std::vector<std::string> PastasDoServidor()
+{
+    std::vector<std::string> Pastas;
+    for (const auto& Entrada : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        if (Entrada.path().filename().string().rfind("nrwhost-servir-", 0) == 0) {
+            Pastas.push_back(Entrada.path().string());
+        }
+    }
+    return Pastas;
+}
+
+TEST_F(Servidor, OsArquivosPorContratoSaoOsDeUmaSaidaPastaNumZip)
+{
+    const auto Resposta = Postar("/api/por-contrato", Empresa7());
+    ASSERT_EQ(Resposta->status, 200) << Resposta->body;
+    EXPECT_EQ(Resposta->get_header_value("Content-Type"), "application/zip");
+    EXPECT_EQ(Resposta->get_header_value("Content-Disposition"),
+              "attachment; filename=\"recibos-ReciboRescisaoEmpresa.zip\"");
+    const std::map<std::string, std::string> Zip = ArquivosDoZip(Resposta->body);
+
+    const TPastaTemporaria Saida;
+    const TResultado Linha =
+        ExecutarNrwhost({"--banco", (Pasta / "exemplo.db").string(), "--consulta", "ReciboRescisaoEmpresa", "--param",
+                         "pCodigoEmpresa=7", "--formato", "pdf", "--saida-pasta", Saida.Caminho("r")});
+    ASSERT_EQ(Linha.Saida, 0) << Linha.Stderr;
+    std::map<std::string, std::string> DaLinha;
+    for (const auto& Arquivo : std::filesystem::directory_iterator(Saida.Caminho("r"))) {
+        DaLinha["recibos-ReciboRescisaoEmpresa/" + Arquivo.path().filename().string()] =
+            LerTexto(Arquivo.path().string());
+    }
+    ASSERT_EQ(DaLinha.size(), 3U);
+    ASSERT_EQ(Zip.size(), DaLinha.size());
+    for (const auto& [Nome, Conteudo] : DaLinha) {
+        ASSERT_EQ(Zip.count(Nome), 1U) << Nome;
+        if (Nome.ends_with(".pdf")) {
+            EXPECT_EQ(SemDataDeCriacao(Zip.at(Nome)), SemDataDeCriacao(Conteudo)) << Nome;
+        } else {
+            EXPECT_EQ(SemResumos(Zip.at(Nome)), SemResumos(Conteudo)) << Nome;
+        }
+    }
+    // The manifest in the archive vouches for the files beside it.
+    for (const std::string& Linha : Linhas(Zip.at("recibos-ReciboRescisaoEmpresa/recibos.jsonl"))) {
+        const TEventoTrace Item = LerLinhaTrace(Linha);
+        if (Item.Campos.count("arquivo") == 1) {
+            EXPECT_EQ(Item.Campo("sha256"),
+                      Sha256DeTexto(Zip.at("recibos-ReciboRescisaoEmpresa/" + Item.Campo("arquivo"))));
+        }
+    }
+    EXPECT_EQ(PastasDoServidor(), std::vector<std::string>{}) << "a pasta dos arquivos ficou";
+}
+
+TEST_F(Servidor, OsArquivosSoDosContratosEscolhidos)
+{
+    const auto Resposta = Postar("/api/por-contrato", Empresa7({"7|2002|"}));
+    ASSERT_EQ(Resposta->status, 200) << Resposta->body;
+    const std::map<std::string, std::string> Zip = ArquivosDoZip(Resposta->body);
+    std::vector<std::string> Nomes;
+    for (const auto& Arquivo : Zip) {
+        Nomes.push_back(Arquivo.first);
+    }
+    EXPECT_EQ(Nomes, (std::vector<std::string>{"recibos-ReciboRescisaoEmpresa/7_2002_Beatriz-Santos-Oliveira.pdf",
+                                               "recibos-ReciboRescisaoEmpresa/recibos.jsonl"}));
+    EXPECT_THAT(Zip.at("recibos-ReciboRescisaoEmpresa/recibos.jsonl"),
+                HasSubstr(R"({"situacao":"concluido","arquivos":1})"));
+}
+
+TEST_F(Servidor, SemCertificadoAPaginaSabeQueNadaEAssinado)
+{
+    const auto Resposta = Cliente().Get("/api/assinatura", {{"Cookie", "nrw_acesso=" + Token}});
+    ASSERT_EQ(Resposta->status, 200);
+    EXPECT_EQ(Resposta->body, R"({"assinante":null})");
+    EXPECT_EQ(Cliente().Get("/api/assinatura")->status, 403);
 }
 
 // Clerks previewing at once each get their own receipts: every run reads its own database through the functions

@@ -2,9 +2,11 @@
 """The clerk's page in headless Chromium, driven through Selenium as a clerk uses it.
 
 Usage: navegador.py NRWHOST PASTA. Starts `NRWHOST servir` on the sample database, chooses company 7, checks its
-two receipts in the preview and the warning, downloads the PDF and reads it back with poppler, empties the
-parameter and checks the refusal as nrwhost words it; PASTA receives the downloads and the screenshots at 1280
-and 390 pixels wide. Chromium is found on PATH, or named by NRW_CHROMIUM.
+two receipts in the preview and the warning, downloads the PDF and reads it back with poppler, downloads the
+per-contract files and reads the zip back with Python's zipfile, empties the parameter and checks the refusal as
+nrwhost words it; then starts it again with a throwaway certificate (made with the openssl command) and checks
+that both downloads come signed (poppler's pdfsig). PASTA receives the downloads and the screenshots at 1280 and
+390 pixels wide. Chromium is found on PATH, or named by NRW_CHROMIUM.
 """
 import os
 import re
@@ -14,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -32,8 +35,13 @@ def falhar(texto):
     sys.exit(1)
 
 
-def iniciar_servidor(nrwhost):
-    processo = subprocess.Popen([nrwhost, 'servir'], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+SIGNATARIO = 'Metalúrgica Horizonte Ltda.'
+SENHA = 's3gr3do-do-navegador'
+
+
+def iniciar_servidor(nrwhost, opcoes=(), ambiente=None):
+    processo = subprocess.Popen([nrwhost, 'servir', *opcoes], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True, env=ambiente)
     linha = processo.stdout.readline()
     endereco = re.search(r'(http://127\.0\.0\.1:\d+/\?acesso=[0-9a-f]{64})', linha)
     if not endereco:
@@ -76,12 +84,65 @@ def fotografar(driver, caminho, largura):
         falhar('a página rola para o lado a %d pixels' % largura)
 
 
+def parar_servidor(servidor):
+    servidor.send_signal(signal.SIGTERM)
+    try:
+        servidor.wait(10)
+    except subprocess.TimeoutExpired:
+        servidor.kill()
+
+
+def criar_certificado(pasta):
+    """A throwaway CA and a signing certificate issued by it, in pasta/assinante.p12."""
+    script = f"""set -e
+        openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj "/CN=AC do navegador" \
+            -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign"
+        openssl req -newkey rsa:2048 -nodes -keyout a.key -out a.csr -utf8 -subj "/CN={SIGNATARIO}"
+        printf 'keyUsage=critical,digitalSignature\\n' > a.ext
+        openssl x509 -req -in a.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out a.pem -days 1 -extfile a.ext
+        openssl pkcs12 -export -inkey a.key -in a.pem -certfile ca.pem -out assinante.p12 -passout pass:{SENHA}
+    """
+    subprocess.run(['bash', '-c', script], cwd=pasta, check=True, capture_output=True)
+    return os.path.join(pasta, 'assinante.p12')
+
+
+def baixar(driver, botao, arquivo):
+    driver.find_element(By.ID, botao).click()
+    esperar(driver, lambda d: os.path.exists(arquivo) and os.path.getsize(arquivo) > 0, 30)
+    return arquivo
+
+
+def conferir_assinado(pdf, nome):
+    saida = subprocess.run(['pdfsig', pdf], capture_output=True, text=True).stdout
+    if 'Signature Validation: Signature is Valid.' not in saida or SIGNATARIO not in saida:
+        falhar(nome + ' não está assinado: ' + saida)
+
+
+# The zip of the per-contract files: whole, in one folder, the manifest first and one PDF per contract.
+def conferir_zip(caminho, pasta):
+    with zipfile.ZipFile(caminho) as arquivo:
+        if arquivo.testzip() is not None:
+            falhar('o zip tem um arquivo danificado: ' + arquivo.testzip())
+        nomes = arquivo.namelist()
+        esperados = ['recibos-ReciboRescisaoEmpresa/recibos.jsonl',
+                     'recibos-ReciboRescisaoEmpresa/7_2001_Carlos-Eduardo-Lima.pdf',
+                     'recibos-ReciboRescisaoEmpresa/7_2002_Beatriz-Santos-Oliveira.pdf']
+        if nomes != esperados:
+            falhar('o zip tem %r' % nomes)
+        manifesto = arquivo.read(nomes[0]).decode('utf-8').splitlines()
+        if manifesto[-1] != '{"situacao":"concluido","arquivos":2}':
+            falhar('manifesto: %r' % manifesto)
+        arquivo.extractall(pasta)
+    return [os.path.join(pasta, nome) for nome in nomes[1:]]
+
+
 def main():
     nrwhost, pasta = sys.argv[1], sys.argv[2]
     shutil.rmtree(pasta, ignore_errors=True)
     os.makedirs(pasta)
     servidor, endereco = iniciar_servidor(nrwhost)
     perfil = tempfile.mkdtemp(prefix='nrw-perfil-')
+    chaves = tempfile.mkdtemp(prefix='nrw-certificado-')
     driver = None
     try:
         driver = navegador(pasta, perfil)
@@ -128,9 +189,10 @@ def main():
         fotografar(driver, os.path.join(pasta, 'servir-390.png'), 390)
         driver.set_window_size(1280, 900)
 
-        driver.find_element(By.ID, 'pdf').click()
-        pdf = os.path.join(pasta, 'recibos-ReciboRescisaoEmpresa.pdf')
-        esperar(driver, lambda d: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 30)
+        nota = driver.find_element(By.ID, 'nota-assinatura').text
+        if 'sem assinatura' not in nota:
+            falhar('sem certificado, a página diz: ' + nota)
+        pdf = baixar(driver, 'pdf', os.path.join(pasta, 'recibos-ReciboRescisaoEmpresa.pdf'))
         info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True, check=True).stdout
         if not re.search(r'^Pages:\s+3$', info, re.M):
             falhar('pdfinfo: ' + info)
@@ -140,22 +202,49 @@ def main():
             if esperado not in texto_pdf:
                 falhar('o PDF não tem ' + esperado)
 
+        zip_ = baixar(driver, 'por-contrato', os.path.join(pasta, 'recibos-ReciboRescisaoEmpresa.zip'))
+        for recibo in conferir_zip(zip_, os.path.join(pasta, 'zip')):
+            texto_recibo = subprocess.run(['pdftotext', recibo, '-'], capture_output=True, text=True,
+                                          check=True).stdout
+            if os.path.basename(recibo).split('_')[2].split('-')[0] not in texto_recibo:
+                falhar(recibo + ' não é o recibo do seu contrato')
+
         campo = driver.find_element(By.ID, 'consulta-pCodigoEmpresa')
         campo.clear()
         campo.submit()
         problema = esperar(driver, EC.visibility_of_element_located((By.ID, 'texto-problemas')))
         if problema.text != RECUSA:
             falhar('recusa: ' + problema.text)
-        print('ok: 2 recibos, o aviso, o PDF de 3 páginas e a recusa; fotos em ' + pasta)
+        parar_servidor(servidor)
+
+        # The same server with the company's certificate: both downloads come signed, and the page says by whom.
+        assinados = os.path.join(pasta, 'assinados')
+        os.makedirs(assinados)
+        certificado = criar_certificado(chaves)
+        servidor, endereco = iniciar_servidor(nrwhost, ['--assinar', certificado],
+                                              dict(os.environ, NRW_SENHA_CERTIFICADO=SENHA))
+        driver.execute_cdp_cmd('Page.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': assinados})
+        driver.get(endereco)
+        esperar(driver, lambda d: SIGNATARIO in d.find_element(By.ID, 'nota-assinatura').text)
+        esperar(driver, lambda d: len(Select(d.find_element(By.ID, 'consulta')).options) == 4)
+        Select(driver.find_element(By.ID, 'consulta')).select_by_value('ReciboRescisaoEmpresa')
+        campo = esperar(driver, EC.presence_of_element_located((By.ID, 'consulta-pCodigoEmpresa')))
+        campo.send_keys('7')
+        campo.submit()
+        esperar(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, '#contratos tbody tr')) == 2)
+        conferir_assinado(baixar(driver, 'pdf', os.path.join(assinados, 'recibos-ReciboRescisaoEmpresa.pdf')),
+                          'o PDF')
+        zip_ = baixar(driver, 'por-contrato', os.path.join(assinados, 'recibos-ReciboRescisaoEmpresa.zip'))
+        for recibo in conferir_zip(zip_, os.path.join(assinados, 'zip')):
+            conferir_assinado(recibo, recibo)
+        print('ok: 2 recibos, o aviso, o PDF de 3 páginas, o zip por contrato e a recusa; com certificado, os '
+              'dois assinados; fotos em ' + pasta)
     finally:
         if driver:
             driver.quit()
-        servidor.send_signal(signal.SIGTERM)
-        try:
-            servidor.wait(10)
-        except subprocess.TimeoutExpired:
-            servidor.kill()
+        parar_servidor(servidor)
         shutil.rmtree(perfil, ignore_errors=True)
+        shutil.rmtree(chaves, ignore_errors=True)
 
 
 if __name__ == '__main__':
