@@ -30,9 +30,13 @@ struct TOpcoes {
     std::optional<std::string> SenhaArquivo;  // where its password is read from, instead of the environment
     char Decimal = ',';
     char Milhar = '.';
+    int Paralelo = 1;  // workers that print the request between them; 1 prints it on this thread alone
     bool Versao = false;
     bool Ajuda = false;
 };
+
+// The most workers --paralelo takes: each holds a database session and a loaded module.
+constexpr int ParaleloMaximo = 64;
 
 // One option, described once: the parser, --help and the test that keeps the manual page and the completion in
 // step all read the same table.

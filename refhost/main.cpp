@@ -43,6 +43,7 @@
 #include "refhost/leiaute/Formulario.h"
 #include "refhost/leiaute/Modelo.h"
 #include "refhost/leiaute/TextoVisivel.h"
+#include "refhost/paralelo/ImpressaoParalela.h"
 #include "refhost/servir/Servir.h"
 
 namespace {
@@ -360,19 +361,29 @@ int Executar(const TLinhaComando& Comando)
         Barra.emplace(std::cerr);
     }
 
-    TFuncoesBanco Funcoes(*Banco);
-    // The data and payroll functions of this database, for the print request only.
-    const TInstalacaoHostFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;
     const bool SemLinhas = Dados->IsEmpty();
-    TRelatorioHost Relatorio(std::move(Dados), Parametros,
-                             {*Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
-
     std::optional<std::string> Falha;
+    bool Cancelado = false;
     try {
         AvisarAntesDeImprimir(Opcoes, *Principal, *Modelo, *Formulario, Resumo, *Escritor);
-        Modulo->Imprimir(&Relatorio);
+        if (Opcoes.Paralelo > 1 && !SemLinhas) {
+            const TResultadoParalelo Resultado =
+                ImprimirEmParalelo({*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo,
+                                    Opcoes.Formato == "jsonl" && Pasta == nullptr, *Escritor, Resumo, Saida, Destino,
+                                    Barra ? &*Barra : nullptr});
+            Falha = Resultado.Falha;
+            Cancelado = Resultado.Cancelado;
+        } else {
+            TFuncoesBanco Funcoes(*Banco);
+            // The data and payroll functions of this database, for the print request only.
+            const TInstalacaoHostFuncoes Instalacao(Funcoes);
+            TRelatorioHost Relatorio(std::move(Dados), Parametros,
+                                     {*Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
+            Modulo->Imprimir(&Relatorio);
+            Cancelado = Relatorio.Cancelado();
+        }
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
     } catch (const std::bad_alloc&) {
@@ -386,13 +397,13 @@ int Executar(const TLinhaComando& Comando)
 
     // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
     // After a failed write it fails too, and the first failure is the one the user is told.
-    if (!Falha && !Relatorio.Cancelado() && SemLinhas) {
+    if (!Falha && !Cancelado && SemLinhas) {
         Resumo.DefinirSemRecibos(TextoSemRecibos(Opcoes.Consulta, ValoresDaConsulta(*Principal, Parametros)));
     }
     try {
         if (Falha) {
             Escritor->Falhou(*Falha, Resumo);
-        } else if (Relatorio.Cancelado()) {
+        } else if (Cancelado) {
             Escritor->Cancelado(Resumo);
         } else {
             Escritor->Concluido(Resumo);
@@ -418,14 +429,14 @@ int Executar(const TLinhaComando& Comando)
     if (Resumo.SemRecibos()) {
         std::cerr << "nrwhost: " << EscaparControles(*Resumo.SemRecibos()) << '\n';
     }
-    if (Pasta != nullptr && (Falha || Relatorio.Cancelado())) {
+    if (Pasta != nullptr && (Falha || Cancelado)) {
         std::cerr << "nrwhost: " << EscaparControles(Pasta->TextoInterrupcao()) << '\n';
     }
     if (Falha) {
         std::cerr << "erro: " << EscaparControles(*Falha) << '\n';
         return SaidaFalhou;
     }
-    if (Relatorio.Cancelado()) {
+    if (Cancelado) {
         const int Sinal = TInterrupcao::Sinal();
         const char* Como = Sinal == SIGTERM ? "por SIGTERM" : Sinal == SIGHUP ? "por SIGHUP" : "com Ctrl-C";
         std::cerr << "nrwhost: interrompido " << Como << "; os recibos já escritos foram mantidos.\n";

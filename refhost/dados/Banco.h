@@ -75,6 +75,10 @@ public:
     // plain identifier and the whole text one statement that only reads.
     virtual Variant ValorCampo(const std::string& Tabela, const std::string& Expressao,
                                const std::string& Condicao) = 0;
+
+    // A second session on the same database, for a worker of the same run, in a read-only transaction of its own
+    // that reads what this one reads (see each engine for how far that holds). Raises as opening does.
+    virtual std::unique_ptr<TBanco> AbrirOutraSessao() = 0;
 };
 
 // Opens what --banco names for a print run: a PostgreSQL connection (postgresql://..., service=..., see

@@ -61,6 +61,11 @@ public:
     // plain identifier and the whole text one statement.
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao) override;
 
+    // The same file opened again, its read transaction begun. While this object's read transaction holds the file
+    // (a rollback journal), no one can commit to it, so the new one reads the same data; in WAL mode a commit in
+    // between would be seen by the new session and not by this one.
+    std::unique_ptr<TBanco> AbrirOutraSessao() override;
+
     // The raw connection, for the few host functions that query tables of their own.
     sqlite3* Conexao();
 

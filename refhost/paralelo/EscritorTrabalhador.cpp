@@ -1,0 +1,110 @@
+#include "refhost/paralelo/EscritorTrabalhador.h"
+
+#include "refhost/RelatorioHost.h"
+#include "refhost/escrita/EscritorJsonl.h"
+
+TEscritorTrabalhador::TEscritorTrabalhador(const TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador,
+                                           int Trabalhadores, bool Direto)
+    : FVisao(Visao), FFila(Fila), FTrabalhador(Trabalhador), FTrabalhadores(Trabalhadores)
+{
+    if (Direto) {
+        FDireto = std::make_unique<TEscritorJsonl>(FBytes, "na memória");
+    }
+}
+
+TEscritorTrabalhador::~TEscritorTrabalhador() = default;
+
+bool TEscritorTrabalhador::Entrar()
+{
+    const int Trecho = FVisao.TrechoAtual();
+    if (Trecho != FAberto) {
+        Fechar(false);
+        if (Trecho >= 0) {
+            FFila.EsperarVez(Trecho);
+            FTrecho = TTrecho{};
+            FTrecho.Indice = Trecho;
+            FAberto = Trecho;
+        }
+    }
+    if (Trecho >= 0) {
+        FTrecho.UltimaLinha = FVisao.RecNo();
+    }
+    return Trecho >= 0;
+}
+
+void TEscritorTrabalhador::Gravar(TEventoTrecho Evento)
+{
+    Evento.Linha = FVisao.RecNo();
+    FTrecho.Eventos.push_back(std::move(Evento));
+}
+
+void TEscritorTrabalhador::Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros)
+{
+    if (!Entrar()) {
+        return;
+    }
+    if (FDireto) {
+        FDireto->Secao(Indice, Linha, DataSet, Parametros);
+    } else {
+        Gravar({TEventoTrecho::TTipo::Secao, Indice, 0, {}, {}, FVisao.LinhaAtual(), std::nullopt});
+    }
+}
+
+void TEscritorTrabalhador::Parametro(const std::string& Nome, const std::string& Valor)
+{
+    if (!Entrar()) {
+        return;
+    }
+    if (FDireto) {
+        FDireto->Parametro(Nome, Valor);
+    } else {
+        Gravar({TEventoTrecho::TTipo::Parametro, 0, 0, Nome, Valor, nullptr, std::nullopt});
+    }
+}
+
+void TEscritorTrabalhador::FimPagina()
+{
+    if (!Entrar()) {
+        return;
+    }
+    // The summary counts the copies whichever way the share is written.
+    Gravar({TEventoTrecho::TTipo::FimPagina, 0, 0, {}, {}, nullptr, std::nullopt});
+    if (FDireto) {
+        FDireto->FimPagina();
+    }
+}
+
+void TEscritorTrabalhador::Mensagem(int Tipo, const std::string& Texto)
+{
+    if (!Entrar()) {
+        return;
+    }
+    Gravar({TEventoTrecho::TTipo::Mensagem, Tipo, 0, {}, Texto, nullptr, ContratoDaMensagem(FVisao)});
+    if (FDireto) {
+        FDireto->Mensagem(Tipo, Texto);
+    }
+}
+
+void TEscritorTrabalhador::Fechar(bool Interrompido)
+{
+    if (FAberto < 0) {
+        return;
+    }
+    if (FDireto) {
+        FTrecho.Bytes = FBytes.str();
+        FBytes.str({});
+    }
+    FTrecho.Interrompido = Interrompido;
+    FUltimo = FAberto;
+    FAberto = -1;
+    FFila.Entregar(std::move(FTrecho));
+    FTrecho = TTrecho{};
+}
+
+int TEscritorTrabalhador::TrechoDaVez() const
+{
+    if (FAberto >= 0) {
+        return FAberto;
+    }
+    return FUltimo >= 0 ? FUltimo + FTrabalhadores : FTrabalhador;
+}

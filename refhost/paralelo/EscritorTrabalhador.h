@@ -1,0 +1,50 @@
+// The writer a worker of a parallel print hands its report: it keeps what the run's writer and summary would
+// receive for each of the worker's shares, drops what happens on a warm-up contract, and hands each share to the
+// coordinator once the worker has moved past it.
+#pragma once
+
+#include <memory>
+#include <sstream>
+
+#include "refhost/escrita/Escritor.h"
+#include "refhost/paralelo/FilaTrechos.h"
+#include "refhost/paralelo/VisaoContratos.h"
+
+class TEscritorTrabalhador final : public TEscritor {
+public:
+    // Direto: the format's output is the same whoever writes it (jsonl), so the worker writes it itself and the
+    // share carries the bytes. Visao and Fila must outlive the writer.
+    TEscritorTrabalhador(const TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador, int Trabalhadores,
+                         bool Direto);
+    ~TEscritorTrabalhador() override;
+
+    void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
+    void Parametro(const std::string& Nome, const std::string& Valor) override;
+    void FimPagina() override;
+    void Mensagem(int Tipo, const std::string& Texto) override;
+    // The coordinator reports the progress of what it writes, and closes the run.
+    void Progresso(int, int) override {}
+    void Concluido(const TResumoImpressao&) override {}
+    void Falhou(const std::string&, const TResumoImpressao&) override {}
+    void Cancelado(const TResumoImpressao&) override {}
+
+    // Hands the open share over; Interrompido when the worker stopped inside it.
+    void Fechar(bool Interrompido);
+    // The share the worker prints or will print next.
+    int TrechoDaVez() const;
+
+private:
+    // Onto the share of the current row; false on a warm-up contract, whose events are dropped.
+    bool Entrar();
+    void Gravar(TEventoTrecho Evento);
+
+    const TVisaoContratos& FVisao;
+    TFilaTrechos& FFila;
+    const int FTrabalhador;
+    const int FTrabalhadores;
+    std::ostringstream FBytes;
+    std::unique_ptr<TEscritor> FDireto;
+    TTrecho FTrecho;
+    int FAberto = -1;  // the share being recorded
+    int FUltimo = -1;  // the last share handed over
+};

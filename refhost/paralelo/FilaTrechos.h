@@ -1,0 +1,51 @@
+// Where the workers of a parallel print hand their shares to the coordinator, which takes them in order; and how
+// each side tells the other to wait or to stop. Every operation is safe from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "refhost/paralelo/Trecho.h"
+
+// How a worker's run ended.
+struct TFimTrabalhador {
+    enum class TComo { Concluido, Falhou, Parado };
+    TComo Como = TComo::Concluido;
+    std::string Mensagem;  // the failure's, for Falhou
+};
+
+class TFilaTrechos {
+public:
+    // Share T is worker T mod Trabalhadores'. A worker may run Janela shares ahead of the one being written.
+    TFilaTrechos(int Trabalhadores, int Janela);
+
+    // Worker side. Waits until share Indice is within the window, or the run is stopping.
+    void EsperarVez(int Indice);
+    void Entregar(TTrecho Trecho);
+    // The worker ended; after this it hands nothing more. A failure at share Indice (the one it was printing or
+    // about to print) makes every later share useless: their workers are told to stop.
+    void Encerrar(int Trabalhador, TFimTrabalhador Fim, int Indice);
+    // Whether the worker heading for share Indice should stop: the coordinator asked it, or a failure came first.
+    bool Parando(int Indice) const;
+
+    // Coordinator side. Waits for share Indice; nullopt when its worker ended without it (FimDe tells how).
+    std::optional<TTrecho> Proximo(int Indice);
+    TFimTrabalhador FimDe(int Trabalhador) const;
+    // Every worker stops at its next progress report, and none waits any more.
+    void Parar();
+
+private:
+    const int FTrabalhadores;
+    const int FJanela;
+    mutable std::mutex FTrava;
+    std::condition_variable FMudou;
+    std::map<int, TTrecho> FProntos;
+    std::vector<std::optional<TFimTrabalhador>> FFins;
+    int FEscrevendo = 0;  // the share the coordinator waits for or writes
+    std::optional<int> FLimite;  // the earliest share a worker failed at
+    bool FParar = false;
+};
