@@ -3,10 +3,13 @@
 #include "refhost/RelatorioHost.h"
 #include "refhost/escrita/EscritorJsonl.h"
 
-TEscritorTrabalhador::TEscritorTrabalhador(const TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador,
+TEscritorTrabalhador::TEscritorTrabalhador(TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador,
                                            int Trabalhadores, bool Direto)
     : FVisao(Visao), FFila(Fila), FTrabalhador(Trabalhador), FTrabalhadores(Trabalhadores)
 {
+    // A share is handed over as soon as it is printed whole, so that a failure in the next contract, which may
+    // come before any event of it, does not count against it.
+    Visao.AoDeixarTrecho([this] { Fechar(false); });
     if (Direto) {
         FDireto = std::make_unique<TEscritorJsonl>(FBytes, "na memória");
     }

@@ -14,8 +14,7 @@ class TEscritorTrabalhador final : public TEscritor {
 public:
     // Direto: the format's output is the same whoever writes it (jsonl), so the worker writes it itself and the
     // share carries the bytes. Visao and Fila must outlive the writer.
-    TEscritorTrabalhador(const TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador, int Trabalhadores,
-                         bool Direto);
+    TEscritorTrabalhador(TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador, int Trabalhadores, bool Direto);
     ~TEscritorTrabalhador() override;
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;

@@ -55,10 +55,12 @@ std::optional<TTrecho> TFilaTrechos::Proximo(int Indice)
     return Trecho;
 }
 
-TFimTrabalhador TFilaTrechos::FimDe(int Trabalhador) const
+TFimTrabalhador TFilaTrechos::FimDe(int Trabalhador)
 {
-    const std::lock_guard Trava(FTrava);
-    return FFins[static_cast<std::size_t>(Trabalhador)].value_or(TFimTrabalhador{});
+    std::unique_lock Trava(FTrava);
+    const auto Indice = static_cast<std::size_t>(Trabalhador);
+    FMudou.wait(Trava, [&] { return FFins[Indice].has_value(); });
+    return *FFins[Indice];
 }
 
 void TFilaTrechos::Parar()

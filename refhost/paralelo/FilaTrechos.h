@@ -34,7 +34,8 @@ public:
 
     // Coordinator side. Waits for share Indice; nullopt when its worker ended without it (FimDe tells how).
     std::optional<TTrecho> Proximo(int Indice);
-    TFimTrabalhador FimDe(int Trabalhador) const;
+    // Waits for the worker to end, which it does right after handing over a share it stopped inside.
+    TFimTrabalhador FimDe(int Trabalhador);
     // Every worker stops at its next progress report, and none waits any more.
     void Parar();
 
@@ -45,7 +46,7 @@ private:
     std::condition_variable FMudou;
     std::map<int, TTrecho> FProntos;
     std::vector<std::optional<TFimTrabalhador>> FFins;
-    int FEscrevendo = 0;  // the share the coordinator waits for or writes
+    int FEscrevendo = 0;         // the share the coordinator waits for or writes
     std::optional<int> FLimite;  // the earliest share a worker failed at
     bool FParar = false;
 };

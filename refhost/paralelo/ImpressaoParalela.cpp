@@ -39,9 +39,8 @@ void Trabalhar(TTrabalhador& Trabalhador, int Indice, const std::map<std::string
     TFimTrabalhador Fim;
     try {
         TRelatorioHost Relatorio(std::move(Trabalhador.Visao), Parametros,
-                                 {Escritor, SemUso, nullptr, [&] {
-                                      return TInterrupcao::Pedida() || Fila.Parando(Escritor.TrechoDaVez());
-                                  }});
+                                 {Escritor, SemUso, nullptr,
+                                  [&] { return TInterrupcao::Pedida() || Fila.Parando(Escritor.TrechoDaVez()); }});
         Trabalhador.Modulo->Imprimir(&Relatorio);
         if (Relatorio.Cancelado()) {
             Fim.Como = TFimTrabalhador::TComo::Parado;
@@ -69,8 +68,8 @@ std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, T
         Trabalhador.Funcoes = std::make_unique<TFuncoesBanco>(*Trabalhador.Banco);
         Trabalhador.Modulo = std::make_unique<TModulo>(Pedido.Modulo);
         Trabalhador.Visao = std::make_unique<TVisaoContratos>(
-            Trabalhador.Banco->AbrirConsulta(Pedido.Consulta, ParametrosConsulta.get()), Indice,
-            Pedido.Trabalhadores, ContratosPorTrecho, Total);
+            Trabalhador.Banco->AbrirConsulta(Pedido.Consulta, ParametrosConsulta.get()), Indice, Pedido.Trabalhadores,
+            ContratosPorTrecho, Total);
         Trabalhador.Escritor = std::make_unique<TEscritorTrabalhador>(*Trabalhador.Visao, Fila, Indice,
                                                                       Pedido.Trabalhadores, Pedido.Direto);
     }

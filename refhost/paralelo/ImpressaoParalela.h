@@ -17,8 +17,8 @@
 
 // What a parallel run needs of the one nrwhost prepared; the caller owns all of it.
 struct TPedidoParalelo {
-    TBanco& Banco;          // the coordinator's session, whose transaction stays open for the whole run
-    TDataSet& Principal;    // the main query as the coordinator opened and counted it
+    TBanco& Banco;        // the coordinator's session, whose transaction stays open for the whole run
+    TDataSet& Principal;  // the main query as the coordinator opened and counted it
     const std::string& Consulta;
     const std::map<std::string, std::string>& Parametros;
     const std::string& Modulo;  // the module's file, loaded again by every worker

@@ -21,9 +21,9 @@ struct TEventoTrecho {
     int Numero = 0;  // the section's index or the message's kind
     int Linha = 0;   // the row of the whole query the data set stood on
     std::string Nome;
-    std::string Texto;  // a parameter's value or a message's text
+    std::string Texto;                                    // a parameter's value or a message's text
     std::shared_ptr<const std::vector<Variant>> Valores;  // the row's values, for a section
-    std::optional<TContratoMensagem> Contrato;           // the contract a message concerns
+    std::optional<TContratoMensagem> Contrato;            // the contract a message concerns
 };
 
 struct TTrecho {

@@ -73,8 +73,8 @@ bool TVisaoContratos::Avancar()
         auto Valores = std::make_shared<std::vector<Variant>>(static_cast<std::size_t>(FTodas->FieldCount()));
         for (int Indice = 0; Indice < FTodas->FieldCount(); ++Indice) {
             const Variant* Emprestado = FTodas->ValorCampoEmprestado(Indice);
-            (*Valores)[static_cast<std::size_t>(Indice)] =
-                Emprestado != nullptr ? *Emprestado : FTodas->ValorCampo(Indice);
+            (*Valores)[static_cast<std::size_t>(Indice)] = Emprestado != nullptr ? *Emprestado
+                                                                                 : FTodas->ValorCampo(Indice);
         }
         FAnterior = std::move(FLida);
         FLida = {std::move(Valores), FTodas->RecNo(), Papel};
@@ -97,6 +97,9 @@ void TVisaoContratos::Next()
 {
     if (FNaAnterior) {
         FNaAnterior = false;
+        if (FLida.Trecho != FAnterior.Trecho && FAnterior.Trecho >= 0 && FAoDeixarTrecho) {
+            FAoDeixarTrecho();
+        }
         return;
     }
     if (FEof || !Avancar()) {

@@ -3,6 +3,7 @@
 // (sections before the values show the previous contract's).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     // The share of the current row's contract; -1 on a warm-up contract and before the first row.
     int TrechoAtual() const;
+    // Called when the cursor steps on, past the contract it stepped back onto, into another share or a warm-up:
+    // the plug-in steps back only to print the contract that ended, so the share before is then printed whole.
+    void AoDeixarTrecho(std::function<void()> Acao) { FAoDeixarTrecho = std::move(Acao); }
     // The current row's values, shared so that what was recorded of it outlives the cursor's move.
     std::shared_ptr<const std::vector<Variant>> LinhaAtual() const;
 
@@ -74,8 +78,9 @@ private:
     bool FFimTodas = false;  // the whole query was read
     int FContrato = -1;      // the contract of the query's current row, counted from 0
     TChave FChave;
-    TLinhaVista FLida;       // the last row presented
-    TLinhaVista FAnterior;   // the one before it
+    TLinhaVista FLida;      // the last row presented
+    TLinhaVista FAnterior;  // the one before it
     bool FNaAnterior = false;
     bool FEof = true;
+    std::function<void()> FAoDeixarTrecho;
 };
