@@ -335,6 +335,7 @@ int Executar(const TLinhaComando& Comando)
     // The command line accepts only the formats CriarEscritor makes, so there is always a writer.
     std::unique_ptr<TEscritor> Escritor;
     TEscritorPasta* Pasta = nullptr;
+    TEscritorPdfEmPartes* Partes = nullptr;
     std::ostringstream PdfEmMemoria;
     try {
         if (Opcoes.SaidaPasta) {
@@ -346,6 +347,12 @@ int Executar(const TLinhaComando& Comando)
                 ProcessarPdf);
             Pasta = PorContrato.get();
             Escritor = std::move(PorContrato);
+        } else if (Opcoes.Paralelo > 1 && Opcoes.Formato == "pdf") {
+            // The workers lay their pages out in PDFs of their own, joined into the run's one.
+            auto EmPartes =
+                std::make_unique<TEscritorPdfEmPartes>(*Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino);
+            Partes = EmPartes.get();
+            Escritor = std::move(EmPartes);
         } else {
             // A PDF to be remade whole is gathered first and written once it is.
             Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino,
@@ -369,10 +376,10 @@ int Executar(const TLinhaComando& Comando)
     try {
         AvisarAntesDeImprimir(Opcoes, *Principal, *Modelo, *Formulario, Resumo, *Escritor);
         if (Opcoes.Paralelo > 1 && !SemLinhas) {
-            const TResultadoParalelo Resultado =
-                ImprimirEmParalelo({*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo,
-                                    Opcoes.Formato == "jsonl" && Pasta == nullptr, *Escritor, Resumo, Saida, Destino,
-                                    Barra ? &*Barra : nullptr});
+            const TResultadoParalelo Resultado = ImprimirEmParalelo(
+                {*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo, Opcoes.Formato,
+                 *Formulario, *Escritor, Partes, Opcoes.Formato == "jsonl" && Pasta == nullptr, Resumo, Saida, Destino,
+                 Barra ? &*Barra : nullptr});
             Falha = Resultado.Falha;
             Cancelado = Resultado.Cancelado;
         } else {

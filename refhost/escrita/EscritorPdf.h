@@ -29,6 +29,10 @@ public:
     void Falhou(const std::string& Mensagem, const TResumoImpressao& Resumo) override;
     void Cancelado(const TResumoImpressao& Resumo) override;
 
+    // Pages of the same document written by other writers (the shares of a parallel print), which the closing
+    // counts: a run that printed them did print receipts.
+    void ContarPaginasDeFora(int Paginas) { FPaginas += Paginas; }
+
 private:
     static cairo_status_t Escrever(void* Escritor, const unsigned char* Dados, unsigned int Tamanho);
     void DesenharParteFixa();

@@ -153,6 +153,14 @@ std::string InicioVisivel(const std::string& Texto, std::size_t Maximo)
     return Inicio;
 }
 
+namespace {
+
+thread_local int MarcaFontes = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the thread's own
+
+}  // namespace
+
+void SepararFontesDestaThread(int Marca) { MarcaFontes = Marca; }
+
 void TAjustador::TLiberar::operator()(void* Objeto) const { g_object_unref(Objeto); }
 
 void TAjustador::TLiberarFonte::operator()(PangoFontDescription* Fonte) const { pango_font_description_free(Fonte); }
@@ -174,6 +182,9 @@ TAjustador::TAjustador(const std::string& Fonte, double Minimo) : FMinimo(Minimo
     }
     cairo_font_options_set_hint_style(Opcoes.get(), CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(Opcoes.get(), CAIRO_HINT_METRICS_OFF);
+    if (MarcaFontes != 0) {
+        cairo_font_options_set_variations(Opcoes.get(), ("nrwt=" + std::to_string(MarcaFontes)).c_str());
+    }
     pango_cairo_context_set_font_options(FContexto.get(), Opcoes.get());
     // Every line is laid out left to right, as the html page lays it: a value written right to left is isolated
     // within it (IsolarDado), the same in both.

@@ -2,15 +2,21 @@
 
 #include "refhost/RelatorioHost.h"
 #include "refhost/escrita/EscritorJsonl.h"
+#include "refhost/escrita/EscritorPdf.h"
 
 TEscritorTrabalhador::TEscritorTrabalhador(TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador,
-                                           int Trabalhadores, bool Direto)
-    : FVisao(Visao), FFila(Fila), FTrabalhador(Trabalhador), FTrabalhadores(Trabalhadores)
+                                           int Trabalhadores, TModoTrecho Modo, const TFormulario* Formulario)
+    : FVisao(Visao),
+      FFila(Fila),
+      FTrabalhador(Trabalhador),
+      FTrabalhadores(Trabalhadores),
+      FModo(Modo),
+      FFormulario(Formulario)
 {
     // A share is handed over as soon as it is printed whole, so that a failure in the next contract, which may
     // come before any event of it, does not count against it.
     Visao.AoDeixarTrecho([this] { Fechar(false); });
-    if (Direto) {
+    if (Modo == TModoTrecho::Jsonl) {
         FDireto = std::make_unique<TEscritorJsonl>(FBytes, "na memória");
     }
 }
@@ -27,6 +33,12 @@ bool TEscritorTrabalhador::Entrar()
             FTrecho = TTrecho{};
             FTrecho.Indice = Trecho;
             FAberto = Trecho;
+            if (FModo == TModoTrecho::Pdf) {
+                // A document of its own for each share: the coordinator joins them.
+                FDireto = std::make_unique<TEscritorPdf>(*FFormulario, FBytes, "na memória");
+                FPaginasPdf = 0;
+                FPaginaAberta = false;
+            }
         }
     }
     if (Trecho >= 0) {
@@ -48,6 +60,7 @@ void TEscritorTrabalhador::Secao(int Indice, int Linha, const TDataSet& DataSet,
     }
     if (FDireto) {
         FDireto->Secao(Indice, Linha, DataSet, Parametros);
+        FPaginaAberta = true;
     } else {
         Gravar({TEventoTrecho::TTipo::Secao, Indice, 0, {}, {}, FVisao.LinhaAtual(), std::nullopt});
     }
@@ -74,6 +87,8 @@ void TEscritorTrabalhador::FimPagina()
     Gravar({TEventoTrecho::TTipo::FimPagina, 0, 0, {}, {}, nullptr, std::nullopt});
     if (FDireto) {
         FDireto->FimPagina();
+        ++FPaginasPdf;
+        FPaginaAberta = false;
     }
 }
 
@@ -93,15 +108,31 @@ void TEscritorTrabalhador::Fechar(bool Interrompido)
     if (FAberto < 0) {
         return;
     }
-    if (FDireto) {
-        FTrecho.Bytes = FBytes.str();
-        FBytes.str({});
+    if (FModo != TModoTrecho::Eventos) {
+        FTrecho.Bytes = TirarBytes();
     }
     FTrecho.Interrompido = Interrompido;
     FUltimo = FAberto;
     FAberto = -1;
     FFila.Entregar(std::move(FTrecho));
     FTrecho = TTrecho{};
+}
+
+std::string TEscritorTrabalhador::TirarBytes()
+{
+    bool ComPaginas = true;
+    if (FModo == TModoTrecho::Pdf) {
+        // A copy cut short is kept as far as it was printed, as the single writer keeps it; a share that got no
+        // page adds none (its writer would say that no receipt was printed).
+        ComPaginas = FPaginasPdf > 0 || FPaginaAberta;
+        if (ComPaginas) {
+            FDireto->Concluido(TResumoImpressao{});
+        }
+        FDireto.reset();
+    }
+    std::string Bytes = ComPaginas ? FBytes.str() : std::string();
+    FBytes.str({});
+    return Bytes;
 }
 
 int TEscritorTrabalhador::TrechoDaVez() const

@@ -7,14 +7,15 @@
 #include <sstream>
 
 #include "refhost/escrita/Escritor.h"
+#include "refhost/leiaute/Formulario.h"
 #include "refhost/paralelo/FilaTrechos.h"
 #include "refhost/paralelo/VisaoContratos.h"
 
 class TEscritorTrabalhador final : public TEscritor {
 public:
-    // Direto: the format's output is the same whoever writes it (jsonl), so the worker writes it itself and the
-    // share carries the bytes. Visao and Fila must outlive the writer.
-    TEscritorTrabalhador(TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador, int Trabalhadores, bool Direto);
+    // Modo Pdf needs the form (Formulario). Visao, Fila and Formulario must outlive the writer.
+    TEscritorTrabalhador(TVisaoContratos& Visao, TFilaTrechos& Fila, int Trabalhador, int Trabalhadores,
+                         TModoTrecho Modo, const TFormulario* Formulario);
     ~TEscritorTrabalhador() override;
 
     void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override;
@@ -36,13 +37,21 @@ private:
     // Onto the share of the current row; false on a warm-up contract, whose events are dropped.
     bool Entrar();
     void Gravar(TEventoTrecho Evento);
+    // The share's own output as it ends: the bytes written, or none when a PDF got no page.
+    std::string TirarBytes();
 
     const TVisaoContratos& FVisao;
     TFilaTrechos& FFila;
     const int FTrabalhador;
     const int FTrabalhadores;
+    const TModoTrecho FModo;
+    const TFormulario* FFormulario;
     std::ostringstream FBytes;
+    // The format's writer, for the shares handed over as output: jsonl's for the worker's whole run, a PDF's for
+    // one share.
     std::unique_ptr<TEscritor> FDireto;
+    int FPaginasPdf = 0;  // pages of the share's PDF, counting one begun
+    bool FPaginaAberta = false;
     TTrecho FTrecho;
     int FAberto = -1;  // the share being recorded
     int FUltimo = -1;  // the last share handed over

@@ -25,7 +25,7 @@ void TFilaTrechos::Encerrar(int Trabalhador, TFimTrabalhador Fim, int Indice)
 {
     {
         const std::lock_guard Trava(FTrava);
-        if (Fim.Como == TFimTrabalhador::TComo::Falhou && (!FLimite || Indice < *FLimite)) {
+        if (Fim.Como == TFimTrabalhador::TComo::Falhou && Indice < FLimite) {
             FLimite = Indice;
         }
         FFins[static_cast<std::size_t>(Trabalhador)] = std::move(Fim);
@@ -33,11 +33,7 @@ void TFilaTrechos::Encerrar(int Trabalhador, TFimTrabalhador Fim, int Indice)
     FMudou.notify_all();
 }
 
-bool TFilaTrechos::Parando(int Indice) const
-{
-    const std::lock_guard Trava(FTrava);
-    return FParar || (FLimite && Indice > *FLimite);
-}
+bool TFilaTrechos::Parando(int Indice) const { return FParar || Indice > FLimite; }
 
 std::optional<TTrecho> TFilaTrechos::Proximo(int Indice)
 {

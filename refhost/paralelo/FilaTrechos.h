@@ -2,7 +2,9 @@
 // each side tells the other to wait or to stop. Every operation is safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -46,7 +48,9 @@ private:
     std::condition_variable FMudou;
     std::map<int, TTrecho> FProntos;
     std::vector<std::optional<TFimTrabalhador>> FFins;
-    int FEscrevendo = 0;         // the share the coordinator waits for or writes
-    std::optional<int> FLimite;  // the earliest share a worker failed at
-    bool FParar = false;
+    int FEscrevendo = 0;  // the share the coordinator waits for or writes
+    // Read at every row by every worker, so without the lock: the earliest share a worker failed at, and the
+    // coordinator's request to stop.
+    std::atomic<int> FLimite = std::numeric_limits<int>::max();
+    std::atomic<bool> FParar = false;
 };

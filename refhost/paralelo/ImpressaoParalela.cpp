@@ -11,6 +11,7 @@
 #include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/folha/FuncoesBanco.h"
+#include "refhost/leiaute/AjusteTexto.h"
 #include "refhost/paralelo/EscritorTrabalhador.h"
 #include "refhost/paralelo/FilaTrechos.h"
 #include "refhost/paralelo/VisaoContratos.h"
@@ -33,6 +34,7 @@ void Trabalhar(TTrabalhador& Trabalhador, int Indice, const std::map<std::string
                TFilaTrechos& Fila)
 {
     const TFuncoesDaThread Funcoes(*Trabalhador.Funcoes);
+    SepararFontesDestaThread(Indice + 1);
     TEscritorTrabalhador& Escritor = *Trabalhador.Escritor;
     // The summary is the coordinator's: the shares carry its events.
     TResumoImpressao SemUso;
@@ -57,7 +59,7 @@ void Trabalhar(TTrabalhador& Trabalhador, int Indice, const std::map<std::string
     Fila.Encerrar(Indice, std::move(Fim), Trecho);
 }
 
-std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, TFilaTrechos& Fila)
+std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, TModoTrecho Modo, TFilaTrechos& Fila)
 {
     const std::unique_ptr<TParams> ParametrosConsulta = ParametrosParaConsulta(Pedido.Parametros);
     const int Total = Pedido.Principal.RecordCount();
@@ -69,9 +71,9 @@ std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, T
         Trabalhador.Modulo = std::make_unique<TModulo>(Pedido.Modulo);
         Trabalhador.Visao = std::make_unique<TVisaoContratos>(
             Trabalhador.Banco->AbrirConsulta(Pedido.Consulta, ParametrosConsulta.get()), Indice, Pedido.Trabalhadores,
-            ContratosPorTrecho, Total);
+            Modo == TModoTrecho::Pdf ? ContratosPorTrechoPdf : ContratosPorTrecho, Total);
         Trabalhador.Escritor = std::make_unique<TEscritorTrabalhador>(*Trabalhador.Visao, Fila, Indice,
-                                                                      Pedido.Trabalhadores, Pedido.Direto);
+                                                                      Pedido.Trabalhadores, Modo, &Pedido.Formulario);
     }
     return Trabalhadores;
 }
@@ -117,14 +119,26 @@ std::vector<std::string> Colunas(const TDataSet& Dados)
 TResultadoParalelo ImprimirEmParalelo(const TPedidoParalelo& Pedido)
 {
     TFilaTrechos Fila(Pedido.Trabalhadores, 2 * Pedido.Trabalhadores);
+    const TModoTrecho Modo = Pedido.Partes != nullptr ? TModoTrecho::Pdf
+                             : Pedido.JsonlDireto     ? TModoTrecho::Jsonl
+                                                      : TModoTrecho::Eventos;
     std::vector<TTrabalhador> Trabalhadores;
     try {
-        Trabalhadores = PrepararTrabalhadores(Pedido, Fila);
+        Trabalhadores = PrepararTrabalhadores(Pedido, Modo, Fila);
     } catch (const Exception& Falha) {
         return {Falha.Message() + " Nada foi escrito.", false};
     }
-    TReproducao Reproducao(Pedido.Escritor, Pedido.Resumo, Pedido.Saida, Pedido.Destino, Colunas(Pedido.Principal),
-                           Pedido.Parametros);
+    TReproducao Reproducao(
+        Pedido.Escritor, Pedido.Resumo,
+        [&Pedido](const std::string& Bytes) {
+            if (Pedido.Partes != nullptr) {
+                Pedido.Partes->AcrescentarParte(Bytes);
+            } else {
+                Pedido.Saida.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+                Descarregar(Pedido.Saida, Pedido.Destino);
+            }
+        },
+        Colunas(Pedido.Principal), Pedido.Parametros);
     const int Total = Pedido.Principal.RecordCount();
 
     // The workers find their host functions through this thread's forwarder, each its own.

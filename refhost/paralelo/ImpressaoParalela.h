@@ -14,6 +14,8 @@
 #include "refhost/dados/Banco.h"
 #include "refhost/escrita/Escritor.h"
 #include "refhost/escrita/ResumoImpressao.h"
+#include "refhost/leiaute/Formulario.h"
+#include "refhost/paralelo/EscritorPdfEmPartes.h"
 
 // What a parallel run needs of the one nrwhost prepared; the caller owns all of it.
 struct TPedidoParalelo {
@@ -23,11 +25,16 @@ struct TPedidoParalelo {
     const std::map<std::string, std::string>& Parametros;
     const std::string& Modulo;  // the module's file, loaded again by every worker
     int Trabalhadores;
-    // The format's output is the same whoever writes it (jsonl to a stream): workers write it themselves.
-    bool Direto;
+    const std::string& Formato;
+    const TFormulario& Formulario;
     TEscritor& Escritor;
+    // The writer when it joins the workers' PDFs; nullptr otherwise.
+    TEscritorPdfEmPartes* Partes;
+    // When the format's output is the same whoever writes it (jsonl, not a file per contract), workers write it
+    // themselves; the bytes go to Saida.
+    bool JsonlDireto;
     TResumoImpressao& Resumo;
-    std::ostream& Saida;  // where Escritor writes, for the shares written directly
+    std::ostream& Saida;
     const std::string& Destino;
     TBarraProgresso* Barra;
 };
@@ -42,5 +49,7 @@ struct TResultadoParalelo {
 TResultadoParalelo ImprimirEmParalelo(const TPedidoParalelo& Pedido);
 
 // How many contracts a share holds: a worker prints a warm-up contract before each share, so this is large against
-// one, and small enough that the workers take turns often.
+// one, and small enough that the workers take turns often. A share's PDF carries its own copy of the type and of
+// the form's drawing, so PDF shares are larger.
 constexpr int ContratosPorTrecho = 32;
+constexpr int ContratosPorTrechoPdf = 128;

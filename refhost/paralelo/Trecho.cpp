@@ -66,12 +66,12 @@ private:
     int FLinha = 0;
 };
 
-TReproducao::TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo, std::ostream& Saida, std::string Destino,
-                         std::vector<std::string> Colunas, const std::map<std::string, std::string>& Parametros)
+TReproducao::TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo,
+                         std::function<void(const std::string&)> EscreverBytes, std::vector<std::string> Colunas,
+                         const std::map<std::string, std::string>& Parametros)
     : FEscritor(Escritor),
       FResumo(Resumo),
-      FSaida(Saida),
-      FDestino(std::move(Destino)),
+      FEscreverBytes(std::move(EscreverBytes)),
       FLinha(std::make_unique<TLinhaGravada>(std::move(Colunas))),
       FParametros(Parametros)
 {
@@ -107,8 +107,7 @@ void TReproducao::Escrever(const TTrecho& Trecho)
             break;
         }
     }
-    if (SoResumo) {
-        FSaida.write(Trecho.Bytes->data(), static_cast<std::streamsize>(Trecho.Bytes->size()));
-        Descarregar(FSaida, FDestino);
+    if (SoResumo && !Trecho.Bytes->empty()) {
+        FEscreverBytes(*Trecho.Bytes);
     }
 }

@@ -3,16 +3,20 @@
 // output is the same whoever writes it (jsonl), the bytes themselves and only the summary's events.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/TDataSet.h"
 #include "refhost/escrita/Escritor.h"
 #include "refhost/escrita/ResumoImpressao.h"
+
+// How a worker hands its shares over: the events, for the coordinator's writer to write; or the format's own output
+// laid out by the worker, jsonl (which reads the same whoever writes it) or a PDF of the share's pages.
+enum class TModoTrecho { Eventos, Jsonl, Pdf };
 
 struct TEventoTrecho {
     enum class TTipo { Secao, Parametro, FimPagina, Mensagem };
@@ -40,7 +44,8 @@ struct TTrecho {
 // names; Parametros the values the run started with, which the shares' parameter events carry on from.
 class TReproducao {
 public:
-    TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo, std::ostream& Saida, std::string Destino,
+    // EscreverBytes writes out the output a worker laid out itself.
+    TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo, std::function<void(const std::string&)> EscreverBytes,
                 std::vector<std::string> Colunas, const std::map<std::string, std::string>& Parametros);
     ~TReproducao();
     TReproducao(const TReproducao&) = delete;
@@ -54,8 +59,7 @@ private:
 
     TEscritor& FEscritor;
     TResumoImpressao& FResumo;
-    std::ostream& FSaida;
-    std::string FDestino;
+    std::function<void(const std::string&)> FEscreverBytes;
     std::unique_ptr<TLinhaGravada> FLinha;
     TValoresParametros FParametros;
 };

@@ -29,8 +29,8 @@ std::string Contratos(int Quantidade)
         const bool Complementar = I % 17 == 5;
         const int Empresa = 1 + I / 50;
         const int Contrato = 100 + (Complementar ? I - 1 : I);
-        const std::string Chave = std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", '" +
-                                  (Complementar ? "S" : "") + "'";
+        const std::string Chave =
+            std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", '" + (Complementar ? "S" : "") + "'";
         for (int J = 0; J <= I % 4; ++J) {
             const bool SemCampo = (I + J) % 23 == 0;
             const int Campo = SemCampo ? 0 : 29 + (I * 7 + J) % 25;
@@ -130,6 +130,21 @@ caixa 10 70 90 9 | 05 | C20 | {p:C20}
 caixa 10 80 90 9 | 06 | C41 | {p:C41}
 )";
 
+// --banco, and the template or form of the fixture's columns that the format lays out, written in the folder.
+std::vector<std::string> ArgumentosDoFormato(const TPastaTemporaria& Pasta, const std::string& Formato,
+                                             const std::string& Banco)
+{
+    EscreverArquivo(Pasta.Caminho("recibo.modelo"), Modelo);
+    EscreverArquivo(Pasta.Caminho("recibo.formulario"), Formulario);
+    if (Formato == "texto") {
+        return {"--banco", Banco, "--modelo", Pasta.Caminho("recibo.modelo")};
+    }
+    if (Formato == "jsonl") {
+        return {"--banco", Banco};
+    }
+    return {"--banco", Banco, "--formulario", Pasta.Caminho("recibo.formulario")};
+}
+
 class Igualdade : public ::testing::TestWithParam<std::tuple<TMotor, std::string>> {};
 
 TEST_P(Igualdade, DoisEQuatroTrabalhadoresImprimemOQueUmImprime)
@@ -137,14 +152,8 @@ TEST_P(Igualdade, DoisEQuatroTrabalhadoresImprimemOQueUmImprime)
     const auto& [Motor, Formato] = GetParam();
     const TPastaTemporaria Pasta;
     const std::string Banco = CriarBanco(Pasta, Contratos(300), Motor);
-    EscreverArquivo(Pasta.Caminho("recibo.modelo"), Modelo);
-    EscreverArquivo(Pasta.Caminho("recibo.formulario"), Formulario);
-    std::vector<std::string> Argumentos = {"--banco", Banco, "--param", "pCopias=2"};
-    if (Formato == "texto") {
-        Argumentos.insert(Argumentos.end(), {"--modelo", Pasta.Caminho("recibo.modelo")});
-    } else if (Formato != "jsonl") {
-        Argumentos.insert(Argumentos.end(), {"--formulario", Pasta.Caminho("recibo.formulario")});
-    }
+    std::vector<std::string> Argumentos = ArgumentosDoFormato(Pasta, Formato, Banco);
+    Argumentos.insert(Argumentos.end(), {"--param", "pCopias=2"});
     TResultado Um;
     const std::string Esperado = Imprimir(Pasta, Argumentos, Formato, 1, Um);
     ASSERT_EQ(Um.Saida, 0) << Um.Stderr;
@@ -156,6 +165,12 @@ TEST_P(Igualdade, DoisEQuatroTrabalhadoresImprimemOQueUmImprime)
         EXPECT_EQ(Varios.Saida, 0) << Varios.Stderr;
         EXPECT_EQ(Varios.Stderr, Um.Stderr) << Trabalhadores << " trabalhadores";
         EXPECT_TRUE(Obtido == Esperado) << Trabalhadores << " trabalhadores: a saída difere da de um só";
+        if (Formato == "pdf") {
+            // The workers' documents joined into one are a sound PDF.
+            const TComando Verificacao = ExecutarComando(
+                "qpdf --check " + Citado(Pasta.Caminho("saida-" + std::to_string(Trabalhadores) + ".pdf")));
+            EXPECT_EQ(Verificacao.Saida, 0) << Verificacao.Stdout;
+        }
     }
 }
 
@@ -201,44 +216,47 @@ INSTANTIATE_TEST_SUITE_P(Valores, ValorRecusado, ::testing::Values("0", "65", "-
 // A failure in one contract: with the workers the output is exactly a single run's, the receipts before it, the
 // error line and the exit status. The contracts: inside a share, the last of a share (which the next share's
 // worker also prints unseen before its own), and the first.
-class FalhaDeTrabalhador : public ::testing::TestWithParam<std::tuple<TMotor, int>> {};
+class FalhaDeTrabalhador : public ::testing::TestWithParam<std::tuple<TMotor, int, std::string>> {};
 
 TEST_P(FalhaDeTrabalhador, AsSaidasSaoAsDeUmSoTrabalhadorAteOErro)
 {
-    const auto& [Motor, Indice] = GetParam();
+    const auto& [Motor, Indice, Formato] = GetParam();
     const TPastaTemporaria Pasta;
     // The contract's mother's-name query overflows; the others run as usual.
     const std::string Banco = CriarBanco(
         Pasta,
-        Contratos(300) + "UPDATE ConsultaSQL SET Texto = 'SELECT 0, CASE WHEN :pCodigoFuncContr = " +
-            std::to_string(100 + Indice) +
+        Contratos(300) +
+            "UPDATE ConsultaSQL SET Texto = 'SELECT 0, CASE WHEN :pCodigoFuncContr = " + std::to_string(100 + Indice) +
             " THEN CAST(abs(-9223372036854775807 - 1) AS TEXT) ELSE ''Maria'' END' WHERE Nome = 'Dependente02';",
         Motor);
     TResultado Um;
-    const std::string Esperado = Imprimir(Pasta, {"--banco", Banco}, "jsonl", 1, Um);
+    const std::vector<std::string> Argumentos = ArgumentosDoFormato(Pasta, Formato, Banco);
+    const std::string Esperado = Imprimir(Pasta, Argumentos, Formato, 1, Um);
     ASSERT_EQ(Um.Saida, 1) << Um.Stderr;
-    ASSERT_EQ(Esperado.find("{\"evento\":\"fim_pagina\"}") != std::string::npos, Indice > 0);
 
     for (const int Trabalhadores : {2, 4}) {
         TResultado Varios;
-        EXPECT_EQ(Imprimir(Pasta, {"--banco", Banco}, "jsonl", Trabalhadores, Varios), Esperado) << Trabalhadores;
+        EXPECT_EQ(Imprimir(Pasta, Argumentos, Formato, Trabalhadores, Varios), Esperado) << Trabalhadores;
         EXPECT_EQ(Varios.Saida, 1) << Varios.Stderr;
         EXPECT_EQ(Varios.Stderr, Um.Stderr);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contratos, FalhaDeTrabalhador, ::testing::Combine(Motores(), ::testing::Values(150, 127, 0)),
+INSTANTIATE_TEST_SUITE_P(Contratos, FalhaDeTrabalhador,
+                         ::testing::Combine(Motores(), ::testing::Values(150, 127, 0),
+                                            ::testing::Values(std::string("jsonl"), std::string("pdf"))),
                          [](const auto& Info) {
                              return NomeMotor(std::get<0>(Info.param)) + "_contrato" +
-                                    std::to_string(std::get<1>(Info.param));
+                                    std::to_string(std::get<1>(Info.param)) + "_" + std::get<2>(Info.param);
                          });
 
 // The server's sessions of nrwhost on the test's database; 0 once every one has gone (closing is asynchronous on
 // the server's side, so it is waited for a little).
 std::string SessoesRestantes(const std::string& Banco)
 {
-    const std::string Consulta = "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nrwhost' AND "
-                                 "datname = current_database() AND pid <> pg_backend_pid()";
+    const std::string Consulta =
+        "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nrwhost' AND "
+        "datname = current_database() AND pid <> pg_backend_pid()";
     std::string Quantas = ValorNoServidor(Banco, Consulta);
     const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Quantas != "0" && std::chrono::steady_clock::now() < Limite) {
@@ -258,8 +276,7 @@ std::string AteOFim(TNrwhostEmExecucao& Execucao, std::string Lidas, int& Saida)
 
 // A trace of the run, up to but without its last line, is the start of the full trace of a single run. Cancelado:
 // the run was stopped, which a single run also does between receipts.
-void ExigirComecoDe(const std::string& Completo, const std::string& Parcial, const std::string& Ultima,
-                    bool Cancelado)
+void ExigirComecoDe(const std::string& Completo, const std::string& Parcial, const std::string& Ultima, bool Cancelado)
 {
     const std::string SemFim = SemProgresso(Parcial);
     ASSERT_GE(SemFim.size(), Ultima.size() + 1);
@@ -323,8 +340,9 @@ TEST(ConexaoCortada, QuatroTrabalhadoresSaem1ComOsRecibosAteEntaoEOErro)
     const auto Primeira = Execucao.LerLinha();
     ASSERT_TRUE(Primeira.has_value());
     // The coordinator's session and the four workers'.
-    EXPECT_EQ(ValorNoServidor(Banco, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                     "WHERE application_name = 'nrwhost' AND datname = current_database()"),
+    EXPECT_EQ(ValorNoServidor(Banco,
+                              "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                              "WHERE application_name = 'nrwhost' AND datname = current_database()"),
               "5");
     int Saida = -1;
     const std::string Trace = AteOFim(Execucao, *Primeira + "\n", Saida);
