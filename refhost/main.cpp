@@ -376,10 +376,10 @@ int Executar(const TLinhaComando& Comando)
     try {
         AvisarAntesDeImprimir(Opcoes, *Principal, *Modelo, *Formulario, Resumo, *Escritor);
         if (Opcoes.Paralelo > 1 && !SemLinhas) {
-            const TResultadoParalelo Resultado = ImprimirEmParalelo(
-                {*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo, Opcoes.Formato,
-                 *Formulario, *Escritor, Partes, Opcoes.Formato == "jsonl" && Pasta == nullptr, Resumo, Saida, Destino,
-                 Barra ? &*Barra : nullptr});
+            const TResultadoParalelo Resultado =
+                ImprimirEmParalelo({*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo,
+                                    *Formulario, *Escritor, Partes, Opcoes.Formato == "jsonl" && Pasta == nullptr,
+                                    Resumo, Saida, Destino, Barra ? &*Barra : nullptr});
             Falha = Resultado.Falha;
             Cancelado = Resultado.Cancelado;
         } else {

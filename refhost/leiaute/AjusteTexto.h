@@ -37,8 +37,8 @@ std::optional<std::string> AvisoDaFonte(const TFormulario& Formulario);
 
 // The worker threads of a parallel print each draw with type of their own: cairo keeps one glyph cache, behind one
 // lock, for every drawing of the same font at the same size and options, and the workers would queue on it. Marca,
-// not 0, tells this thread's type apart (an option of no effect on a font without variations); TAjustadors made on
-// the thread afterwards use it.
+// not 0, tells this thread's type apart (by options of the screen's subpixel rendering, of no effect on a PDF; 14
+// threads are told apart, more share); TAjustadors made on the thread afterwards use it.
 void SepararFontesDestaThread(int Marca);
 
 class TAjustador {

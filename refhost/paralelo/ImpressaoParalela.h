@@ -25,7 +25,6 @@ struct TPedidoParalelo {
     const std::map<std::string, std::string>& Parametros;
     const std::string& Modulo;  // the module's file, loaded again by every worker
     int Trabalhadores;
-    const std::string& Formato;
     const TFormulario& Formulario;
     TEscritor& Escritor;
     // The writer when it joins the workers' PDFs; nullptr otherwise.

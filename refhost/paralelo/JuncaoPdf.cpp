@@ -1,9 +1,11 @@
 #include "refhost/paralelo/JuncaoPdf.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <deque>
 #include <map>
@@ -22,7 +24,7 @@ constexpr int NumeroPaginas = 2;
 // One part's objects renumbered into the document, each written once the first time something refers to it.
 class TCopiaParte {
 public:
-    TCopiaParte(int& Proximo) : FProximo(Proximo) {}
+    explicit TCopiaParte(int& Proximo) : FProximo(Proximo) {}
 
     int Numero(QPDFObjectHandle Objeto)
     {
@@ -157,8 +159,8 @@ void TJuncaoPdf::Terminar()
         std::string Deslocamento = std::to_string(FDeslocamentos[Numero]);
         Xref += std::string(10 - Deslocamento.size(), '0') + Deslocamento + " 00000 n \n";
     }
-    Xref += "trailer\n<< /Size " + std::to_string(FDeslocamentos.size()) + " /Root " +
-            std::to_string(NumeroCatalogo) + " 0 R";
+    Xref += "trailer\n<< /Size " + std::to_string(FDeslocamentos.size()) + " /Root " + std::to_string(NumeroCatalogo) +
+            " 0 R";
     if (FInformacoes != 0) {
         Xref += " /Info " + std::to_string(FInformacoes) + " 0 R";
     }

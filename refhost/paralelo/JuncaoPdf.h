@@ -31,7 +31,7 @@ private:
     std::string FDestino;
     std::size_t FPosicao = 0;
     std::vector<std::size_t> FDeslocamentos;  // of every object, by number (0 and the two reserved first)
-    std::vector<int> FPaginas;                 // the pages' object numbers, in order
-    int FInformacoes = 0;                      // the document information's object, 0 for none
+    std::vector<int> FPaginas;                // the pages' object numbers, in order
+    int FInformacoes = 0;                     // the document information's object, 0 for none
     bool FTerminado = false;
 };
