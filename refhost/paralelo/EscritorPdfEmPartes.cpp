@@ -1,8 +1,15 @@
 #include "refhost/paralelo/EscritorPdfEmPartes.h"
 
 TEscritorPdfEmPartes::TEscritorPdfEmPartes(const TFormulario& Formulario, std::ostream& Saida, std::string Destino)
-    : FJuncao(Saida, Destino), FFinal(Formulario, FBytesFinal, std::move(Destino))
+    : FSaida(Saida), FDestino(Destino), FJuncao(Saida), FFinal(Formulario, FBytesFinal, std::move(Destino))
 {
+}
+
+void TEscritorPdfEmPartes::AcrescentarParte(const std::string& Pdf)
+{
+    FJuncao.Acrescentar(Pdf);
+    // A share's receipts reach the output whole, as a single writer's pages do.
+    Descarregar(FSaida, FDestino);
 }
 
 TEscritorPdfEmPartes::~TEscritorPdfEmPartes() = default;
@@ -32,4 +39,5 @@ void TEscritorPdfEmPartes::Terminar()
 {
     FJuncao.Acrescentar(FBytesFinal.str());
     FJuncao.Terminar();
+    Descarregar(FSaida, FDestino);
 }

@@ -18,7 +18,7 @@ public:
     ~TEscritorPdfEmPartes() override;
 
     // A share's pages, a whole PDF.
-    void AcrescentarParte(const std::string& Pdf) { FJuncao.Acrescentar(Pdf); }
+    void AcrescentarParte(const std::string& Pdf);
 
     // Events of a run that did not split (one with no rows): laid out by the pdf writer of the closing.
     void Secao(int Indice, int Linha, const TDataSet& DataSet, const TValoresParametros& Parametros) override
@@ -37,6 +37,8 @@ private:
     // Joins what the closing writer laid out, if it laid out a page, and ends the document.
     void Terminar();
 
+    std::ostream& FSaida;
+    std::string FDestino;
     TJuncaoPdf FJuncao;
     std::ostringstream FBytesFinal;
     TEscritorPdf FFinal;

@@ -1,7 +1,6 @@
 #include "refhost/paralelo/JuncaoPdf.h"
 
 #include <qpdf/Buffer.hh>
-#include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -12,7 +11,6 @@
 #include <stdexcept>
 
 #include "platform/TObject.h"
-#include "refhost/escrita/Escritor.h"
 
 namespace {
 
@@ -85,8 +83,7 @@ private:
 
 }  // namespace
 
-TJuncaoPdf::TJuncaoPdf(std::ostream& Saida, std::string Destino)
-    : FSaida(Saida), FDestino(std::move(Destino)), FDeslocamentos(NumeroPaginas + 1, 0)
+TJuncaoPdf::TJuncaoPdf(std::ostream& Saida) : FSaida(Saida), FDeslocamentos(NumeroPaginas + 1, 0)
 {
     Escrever("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -134,7 +131,6 @@ void TJuncaoPdf::Acrescentar(const std::string& Pdf)
         Texto += "\nendobj\n";
         Escrever(Texto);
     }
-    Descarregar(FSaida, FDestino);
 }
 
 void TJuncaoPdf::Terminar()
@@ -166,5 +162,4 @@ void TJuncaoPdf::Terminar()
     }
     Xref += " >>\nstartxref\n" + std::to_string(Tabela) + "\n%%EOF\n";
     Escrever(Xref);
-    Descarregar(FSaida, FDestino);
 }

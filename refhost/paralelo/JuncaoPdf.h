@@ -11,14 +11,14 @@
 
 class TJuncaoPdf {
 public:
-    // Saida must outlive the object; Destino names it in messages.
-    TJuncaoPdf(std::ostream& Saida, std::string Destino);
+    // Saida must outlive the object. The caller flushes it and tells a failed write (Descarregar).
+    explicit TJuncaoPdf(std::ostream& Saida);
     ~TJuncaoPdf();
     TJuncaoPdf(const TJuncaoPdf&) = delete;
     TJuncaoPdf& operator=(const TJuncaoPdf&) = delete;
 
     // Appends every page of Pdf, a whole document. The first part's document information (title, author) is the
-    // document's. Raises Exception when Pdf cannot be read or the output refuses the write.
+    // document's. Raises Exception when Pdf cannot be read.
     void Acrescentar(const std::string& Pdf);
     // Closes the document; nothing may be appended after it.
     void Terminar();
@@ -28,7 +28,6 @@ private:
     void Escrever(const std::string& Texto);
 
     std::ostream& FSaida;
-    std::string FDestino;
     std::size_t FPosicao = 0;
     std::vector<std::size_t> FDeslocamentos;  // of every object, by number (0 and the two reserved first)
     std::vector<int> FPaginas;                // the pages' object numbers, in order
