@@ -275,6 +275,44 @@ TEscritorPasta::TProcessar PrepararProcessamentoPdf(const TOpcoes& Opcoes, const
     return [Processador, Certificado](const std::string& Pdf) { return Processador->Processar(Pdf); };
 }
 
+// The writer of the one output. A pdf split over workers gets the writer that joins their documents (Partes).
+std::unique_ptr<TEscritor> CriarEscritorDaSaida(const TOpcoes& Opcoes, const TModelo& Modelo,
+                                                const TFormulario& Formulario, std::ostream& Saida,
+                                                const std::string& Destino, bool Terminal,
+                                                TEscritorPdfEmPartes*& Partes)
+{
+    if (Opcoes.Paralelo > 1 && Opcoes.Formato == "pdf") {
+        auto EmPartes = std::make_unique<TEscritorPdfEmPartes>(Formulario, Saida, Destino);
+        Partes = EmPartes.get();
+        return EmPartes;
+    }
+    return CriarEscritor(Opcoes.Formato, Modelo, Formulario, Saida, Destino, Terminal);
+}
+
+// Whether the workers write the output themselves: a jsonl trace to the one output reads the same whoever writes it.
+bool JsonlNaSaida(const TOpcoes& Opcoes, const TEscritorPasta* Pasta)
+{
+    return Opcoes.Formato == "jsonl" && Pasta == nullptr;
+}
+
+// The print request itself: on this thread, as a payroll host prints, or split over --paralelo's workers when more
+// than one was asked for and there are rows to split. Dados, the main query's data set, goes to the report. This
+// thread's failure raises; the workers' comes back in the result.
+TResultadoParalelo ImprimirPedido(const TPedidoParalelo& Pedido, std::unique_ptr<TDataSet>& Dados,
+                                  const TModulo& Modulo)
+{
+    if (Pedido.Trabalhadores > 1 && !Dados->IsEmpty()) {
+        return ImprimirEmParalelo(Pedido);
+    }
+    TFuncoesBanco Funcoes(Pedido.Banco);
+    // The data and payroll functions of this database, for the print request only.
+    const TInstalacaoHostFuncoes Instalacao(Funcoes);
+    TRelatorioHost Relatorio(std::move(Dados), Pedido.Parametros,
+                             {Pedido.Escritor, Pedido.Resumo, Pedido.Barra, &TInterrupcao::Pedida});
+    Modulo.Imprimir(&Relatorio);
+    return {std::nullopt, Relatorio.Cancelado()};
+}
+
 int Executar(const TLinhaComando& Comando)
 {
     const TOpcoes& Opcoes = Comando.Opcoes;
@@ -347,16 +385,10 @@ int Executar(const TLinhaComando& Comando)
                 ProcessarPdf);
             Pasta = PorContrato.get();
             Escritor = std::move(PorContrato);
-        } else if (Opcoes.Paralelo > 1 && Opcoes.Formato == "pdf") {
-            // The workers lay their pages out in PDFs of their own, joined into the run's one.
-            auto EmPartes =
-                std::make_unique<TEscritorPdfEmPartes>(*Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino);
-            Partes = EmPartes.get();
-            Escritor = std::move(EmPartes);
         } else {
             // A PDF to be remade whole is gathered first and written once it is.
-            Escritor = CriarEscritor(Opcoes.Formato, *Modelo, *Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino,
-                                     SaidaNoTerminal);
+            Escritor = CriarEscritorDaSaida(Opcoes, *Modelo, *Formulario, ProcessarPdf ? PdfEmMemoria : Saida, Destino,
+                                            SaidaNoTerminal, Partes);
         }
     } catch (const Exception& Falha) {
         return Recusar(Falha.Message());
@@ -375,22 +407,12 @@ int Executar(const TLinhaComando& Comando)
     bool Cancelado = false;
     try {
         AvisarAntesDeImprimir(Opcoes, *Principal, *Modelo, *Formulario, Resumo, *Escritor);
-        if (Opcoes.Paralelo > 1 && !SemLinhas) {
-            const TResultadoParalelo Resultado =
-                ImprimirEmParalelo({*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo,
-                                    *Formulario, *Escritor, Partes, Opcoes.Formato == "jsonl" && Pasta == nullptr,
-                                    Resumo, Saida, Destino, Barra ? &*Barra : nullptr});
-            Falha = Resultado.Falha;
-            Cancelado = Resultado.Cancelado;
-        } else {
-            TFuncoesBanco Funcoes(*Banco);
-            // The data and payroll functions of this database, for the print request only.
-            const TInstalacaoHostFuncoes Instalacao(Funcoes);
-            TRelatorioHost Relatorio(std::move(Dados), Parametros,
-                                     {*Escritor, Resumo, Barra ? &*Barra : nullptr, &TInterrupcao::Pedida});
-            Modulo->Imprimir(&Relatorio);
-            Cancelado = Relatorio.Cancelado();
-        }
+        const TResultadoParalelo Resultado = ImprimirPedido(
+            {*Banco, *Dados, Opcoes.Consulta, Parametros, Modulo->Caminho(), Opcoes.Paralelo, *Formulario, *Escritor,
+             Partes, JsonlNaSaida(Opcoes, Pasta), Resumo, Saida, Destino, Barra ? &*Barra : nullptr},
+            Dados, *Modulo);
+        Falha = Resultado.Falha;
+        Cancelado = Resultado.Cancelado;
     } catch (const Exception& Erro) {
         Falha = Erro.Message();
     } catch (const std::bad_alloc&) {

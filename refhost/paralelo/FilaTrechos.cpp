@@ -21,12 +21,12 @@ void TFilaTrechos::Entregar(TTrecho Trecho)
     FMudou.notify_all();
 }
 
-void TFilaTrechos::Encerrar(int Trabalhador, TFimTrabalhador Fim, int Indice)
+void TFilaTrechos::Encerrar(int Trabalhador, TFimTrabalhador Fim, int Trecho)
 {
     {
         const std::lock_guard Trava(FTrava);
-        if (Fim.Como == TFimTrabalhador::TComo::Falhou && Indice < FLimite) {
-            FLimite = Indice;
+        if (Fim.Como == TFimTrabalhador::TComo::Falhou && Trecho < FLimite) {
+            FLimite = Trecho;
         }
         FFins[static_cast<std::size_t>(Trabalhador)] = std::move(Fim);
     }
@@ -41,7 +41,7 @@ std::optional<TTrecho> TFilaTrechos::Proximo(int Indice)
     FEscrevendo = Indice;
     FMudou.notify_all();
     const auto Trabalhador = static_cast<std::size_t>(Indice % FTrabalhadores);
-    FMudou.wait(Trava, [&] { return FProntos.count(Indice) != 0 || FFins[Trabalhador].has_value(); });
+    FMudou.wait(Trava, [&] { return FProntos.contains(Indice) || FFins[Trabalhador].has_value(); });
     const auto Achado = FProntos.find(Indice);
     if (Achado == FProntos.end()) {
         return std::nullopt;

@@ -28,9 +28,9 @@ public:
     // Worker side. Waits until share Indice is within the window, or the run is stopping.
     void EsperarVez(int Indice);
     void Entregar(TTrecho Trecho);
-    // The worker ended; after this it hands nothing more. A failure at share Indice (the one it was printing or
+    // The worker ended; after this it hands nothing more. A failure at share Trecho (the one it was printing or
     // about to print) makes every later share useless: their workers are told to stop.
-    void Encerrar(int Trabalhador, TFimTrabalhador Fim, int Indice);
+    void Encerrar(int Trabalhador, TFimTrabalhador Fim, int Trecho);
     // Whether the worker heading for share Indice should stop: the coordinator asked it, or a failure came first.
     bool Parando(int Indice) const;
 

@@ -30,11 +30,11 @@ struct TTrabalhador {
 };
 
 // The worker's module prints its contracts; how it ended goes to the queue, whatever happened.
-void Trabalhar(TTrabalhador& Trabalhador, int Indice, const std::map<std::string, std::string>& Parametros,
+void Trabalhar(TTrabalhador& Trabalhador, int Numero, const std::map<std::string, std::string>& Parametros,
                TFilaTrechos& Fila)
 {
     const TFuncoesDaThread Funcoes(*Trabalhador.Funcoes);
-    SepararFontesDestaThread(Indice + 1);
+    SepararFontesDestaThread(Numero + 1);
     TEscritorTrabalhador& Escritor = *Trabalhador.Escritor;
     // The summary is the coordinator's: the shares carry its events.
     TResumoImpressao SemUso;
@@ -56,7 +56,7 @@ void Trabalhar(TTrabalhador& Trabalhador, int Indice, const std::map<std::string
     }
     const int Trecho = Escritor.TrechoDaVez();
     Escritor.Fechar(Fim.Como != TFimTrabalhador::TComo::Concluido);
-    Fila.Encerrar(Indice, std::move(Fim), Trecho);
+    Fila.Encerrar(Numero, std::move(Fim), Trecho);
 }
 
 std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, TModoTrecho Modo, TFilaTrechos& Fila)
@@ -108,6 +108,7 @@ private:
 std::vector<std::string> Colunas(const TDataSet& Dados)
 {
     std::vector<std::string> Nomes;
+    Nomes.reserve(static_cast<std::size_t>(Dados.FieldCount()));
     for (int Indice = 0; Indice < Dados.FieldCount(); ++Indice) {
         Nomes.push_back(Dados.NomeCampo(Indice));
     }

@@ -24,7 +24,7 @@ class TCopiaParte {
 public:
     explicit TCopiaParte(int& Proximo) : FProximo(Proximo) {}
 
-    int Numero(QPDFObjectHandle Objeto)
+    int Numero(const QPDFObjectHandle& Objeto)
     {
         const auto [Achado, Novo] = FNumeros.try_emplace(Objeto.getObjGen(), FProximo);
         if (Novo) {
@@ -44,14 +44,16 @@ public:
         return {FNumeros.at(Objeto.getObjGen()), Objeto};
     }
 
-    // An object's text with its references renumbered. A page's parent is the document's page tree.
+    // An object's text with its references renumbered. A page's parent is the document's page tree. The parts are
+    // our workers' own PDFs, whose arrays and dictionaries nest a few levels at most.
+    // NOLINTNEXTLINE(misc-no-recursion): a direct object's text holds the texts of the direct objects inside it
     void Serializar(QPDFObjectHandle Objeto, std::string& Texto, bool Topo)
     {
         if (!Topo && Objeto.isIndirect()) {
             Texto += std::to_string(Numero(Objeto)) + " 0 R";
         } else if (Objeto.isArray()) {
             Texto += '[';
-            for (QPDFObjectHandle Item : Objeto.aitems()) {
+            for (const QPDFObjectHandle& Item : Objeto.aitems()) {
                 Texto += ' ';
                 Serializar(Item, Texto, false);
             }
@@ -123,7 +125,7 @@ void TJuncaoPdf::Acrescentar(const std::string& Pdf)
             Dicionario.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(Dados->getSize())));
             Copia.Serializar(Dicionario, Texto, true);
             Texto += "\nstream\n";
-            Texto.append(reinterpret_cast<const char*>(Dados->getBuffer()), Dados->getSize());
+            Texto.append(static_cast<const char*>(static_cast<const void*>(Dados->getBuffer())), Dados->getSize());
             Texto += "\nendstream";
         } else {
             Copia.Serializar(Objeto, Texto, true);
