@@ -51,7 +51,7 @@ std::vector<std::string> AvisosDaImpressao(const TImpressaoPreparada& Pedido)
 // writing to Saida.
 std::unique_ptr<TEscritor> CriarEscritorDaImpressao(const TImpressaoPreparada& Pedido, std::ostream& Saida,
                                                     const std::string& Destino, bool SaidaNoTerminal,
-                                                    TEscritorPasta*& Pasta)
+                                                    TEscritorPasta*& Pasta, TRepartidor* Repartidor)
 {
     const TOpcoes& Opcoes = Pedido.Opcoes;
     if (Opcoes.SaidaPasta) {
@@ -64,6 +64,11 @@ std::unique_ptr<TEscritor> CriarEscritorDaImpressao(const TImpressaoPreparada& P
             Pedido.ProcessarPdf);
         Pasta = PorContrato.get();
         return PorContrato;
+    }
+    if (Repartidor != nullptr) {
+        if (std::unique_ptr<TEscritor> DosTrabalhadores = Repartidor->CriarEscritor(Pedido, Saida, Destino)) {
+            return DosTrabalhadores;
+        }
     }
     std::unique_ptr<TEscritor> Escritor =
         CriarEscritor(Opcoes.Formato, Pedido.Modelo, Pedido.Formulario, Saida, Destino, SaidaNoTerminal);
@@ -80,8 +85,11 @@ TFimRodada RodarModulo(TRodada Rodada)
     TEscritor& Escritor = Rodada.Escritor;
     TResumoImpressao& Resumo = Rodada.Resumo;
     const bool SemLinhas = Rodada.Dados->IsEmpty();
+    TDataSet& Principal = *Rodada.Dados;
+    const bool Repartida = Rodada.Repartir && !SemLinhas;
     TRelatorioHost Relatorio(std::move(Rodada.Dados), Rodada.Parametros,
                              {Escritor, Resumo, Rodada.Barra, std::move(Rodada.PedidoParar)});
+    bool CanceladaPelosTrabalhadores = false;
 
     TFimRodada Fim;
     try {
@@ -89,7 +97,11 @@ TFimRodada RodarModulo(TRodada Rodada)
             Resumo.Mensagem(tmAviso, Aviso, std::nullopt);
             Escritor.MensagemHost(tmAviso, Aviso);
         }
-        Rodada.Modulo.Imprimir(&Relatorio);
+        if (Repartida) {
+            CanceladaPelosTrabalhadores = Rodada.Repartir(Principal);
+        } else {
+            Rodada.Modulo.Imprimir(&Relatorio);
+        }
     } catch (const Exception& Erro) {
         Fim.Falha = Erro.Message();
     } catch (const std::bad_alloc&) {
@@ -100,7 +112,7 @@ TFimRodada RodarModulo(TRodada Rodada)
     if (Rodada.Barra != nullptr) {
         Rodada.Barra->Apagar();
     }
-    Fim.Cancelado = Relatorio.Cancelado();
+    Fim.Cancelado = CanceladaPelosTrabalhadores || Relatorio.Cancelado();
 
     // The writer's closing line is part of what the user reads back, so its own failure is reported the same way.
     // After a failed write it fails too, and the first failure is the one the user is told.
@@ -123,7 +135,7 @@ TFimRodada RodarModulo(TRodada Rodada)
     return Fim;
 }
 
-TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
+TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido, TRepartidor* Repartidor)
 {
     const TOpcoes& Opcoes = Pedido.Opcoes;
     // What the database's role may do beyond reading, told before the first receipt, while the user can still stop.
@@ -140,7 +152,7 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
     std::ostream& SaidaDoEscritor = PdfRefeito ? static_cast<std::ostream&>(PdfEmMemoria) : Saida;
     TEscritorPasta* Pasta = nullptr;
     const std::unique_ptr<TEscritor> Escritor =
-        CriarEscritorDaImpressao(Pedido, SaidaDoEscritor, Destino, SaidaNoTerminal, Pasta);
+        CriarEscritorDaImpressao(Pedido, SaidaDoEscritor, Destino, SaidaNoTerminal, Pasta, Repartidor);
 
     // The bar shares the terminal with nothing: receipts scrolling on it are progress enough.
     std::optional<TBarraProgresso> Barra;
@@ -168,7 +180,14 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido)
                                               Saida << Pedido.ProcessarPdf(std::move(PdfEmMemoria).str());
                                           }
                                           Descarregar(Saida, Destino);
-                                      }});
+                                      },
+                                  .Repartir = Repartidor == nullptr ? std::function<bool(TDataSet&)>()
+                                                                    : [&](TDataSet& Principal) {
+                                                                          return Repartidor->Imprimir(
+                                                                              {Pedido, Principal, *Escritor, Resumo,
+                                                                               Saida, Destino, Pasta != nullptr,
+                                                                               Barra ? &*Barra : nullptr});
+                                                                      }});
     if (Pedido.Arquivo) {
         try {
             Pedido.Arquivo->Concluir();

@@ -34,6 +34,9 @@ struct TRodada {
     std::function<std::vector<std::string>()> AvisosDoHost;
     // What makes the output whole once the writer has closed (flushing it, a PDF remade whole).
     std::function<void()> Entregar;
+    // When set, a query with rows is printed by this instead of the module on this thread (--paralelo's workers):
+    // it raises the run's first failure and says whether the run was cancelled; the closing stays RodarModulo's.
+    std::function<bool(TDataSet& Principal)> Repartir;
 };
 
 struct TFimRodada {
@@ -45,8 +48,32 @@ struct TFimRodada {
 // after a failed run is not told over the first one.
 TFimRodada RodarModulo(TRodada Rodada);
 
+// What --paralelo's workers are handed of the run ImprimirPreparada set up; the run owns all of it.
+struct TSaidaRepartida {
+    const TImpressaoPreparada& Pedido;
+    TDataSet& Principal;  // the main query as the coordinator opened and counted it
+    TEscritor& Escritor;
+    TResumoImpressao& Resumo;
+    std::ostream& Saida;  // the run's output itself, not a PDF gathered to be remade
+    const std::string& Destino;
+    bool PorContrato;        // --saida-pasta: the writer makes a file per contract
+    TBarraProgresso* Barra;  // nullptr: no bar is drawn
+};
+
+// Printing split over workers, given by the program that has them (nrwhost's --paralelo).
+class TRepartidor {
+public:
+    virtual ~TRepartidor() = default;
+    // The writer of the one output when the workers make it (a pdf joined from theirs); nullptr: the format's.
+    virtual std::unique_ptr<TEscritor> CriarEscritor(const TImpressaoPreparada& Pedido, std::ostream& Saida,
+                                                     const std::string& Destino) = 0;
+    // Prints a query with rows; raises the first failure in contract order, returns whether the run was cancelled.
+    virtual bool Imprimir(const TSaidaRepartida& Saida) = 0;
+};
+
 // The command line's run of a prepared request: the access warnings on stderr, the writer of the format (one file
 // per contract with --saida-pasta), the bar on a terminal, Ctrl-C, the PDFs' processing and the output file put in
 // place. The run takes the request's main query. Raises Exception, before anything is written, when the writer
 // cannot be made.
-TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido);
+// With a Repartidor, a query with rows is printed by its workers.
+TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido, TRepartidor* Repartidor = nullptr);

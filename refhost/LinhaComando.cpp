@@ -99,6 +99,19 @@ std::vector<std::string> SeparadoresSemAspas()
     return Lista;
 }
 
+// A whole number of workers written plainly, from 1 to ParaleloMaximo.
+int LerParalelo(const std::string& Valor)
+{
+    const bool Simples = !Valor.empty() && Valor.size() <= 2 && Valor.front() != '0' &&
+                         Valor.find_first_not_of("0123456789") == std::string::npos;
+    const int Trabalhadores = Simples ? std::stoi(Valor) : 0;
+    if (Trabalhadores < 1 || Trabalhadores > ParaleloMaximo) {
+        throw Exception("A opção --paralelo pede o número de trabalhadores, um inteiro de 1 a " +
+                        std::to_string(ParaleloMaximo) + ", não '" + Valor + "'.");
+    }
+    return Trabalhadores;
+}
+
 // Written out as it reads; constant, so it is ready before anything runs. A new option is one more row.
 constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
     {"--banco", "ARQ|CONEXÃO",
@@ -162,6 +175,10 @@ constexpr auto Definicoes = std::to_array<TDefinicaoOpcao>({
      "o separador decimal: , . ' ou espaço (padrão: ,)", Palavras(SeparadoresSemAspas)},
     {"--milhar", "C", [](TOpcoes& O, const std::string& V) { O.Milhar = Separador("--milhar", V); },
      "o separador de milhar, outro deles (padrão: .)", Palavras(SeparadoresSemAspas)},
+    {"--paralelo", "N", [](TOpcoes& O, const std::string& V) { O.Paralelo = LerParalelo(V); },
+     "divide os contratos entre N trabalhadores (de 1 a 64), cada um com a\n"
+     "sua sessão no banco, todos lendo o mesmo instantâneo; a saída é a\n"
+     "mesma de um só (padrão: 1)"},
     {"--versao", "", [](TOpcoes& O, const std::string&) { O.Versao = true; }, "mostra a versão da classe do módulo"},
     {"--help", "", [](TOpcoes& O, const std::string&) { O.Ajuda = true; }, "mostra este texto"},
 });

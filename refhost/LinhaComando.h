@@ -30,6 +30,7 @@ struct TOpcoes {
     std::optional<std::string> SenhaArquivo;  // where its password is read from, instead of the environment
     char Decimal = ',';
     char Milhar = '.';
+    int Paralelo = 1;  // workers that print the request between them; 1 prints it on this thread alone
     bool Versao = false;
     bool Ajuda = false;
 };
@@ -50,6 +51,9 @@ struct TCompletacaoValor {
     // start of a value, and the completion goes on after it without a blank.
     std::vector<std::string> (*Palavras)() = nullptr;
 };
+
+// The most workers --paralelo takes: each holds a database session and a loaded module.
+constexpr int ParaleloMaximo = 64;
 
 // One option, described once: the parser, --help, the bash completion and the test that keeps the manual page in
 // step all read the same table.

@@ -45,11 +45,7 @@ void TRelatorioHost::MsgConfigurar(const std::string* /*Textos*/, std::int32_t /
     // The list's column titles serve a message grid; the writer and stderr show each message on its own.
 }
 
-namespace {
-
-// The contract of the row the data set stands on, for a message sent there; none before the first row or in a
-// data set without the key columns.
-std::optional<TContratoMensagem> ContratoAtual(const TDataSet& Dados)
+std::optional<TContratoMensagem> ContratoDaMensagem(const TDataSet& Dados)
 {
     const int Empresa = Dados.IndiceCampo("CodigoEmpresa");
     const int Contrato = Dados.IndiceCampo("CodigoFuncContr");
@@ -59,11 +55,9 @@ std::optional<TContratoMensagem> ContratoAtual(const TDataSet& Dados)
     return TContratoMensagem{Dados.ValorCampo(Empresa).TextoSimples(), Dados.ValorCampo(Contrato).TextoSimples()};
 }
 
-}  // namespace
-
 void TRelatorioHost::MsgMensagem(TnTipoMensagem Tipo, const std::string& Texto)
 {
-    FLigacoes.Resumo.Mensagem(static_cast<int>(Tipo), Texto, ContratoAtual(*FConsulta->GetDataQuery()));
+    FLigacoes.Resumo.Mensagem(static_cast<int>(Tipo), Texto, ContratoDaMensagem(*FConsulta->GetDataQuery()));
     FLigacoes.Escritor.Mensagem(static_cast<int>(Tipo), Texto);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/Relatorio.h"
@@ -52,3 +53,7 @@ private:
     TParametrosRelatorio FParametros;
     bool FCancelado = false;
 };
+
+// The contract of the row the data set stands on, for a message sent there; none before the first row or in a
+// data set without the key columns.
+std::optional<TContratoMensagem> ContratoDaMensagem(const TDataSet& Dados);

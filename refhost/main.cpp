@@ -17,6 +17,7 @@
 #include "refhost/VerificacaoPrevia.h"
 #include "refhost/arquivos/Caminhos.h"
 #include "refhost/escrita/Escritor.h"
+#include "refhost/paralelo/RepartidorParalelo.h"
 #include "refhost/servir/Servir.h"
 
 namespace {
@@ -40,7 +41,12 @@ int Executar(const TLinhaComando& Comando)
     if (const TRecusa* Recusa = std::get_if<TRecusa>(&Preparada)) {
         return Recusar(std::cerr, Recusa->Mensagem, Recusa->ComUso);
     }
-    return RelatarDesfecho(std::cerr, ImprimirPreparada(std::get<TImpressaoPreparada>(Preparada)));
+    TImpressaoPreparada& Pedido = std::get<TImpressaoPreparada>(Preparada);
+    if (Comando.Opcoes.Paralelo > 1) {
+        TRepartidorParalelo Repartidor(Comando.Opcoes.Paralelo);
+        return RelatarDesfecho(std::cerr, ImprimirPreparada(Pedido, &Repartidor));
+    }
+    return RelatarDesfecho(std::cerr, ImprimirPreparada(Pedido));
 }
 
 }  // namespace

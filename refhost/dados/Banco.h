@@ -76,6 +76,10 @@ public:
     // a blank expression; the whole text must be one statement that only reads.
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao);
 
+    // A second session on the same database, for a worker of the same run, in a read-only transaction of its own
+    // that reads what this one reads (see each engine for how far that holds). Raises as opening does.
+    virtual std::unique_ptr<TBanco> AbrirOutraSessao() = 0;
+
 protected:
     // Runs the text ValorCampo built and gives the first column of its first row, null when there is none.
     // Descricao names the lookup in messages: "em PegarValorCampo (SELECT ...)". The engine may turn the numbers

@@ -67,7 +67,10 @@ void MostrarAvisoDoServidor(void* Conexao, const char* Mensagem)
 
 }  // namespace
 
-TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_shared<TSessaoPostgres>())
+TBancoPostgres::TBancoPostgres(const std::string& Conexao) : TBancoPostgres(Conexao, std::string()) {}
+
+TBancoPostgres::TBancoPostgres(const std::string& Conexao, const std::string& Instantaneo)
+    : FSessao(std::make_shared<TSessaoPostgres>()), FConexao(Conexao)
 {
     RecusarSenhaNaConexao(Conexao);
     // The text given is expanded in place of dbname, and nothing it says can undo the client encoding set after
@@ -98,6 +101,24 @@ TBancoPostgres::TBancoPostgres(const std::string& Conexao) : FSessao(std::make_s
         Sessao.TempoLimite = TempoLimitePadrao;
     }
     ExecutarPG(Sessao, "BEGIN TRANSACTION READ ONLY ISOLATION LEVEL REPEATABLE READ", {}, Preparo);
+    if (!Instantaneo.empty()) {
+        // SET TRANSACTION takes no bound value; the identifier is the server's own, checked to be only its digits.
+        if (Instantaneo.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos) {
+            throw Exception("Instantâneo do PostgreSQL inválido: '" + Instantaneo + "'.");
+        }
+        ExecutarPG(Sessao, "SET TRANSACTION SNAPSHOT '" + Instantaneo + "'", {},
+                   "ao ler o mesmo instantâneo do banco no " + Sessao.Servidor);
+    }
+}
+
+std::unique_ptr<TBanco> TBancoPostgres::AbrirOutraSessao()
+{
+    if (FInstantaneo.empty()) {
+        const TResultadoPG Resultado = ExecutarPG(*FSessao, "SELECT pg_export_snapshot()", {},
+                                                  "ao exportar o instantâneo do banco no " + FSessao->Servidor);
+        FInstantaneo = PQgetvalue(Resultado.get(), 0, 0);
+    }
+    return std::make_unique<TBancoPostgres>(FConexao, FInstantaneo);
 }
 
 TBancoPostgres::~TBancoPostgres() = default;  // closing the connection ends the transaction, which wrote nothing

@@ -20,6 +20,8 @@ public:
     // The session is named nrwhost unless the text or PGAPPNAME names it otherwise; statement_timeout is the one
     // the server, the role or PGOPTIONS set, or else TempoLimitePadrao.
     explicit TBancoPostgres(const std::string& Conexao);
+    // The same, with the transaction reading the snapshot another session exported (pg_export_snapshot).
+    TBancoPostgres(const std::string& Conexao, const std::string& Instantaneo);
     ~TBancoPostgres() override;
     TBancoPostgres(const TBancoPostgres&) = delete;
     TBancoPostgres& operator=(const TBancoPostgres&) = delete;
@@ -43,6 +45,9 @@ public:
                                        TLeitura Leitura = TLeitura::EmLotes) override;
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
+    // A new connection with the same text, whose transaction imports this one's snapshot (exported once, the
+    // first time): both read exactly the same data, whatever others commit meanwhile.
+    std::unique_ptr<TBanco> AbrirOutraSessao() override;
     // A superuser role; else each of: the tables and views the run has read so far (those the transaction holds
     // a lock on, and those whose columns were asked for) that the role can write, and the functions that open
     // connections of their own (dblink's) that it can run.
@@ -53,5 +58,7 @@ private:
     bool TabelaExiste(const std::string& Tabela);
 
     std::shared_ptr<TSessaoPostgres> FSessao;
+    std::string FConexao;                     // the text connected with, for the workers' sessions
+    std::string FInstantaneo;                 // the snapshot this transaction exported, once a worker asked for it
     std::vector<std::string> FTabelasVistas;  // the plain names given to ColunasDaTabela
 };

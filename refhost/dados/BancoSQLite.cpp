@@ -231,6 +231,13 @@ void TBancoSQLite::ComecarLeitura()
     }
 }
 
+std::unique_ptr<TBanco> TBancoSQLite::AbrirOutraSessao()
+{
+    auto Outra = std::make_unique<TBancoSQLite>(FImpl->Caminho);
+    Outra->ComecarLeitura();
+    return Outra;
+}
+
 std::string TBancoSQLite::TextoConsulta(const std::string& Nome)
 {
     if (!FImpl->TabelaExiste("ConsultaSQL")) {

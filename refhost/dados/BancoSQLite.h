@@ -57,6 +57,11 @@ public:
     void ReexecutarConsulta(TDataSet& DataSet, const TParams* Params) override;
     TLinhasLidas LerLinhas(const std::string& Texto, const TParams* Params, const std::string& Descricao) override;
 
+    // The same file opened again, its read transaction begun. While this object's read transaction holds the file
+    // (a rollback journal), no one can commit to it, so the new one reads the same data; in WAL mode a commit in
+    // between would be seen by the new session and not by this one.
+    std::unique_ptr<TBanco> AbrirOutraSessao() override;
+
     // The raw connection, for the few host functions that query tables of their own.
     sqlite3* Conexao();
 

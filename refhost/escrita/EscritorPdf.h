@@ -26,6 +26,10 @@ public:
     void Mensagem(int, const std::string&) override {}
     void Progresso(int, int) override {}
 
+    // Pages of the same document written by other writers (the shares of a parallel print), which the closing
+    // counts: a run that printed them did print receipts.
+    void ContarPaginasDeFora(int Paginas) { FPaginas += Paginas; }
+
 private:
     static cairo_status_t Escrever(void* Escritor, const unsigned char* Dados, unsigned int Tamanho);
     void DesenharParteFixa();

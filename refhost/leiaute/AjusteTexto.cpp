@@ -153,6 +153,14 @@ std::string InicioVisivel(const std::string& Texto, std::size_t Maximo)
     return Inicio;
 }
 
+namespace {
+
+thread_local int MarcaFontes = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): the thread's own
+
+}  // namespace
+
+void SepararFontesDestaThread(int Marca) { MarcaFontes = Marca; }
+
 void TAjustador::TLiberar::operator()(void* Objeto) const { g_object_unref(Objeto); }
 
 void TAjustador::TLiberarFonte::operator()(PangoFontDescription* Fonte) const { pango_font_description_free(Fonte); }
@@ -174,6 +182,14 @@ TAjustador::TAjustador(const std::string& Fonte, double Minimo) : FMinimo(Minimo
     }
     cairo_font_options_set_hint_style(Opcoes.get(), CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(Opcoes.get(), CAIRO_HINT_METRICS_OFF);
+    if (MarcaFontes != 0) {
+        // Options of the screen's subpixel rendering, which a PDF never uses: told apart, cairo gives the thread
+        // fonts of its own, the same ones for all its documents.
+        constexpr std::array<cairo_antialias_t, 3> Suavizacoes = {CAIRO_ANTIALIAS_DEFAULT, CAIRO_ANTIALIAS_GRAY,
+                                                                  CAIRO_ANTIALIAS_SUBPIXEL};
+        cairo_font_options_set_subpixel_order(Opcoes.get(), static_cast<cairo_subpixel_order_t>(MarcaFontes % 5));
+        cairo_font_options_set_antialias(Opcoes.get(), Suavizacoes[static_cast<std::size_t>(MarcaFontes / 5 % 3)]);
+    }
     pango_cairo_context_set_font_options(FContexto.get(), Opcoes.get());
     // Every line is laid out left to right, as the html page lays it: a value written right to left is isolated
     // within it (IsolarDado), the same in both.

@@ -35,6 +35,12 @@ struct TTextoAjustado {
 // A warning for a form whose type is not installed and was replaced by another; none when it is installed.
 std::optional<std::string> AvisoDaFonte(const TFormulario& Formulario);
 
+// The worker threads of a parallel print each draw with type of their own: cairo keeps one glyph cache, behind one
+// lock, for every drawing of the same font at the same size and options, and the workers would queue on it. Marca,
+// not 0, tells this thread's type apart (by options of the screen's subpixel rendering, of no effect on a PDF; 14
+// threads are told apart, more share); TAjustadors made on the thread afterwards use it.
+void SepararFontesDestaThread(int Marca);
+
 class TAjustador {
 public:
     // Fonte: the type family, its style may follow; Minimo: the size, in points, no text is shrunk below. Raises

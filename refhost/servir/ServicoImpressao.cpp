@@ -162,7 +162,8 @@ std::optional<std::string> Executar(
                                 return AvisosParametrosSemUso(Pedido.Parametros, Pedido.Consulta, *P.Principal, Modelo,
                                                               Formulario);
                             },
-                        .Entregar = std::move(Entregar)})
+                        .Entregar = std::move(Entregar),
+                        .Repartir = {}})
         .Falha;
 }
 

@@ -114,7 +114,8 @@ TEST_F(CompletacaoBash, OpcoesJaDadasNaoVoltamMenosAsQueSeRepetem)
     EXPECT_EQ(Completar({"--fo"}), Ordenadas({"--formato", "--formulario"}));
     EXPECT_EQ(Completar({"--formato=pdf", "--fo"}), TPalavras{"--formulario"});
     EXPECT_EQ(Completar({"--pdfa", "--pd"}), TPalavras{});
-    EXPECT_EQ(Completar({"--param", "pCopias=2", "--pa"}), TPalavras{"--param"});
+    EXPECT_EQ(Completar({"--param", "pCopias=2", "--pa"}), Ordenadas({"--paralelo", "--param"}));
+    EXPECT_EQ(Completar({"--paralelo", "2", "--param", "pCopias=2", "--pa"}), TPalavras{"--param"});
 }
 
 TEST_F(CompletacaoBash, ArquivosEPastasPeloQueAOpcaoLe)

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Benchmark of nrwhost --paralelo: builds optimised (the bench preset, in build/release), generates a database of
+# 100 000 terminations (bench/gerar_banco, relacional profile: a million event rows) and times nrwhost --formato pdf
+# and jsonl, written to a file, with 1, 2, 4 and 8 workers. The runs are pinned to the processors of
+# NRW_BENCH_CPUS (taskset; 2-14 by default) and take turns, one run each per round, so that a busy spell of the
+# machine weighs on every worker count alike; each figure is the median of the rounds (NRW_BENCH_RODADAS, 1 by
+# default, since a pdf of 100 000 receipts takes minutes). Wall time and peak memory come from /usr/bin/time.
+# NRW_BENCH_CONTRATOS picks the size, NRW_BENCH_TRABALHADORES the worker counts, NRW_BENCH_FORMATOS the formats.
+# NRW_BENCH_POSTGRES=1 also copies the database into a throwaway PostgreSQL server of the script's own (a Unix
+# socket in a temporary folder, stopped however the script ends) and times the same runs there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/instalar-dependencias.sh
+
+pasta=build/release
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target nrwhost gerar_banco copiar_para_postgres >/dev/null
+
+contratos=${NRW_BENCH_CONTRATOS:-100000}
+trabalhadores=${NRW_BENCH_TRABALHADORES:-1 2 4 8}
+formatos=${NRW_BENCH_FORMATOS:-jsonl pdf}
+rodadas=${NRW_BENCH_RODADAS:-1}
+cpus=${NRW_BENCH_CPUS:-2-14}
+mkdir -p "$pasta/bancos" "$pasta/saidas"
+
+source scripts/medicao.sh
+
+arquivo=$pasta/bancos/contratos-$contratos.db
+if [[ ! -f $arquivo || $pasta/bench/gerar_banco -nt $arquivo || exemplo/exemplo.sql -nt $arquivo ]]; then
+  rm -f "$arquivo"
+  "$pasta/bench/gerar_banco" "$arquivo" "$contratos" >/dev/null
+fi
+
+declare -A banco=([sqlite]=$arquivo)
+motores=sqlite
+if [[ ${NRW_BENCH_POSTGRES:-0} == 1 ]]; then
+  servidor="/tmp/nrwpg-bench-paralelo-$$"
+  trap 'bash tests/refhost/postgres/servidor.sh parar "$servidor"' EXIT
+  bash tests/refhost/postgres/servidor.sh iniciar "$servidor" $$
+  psql -X -q -h "$servidor" -U nrwteste -d postgres -c "CREATE DATABASE contratos_$contratos"
+  banco[postgres]="postgresql:///contratos_$contratos?host=$servidor&user=nrwteste"
+  "$pasta/bench/copiar_para_postgres" "$arquivo" "${banco[postgres]}"
+  motores="sqlite postgres"
+fi
+
+echo "máquina: $(nproc) processadores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), execuções em $cpus;" \
+  "carga antes: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+declare -A medidas
+for ((rodada = 0; rodada < rodadas; rodada++)); do
+  for motor in $motores; do
+    for formato in $formatos; do
+      for n in $trabalhadores; do
+        saida=$pasta/saidas/paralelo-$motor-$n.$formato
+        medidas[$motor,$formato,$n]+="$(medir_uma taskset -c "$cpus" "$pasta/nrwhost" --banco "${banco[$motor]}" \
+          --formato "$formato" --paralelo "$n" --saida "$saida")"$'\n'
+        medidas[$motor,$formato,$n,bytes]=$(stat -c %s "$saida")
+      done
+    done
+  done
+done
+echo "carga depois: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+printf '%-8s %-6s %12s %9s %14s %10s %9s %9s\n' banco formato trabalhadores s "recibos por s" "vezes 1" "pico MB" "saída MB"
+for motor in $motores; do
+  for formato in $formatos; do
+    base=
+    for n in $trabalhadores; do
+      read -r s kb <<<"$(escolher mediana <<<"${medidas[$motor,$formato,$n]}")"
+      base=${base:-$s}
+      awk -v m="$motor" -v f="$formato" -v n="$n" -v s="$s" -v kb="$kb" -v b="$base" -v c="$contratos" \
+        -v by="${medidas[$motor,$formato,$n,bytes]}" \
+        'BEGIN { printf "%-8s %-6s %12d %9.2f %14.0f %10.2f %9.1f %9.1f\n", m, f, n, s, c / s, b / s, kb / 1024, by / 1048576 }'
+    done
+  done
+done
