@@ -53,6 +53,9 @@ TDataSetPostgres::~TDataSetPostgres() { Fechar(); }
 void TDataSetPostgres::Fechar() noexcept
 {
     const auto Aberta = FSessao.lock();
+    if (Aberta) {
+        Aberta->Antecipacao.Esquecer(*this);
+    }
     if (!FDeclarado || !Aberta || PQstatus(Aberta->Conexao.get()) != CONNECTION_OK) {
         return;
     }
@@ -118,6 +121,8 @@ void TDataSetPostgres::Buscar()
     FNoLote = 0;
     FNoCursor += PQntuples(FLote.get());
     LerColunas();
+    TSessaoPostgres& Atual = Sessao();
+    Atual.Antecipacao.LoteLido(Atual, *this, FLote.get());
 }
 
 void TDataSetPostgres::LerColunas()

@@ -14,10 +14,14 @@ bool IniciaNome(char C)
 }
 bool ContinuaNome(char C) { return IniciaNome(C) || (C >= '0' && C <= '9') || C == '$'; }
 bool EhDigito(char C) { return C >= '0' && C <= '9'; }
+bool EhOperador(char C) { return C != '\0' && std::string_view("+-*/<>=~!@#%^&|`?").find(C) != std::string_view::npos; }
 
 class TConversor {
 public:
-    explicit TConversor(std::string_view Texto, bool Literais = false) : FTexto(Texto), FLiterais(Literais) {}
+    explicit TConversor(std::string_view Texto, bool Literais = false, TTermosPostgres* Termos = nullptr)
+        : FTexto(Texto), FLiterais(Literais), FTermos(Termos)
+    {
+    }
 
     // Whether the text holds what keeps its integer literals from becoming parameters.
     bool Recusado() const { return FRecusado; }
@@ -73,6 +77,11 @@ private:
     // At '$': a dollar quote ($$ or $tag$) is skipped to its closing tag; $1 is libpq's own numbering.
     void Dolar()
     {
+        if (FTermos != nullptr && EhDigito(Em(FPos + 1))) {
+            while (EhDigito(Em(++FPos))) {
+            }
+            return;  // a converted text's own parameter
+        }
         if (EhDigito(Em(FPos + 1))) {
             std::size_t Fim = FPos + 1;
             while (EhDigito(Em(Fim))) {
@@ -151,7 +160,16 @@ private:
         } else if (C == '\'') {
             PularCitado('\'', false);
         } else if (C == '"') {
+            const std::size_t Inicio = FPos;
             PularCitado('"', false);
+            if (FTermos != nullptr) {
+                std::string Nome(FTexto.substr(Inicio + 1, FPos - Inicio - 2));
+                for (std::size_t Dupla = Nome.find("\"\""); Dupla != std::string::npos;
+                     Dupla = Nome.find("\"\"", Dupla + 1)) {
+                    Nome.erase(Dupla, 1);
+                }
+                FTermos->Nomes.push_back(std::move(Nome));
+            }
         } else if ((C == 'e' || C == 'E') && Em(FPos + 1) == '\'' && (FPos == 0 || !ContinuaNome(FTexto[FPos - 1]))) {
             ++FPos;
             PularCitado('\'', true);
@@ -170,6 +188,22 @@ private:
             if (FLiterais) {
                 Literal(Inicio);
             }
+            if (FTermos != nullptr && !EhDigito(C)) {
+                std::string Nome(FTexto.substr(Inicio, FPos - Inicio));
+                for (char& Letra : Nome) {
+                    Letra = Letra >= 'A' && Letra <= 'Z' ? static_cast<char>(Letra - 'A' + 'a') : Letra;
+                }
+                FTermos->Nomes.push_back(std::move(Nome));
+            }
+        } else if (FTermos != nullptr && EhOperador(C)) {
+            // As the server's lexer reads one: the longest run of operator characters, up to a comment's start.
+            const std::size_t Inicio = FPos;
+            while (EhOperador(Em(FPos)) && !(Em(FPos) == '-' && Em(FPos + 1) == '-') &&
+                   !(Em(FPos) == '/' && Em(FPos + 1) == '*')) {
+                ++FPos;
+            }
+            FPos = std::max(FPos, Inicio + 1);
+            FTermos->Operadores.emplace_back(FTexto.substr(Inicio, FPos - Inicio));
         } else {
             ++FPos;
         }
@@ -177,6 +211,7 @@ private:
 
     std::string_view FTexto;
     bool FLiterais;
+    TTermosPostgres* FTermos;
     bool FRecusado = false;
     std::vector<std::string> FValores;
     std::size_t FPos = 0;
@@ -201,4 +236,11 @@ std::optional<TLiteraisPostgres> ParametrizarInteiros(std::string_view Texto)
         return std::nullopt;
     }
     return TLiteraisPostgres{std::move(Convertido.Texto), Conversor.Valores()};
+}
+
+TTermosPostgres TermosDoTexto(std::string_view Texto)
+{
+    TTermosPostgres Termos;
+    TConversor(Texto, false, &Termos).Converter();
+    return Termos;
 }

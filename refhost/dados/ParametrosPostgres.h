@@ -31,3 +31,12 @@ struct TLiteraisPostgres {
 // GROUP BY names a result column, so a text with either keyword is left alone, and so is one with parameters of
 // its own. nullopt when the text is left alone or has no such literal.
 std::optional<TLiteraisPostgres> ParametrizarInteiros(std::string_view Texto);
+
+// The names (unquoted ones in lower case, quoted ones as written) and the operators a converted text ($n in
+// place of its parameters) is written with, outside literals and comments: what the host looks up in the catalog
+// before it runs a lookup ahead of the calls that ask for it.
+struct TTermosPostgres {
+    std::vector<std::string> Nomes;
+    std::vector<std::string> Operadores;
+};
+TTermosPostgres TermosDoTexto(std::string_view Texto);

@@ -38,7 +38,9 @@ const TParam* Procurar(const TParams& Params, const std::string& Nome)
     return nullptr;
 }
 
-std::optional<std::string> TextoDoValor(const Variant& Valor)
+}  // namespace
+
+std::optional<std::string> TextoDoValorPG(const Variant& Valor)
 {
     switch (Valor.Tipo()) {
     case Variant::TTipo::Vazio:
@@ -54,15 +56,13 @@ std::optional<std::string> TextoDoValor(const Variant& Valor)
     return std::nullopt;
 }
 
-}  // namespace
-
 TValoresPG ValoresDosParametros(const std::vector<std::string>& Nomes, const TParams* Params)
 {
     TValoresPG Valores;
     Valores.reserve(Nomes.size());
     for (const auto& Nome : Nomes) {
         const TParam* Param = Params != nullptr ? Procurar(*Params, Nome) : nullptr;
-        Valores.push_back(Param != nullptr ? TextoDoValor(Param->Value()) : std::nullopt);
+        Valores.push_back(Param != nullptr ? TextoDoValorPG(Param->Value()) : std::nullopt);
     }
     return Valores;
 }
@@ -139,6 +139,9 @@ TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const
 TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                                  const std::string& Descricao)
 {
+    if (TResultadoPG Antecipado = Sessao.Antecipacao.Resposta(Texto, Valores)) {
+        return Antecipado;
+    }
     auto Preparado = Sessao.Preparados.find(Texto);
     if (Preparado == Sessao.Preparados.end()) {
         const std::string Nome = "nrw_comando_" + std::to_string(Sessao.Preparados.size() + 1);
@@ -156,10 +159,13 @@ TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Tex
         Preparado = Sessao.Preparados.emplace(Texto, Nome).first;
     }
     const std::vector<const char*> Lista = Ponteiros(Valores);
-    return Exigir(Sessao,
-                  TResultadoPG(PQexecPrepared(Sessao.Conexao.get(), Preparado->second.c_str(),
-                                              static_cast<int>(Valores.size()), Lista.data(), nullptr, nullptr, 0)),
-                  Descricao);
+    TResultadoPG Resultado =
+        Exigir(Sessao,
+               TResultadoPG(PQexecPrepared(Sessao.Conexao.get(), Preparado->second.c_str(),
+                                           static_cast<int>(Valores.size()), Lista.data(), nullptr, nullptr, 0)),
+               Descricao);
+    Sessao.Antecipacao.Observar(Sessao, Texto, Valores);
+    return Resultado;
 }
 
 TTipoColunaPG TipoColunaPG(Oid Tipo)

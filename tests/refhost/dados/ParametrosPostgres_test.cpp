@@ -79,4 +79,17 @@ TEST(ParametrizarInteiros, LiteraisInteirosViramParametrosDoTipoQueOServidorLhes
     }
 }
 
+// What the catalog is asked about before a lookup runs ahead: the names and operators written, never what a
+// literal, a comment or a dollar-quoted body holds.
+TEST(TermosDoTexto, NomesEOperadoresForaDeLiteraisEComentarios)
+{
+    const TTermosPostgres Termos = TermosDoTexto(
+        "SELECT Nome, \"Conta\"\"Dupla\"(x) FROM public.Dependente WHERE a = $1 AND b <> $2::integer"
+        " AND c !~~* 'random()' -- clock_timestamp()\n /* nextval( /* aninhado */ ) */ AND $$ setseed $$ IS NULL");
+    EXPECT_EQ(Termos.Nomes,
+              (std::vector<std::string>{"select", "nome", "Conta\"Dupla", "x", "from", "public", "dependente", "where",
+                                        "a", "and", "b", "integer", "and", "c", "and", "is", "null"}));
+    EXPECT_EQ(Termos.Operadores, (std::vector<std::string>{"=", "<>", "!~~*"}));
+}
+
 }  // namespace
