@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <string_view>
 #include <unordered_set>
 
 #include "platform/TObject.h"
-#include "refhost/dados/ParametrosPostgres.h"
+#include "refhost/dados/RepeticaoPostgres.h"
 #include "refhost/dados/SessaoPostgres.h"
 
 namespace {
@@ -17,38 +18,6 @@ namespace {
 constexpr std::size_t MaximoModelos = 16;
 // A model is dropped once this many of its statements went ahead and fewer than a quarter of them were asked for.
 constexpr std::int64_t EnviadasParaJulgar = 400;
-
-// Whether the text names anything that could answer differently when the statement runs earlier than asked:
-// a volatile function (also through a type's input or output, a cast or an operator), a view (whose text is not
-// looked into), a foreign table or a table with row security. Names are compared case aside, which can only
-// refuse more.
-const char* const ConsultaDeVolateis = R"(
-SELECT EXISTS (SELECT 1 FROM pg_proc WHERE provolatile = 'v' AND lower(proname) = ANY($1::text[]))
-    OR EXISTS (SELECT 1 FROM pg_class WHERE lower(relname) = ANY($1::text[])
-                  AND (relkind IN ('v', 'f') OR relrowsecurity))
-    OR EXISTS (SELECT 1 FROM pg_type t JOIN pg_proc p ON p.oid IN (t.typinput, t.typoutput)
-                WHERE p.provolatile = 'v' AND lower(t.typname) = ANY($1::text[]))
-    OR EXISTS (SELECT 1 FROM pg_cast c JOIN pg_proc p ON p.oid = c.castfunc JOIN pg_type t ON t.oid = c.casttarget
-                WHERE p.provolatile = 'v' AND lower(t.typname) = ANY($1::text[]))
-    OR EXISTS (SELECT 1 FROM pg_operator o JOIN pg_proc p ON p.oid = o.oprcode
-                WHERE p.provolatile = 'v' AND strpos($2, o.oprname) > 0))";
-
-// The names as a text[] literal, each quoted.
-std::string ListaDeTexto(const std::vector<std::string>& Itens)
-{
-    std::string Lista = "{";
-    for (const std::string& Item : Itens) {
-        Lista += Lista.size() > 1 ? ",\"" : "\"";
-        for (const char C : Item) {
-            if (C == '"' || C == '\\') {
-                Lista += '\\';
-            }
-            Lista += C;
-        }
-        Lista += '"';
-    }
-    return Lista + "}";
-}
 
 std::string Chave(const std::string& Texto, const TValoresPG& Valores)
 {
@@ -59,28 +28,6 @@ std::string Chave(const std::string& Texto, const TValoresPG& Valores)
     }
     return Resultado;
 }
-
-// The connection in pipeline mode, and not blocking on a send, for as long as the object lives: the server
-// answers while it reads, so a client that only sent would leave both sides waiting on full buffers.
-class TModoPipeline {
-public:
-    explicit TModoPipeline(PGconn* Conexao)
-        : FConexao(Conexao), FAtivo(PQsetnonblocking(Conexao, 1) == 0 && PQenterPipelineMode(Conexao) == 1)
-    {
-    }
-    ~TModoPipeline()
-    {
-        PQexitPipelineMode(FConexao);
-        PQsetnonblocking(FConexao, 0);
-    }
-    TModoPipeline(const TModoPipeline&) = delete;
-    TModoPipeline& operator=(const TModoPipeline&) = delete;
-    bool Ativo() const { return FAtivo; }
-
-private:
-    PGconn* FConexao;
-    bool FAtivo;
-};
 
 // The next result of the pipeline (null at the end of a statement's results), sending what is still queued while
 // it waits. False when the connection failed.
@@ -105,87 +52,6 @@ bool ProximoResultado(PGconn* Conexao, TResultadoPG& Resultado)
     }
 }
 
-// A statement sent ahead: its prepared statement, its values, and where its result goes.
-struct TPedido {
-    std::string Chave;
-    std::string Modelo;
-    const std::string* Nome;  // of the prepared statement
-    TValoresPG Valores;
-};
-
-// What a pipeline brought: the results in order up to the first statement that failed, and whether the savepoint
-// it began with still stands and must be undone (a statement after it failed).
-struct TRespostasPipeline {
-    std::vector<TResultadoPG> Resultados;
-    bool Desfazer = false;
-};
-
-// Sends the statements in one pipeline inside a savepoint, each followed by a sync point so that a time limit
-// counts for each statement alone, and reads their results.
-TRespostasPipeline ExecutarEmPipeline(PGconn* Conexao, const std::vector<TPedido>& Pedidos)
-{
-    TRespostasPipeline Respostas;
-    const TModoPipeline Modo(Conexao);
-    if (!Modo.Ativo()) {
-        return Respostas;
-    }
-    // Each unit is one statement and its sync point: the savepoint, the lookups, the release.
-    std::size_t Enviadas = 0;
-    const auto Enviar = [&](const char* Texto, const TPedido* Pedido) {
-        std::vector<const char*> Lista;
-        int Ok = 0;
-        if (Pedido == nullptr) {
-            Ok = PQsendQueryParams(Conexao, Texto, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        } else {
-            for (const auto& Valor : Pedido->Valores) {
-                Lista.push_back(Valor ? Valor->c_str() : nullptr);
-            }
-            Ok = PQsendQueryPrepared(Conexao, Pedido->Nome->c_str(), static_cast<int>(Lista.size()), Lista.data(),
-                                     nullptr, nullptr, 0);
-        }
-        if (Ok == 1 && PQpipelineSync(Conexao) == 1) {
-            ++Enviadas;
-            return true;
-        }
-        return false;
-    };
-    // Should a send fail (the connection lost), only what went is read; a savepoint left standing is undone.
-    bool Enviou = Enviar("SAVEPOINT nrw_antecipacao", nullptr);
-    for (std::size_t I = 0; Enviou && I < Pedidos.size(); ++I) {
-        Enviou = Enviar(nullptr, &Pedidos[I]);
-    }
-    if (Enviou) {
-        Enviar("RELEASE SAVEPOINT nrw_antecipacao", nullptr);
-    }
-
-    bool Erro = false;
-    for (std::size_t Unidade = 0; Unidade < Enviadas; ++Unidade) {
-        TResultadoPG Primeiro;
-        TResultadoPG Fim;
-        TResultadoPG Sincronia;
-        if (!ProximoResultado(Conexao, Primeiro) || !Primeiro || !ProximoResultado(Conexao, Fim) || Fim ||
-            !ProximoResultado(Conexao, Sincronia) || PQresultStatus(Sincronia.get()) != PGRES_PIPELINE_SYNC) {
-            return Respostas;  // the connection failed: the next statement run tells
-        }
-        const ExecStatusType Estado = PQresultStatus(Primeiro.get());
-        const bool Ok = Estado == PGRES_TUPLES_OK || Estado == PGRES_COMMAND_OK;
-        if (Unidade == 0) {
-            if (!Ok) {
-                Erro = true;  // no savepoint: nothing that follows ran
-            }
-            Respostas.Desfazer = Ok;
-        } else if (Unidade <= Pedidos.size()) {
-            Erro = Erro || !Ok;
-            if (!Erro) {
-                Respostas.Resultados.push_back(std::move(Primeiro));
-            }
-        } else if (Ok && !Erro) {
-            Respostas.Desfazer = false;  // released
-        }
-    }
-    return Respostas;
-}
-
 }  // namespace
 
 TAntecipacaoPG::TAntecipacaoPG()
@@ -195,7 +61,8 @@ TAntecipacaoPG::TAntecipacaoPG()
     FLigada = Valor == nullptr || std::string_view(Valor) != "0";
 }
 
-void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote)
+void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote,
+                              const std::string& ProximoLote)
 {
     if (!FLigada) {
         return;
@@ -212,6 +79,7 @@ void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, co
     } else if (FPrincipal != &Dados) {
         return;
     }
+    Concluir(Sessao);
     ++FLote;
     // The lookups still to come belong to this batch's contracts and to the last of the one before.
     for (auto Item = FGuardados.begin(); Item != FGuardados.end();) {
@@ -242,23 +110,57 @@ void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, co
             Modelos.push_back(Texto);
         }
     }
-    Antecipar(Sessao, Modelos);
+    Antecipar(Sessao, Modelos, ProximoLote);
 }
 
-void TAntecipacaoPG::Esquecer(const TDataSet& Dados) noexcept
+TResultadoPG TAntecipacaoPG::LoteAntecipado(TSessaoPostgres& Sessao, const TDataSet& Dados)
 {
+    if (FLoteDe != &Dados) {
+        return {};
+    }
+    while (FLoteNaFila && !FPendentes.empty() && LerUnidade(Sessao)) {
+    }
+    FLoteDe = nullptr;
+    if (FLoteAntecipado) {
+        ++FContagem.Lotes;
+    }
+    return std::move(FLoteAntecipado);
+}
+
+void TAntecipacaoPG::Descartar(TSessaoPostgres& Sessao, const TDataSet& Dados)
+{
+    if (FLoteDe == &Dados) {
+        Concluir(Sessao);
+        FLoteAntecipado.reset();
+        FLoteDe = nullptr;
+    }
+}
+
+void TAntecipacaoPG::Esquecer(TSessaoPostgres& Sessao, const TDataSet& Dados)
+{
+    Descartar(Sessao, Dados);
     if (FPrincipal == &Dados) {
         FPrincipal = nullptr;
         FContratos.clear();
     }
 }
 
-TResultadoPG TAntecipacaoPG::Resposta(const std::string& Texto, const TValoresPG& Valores)
+TResultadoPG TAntecipacaoPG::Resposta(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores)
 {
-    if (FGuardados.empty()) {
+    if (FGuardados.empty() && FChavesPendentes.empty()) {
         return {};
     }
-    const auto Item = FGuardados.find(Chave(Texto, Valores));
+    if (FLoteNaFila) {
+        // What has come of the next batch is taken in as the rows before it print, so that the server, whose
+        // output would otherwise fill the socket's buffer, goes on reading it meanwhile. A failure shows when the
+        // results are read.
+        PQconsumeInput(Sessao.Conexao.get());
+    }
+    const std::string Procurada = Chave(Texto, Valores);
+    // Still on its way: the results before it are read (and kept) until it comes.
+    while (FChavesPendentes.count(Procurada) != 0 && !FPendentes.empty() && LerUnidade(Sessao)) {
+    }
+    const auto Item = FGuardados.find(Procurada);
     if (Item == FGuardados.end()) {
         return {};
     }
@@ -273,6 +175,74 @@ TResultadoPG TAntecipacaoPG::Resposta(const std::string& Texto, const TValoresPG
     }
     ++FContagem.Respondidas;
     return Copia;
+}
+
+bool TAntecipacaoPG::LerUnidade(TSessaoPostgres& Sessao)
+{
+    PGconn* Conexao = Sessao.Conexao.get();
+    TPendente Unidade = std::move(FPendentes.front());
+    FPendentes.pop_front();
+    TResultadoPG Primeiro;
+    TResultadoPG Fim;
+    TResultadoPG Sincronia;
+    if (!ProximoResultado(Conexao, Primeiro) || !Primeiro || !ProximoResultado(Conexao, Fim) || Fim ||
+        !ProximoResultado(Conexao, Sincronia) || PQresultStatus(Sincronia.get()) != PGRES_PIPELINE_SYNC) {
+        // The connection failed: nothing more comes, and the next statement run tells the user.
+        FPendentes.clear();
+        FChavesPendentes.clear();
+        FLoteNaFila = false;
+        FSavepoint = false;
+        FErro = true;
+        return false;
+    }
+    const ExecStatusType Estado = PQresultStatus(Primeiro.get());
+    const bool Ok = Estado == PGRES_TUPLES_OK || Estado == PGRES_COMMAND_OK;
+    FErro = FErro || !Ok;
+    switch (Unidade.Tipo) {
+    case TUnidade::Savepoint: FSavepoint = Ok; break;
+    case TUnidade::Consulta:
+        FChavesPendentes.erase(Unidade.Chave);
+        if (!FErro) {
+            FGuardados[Unidade.Chave] = TGuardado{std::move(Primeiro), FLote, std::move(Unidade.Modelo), false};
+        }
+        break;
+    case TUnidade::Lote:
+        FLoteNaFila = false;
+        if (!FErro) {
+            FLoteAntecipado = std::move(Primeiro);
+        }
+        break;
+    case TUnidade::Liberacao: FSavepoint = FSavepoint && FErro; break;
+    }
+    return true;
+}
+
+void TAntecipacaoPG::Concluir(TSessaoPostgres& Sessao)
+{
+    if (!FPipeline && !FSavepoint && !FErro) {
+        return;
+    }
+    while (!FPendentes.empty() && LerUnidade(Sessao)) {
+    }
+    PGconn* Conexao = Sessao.Conexao.get();
+    if (FPipeline) {
+        FPipeline = false;
+        PQexitPipelineMode(Conexao);
+        PQsetnonblocking(Conexao, 0);
+    }
+    if (FErro) {
+        FErro = false;
+        ++FContagem.Falhas;
+    }
+    if (FSavepoint) {
+        // What failed is asked again when the plug-in calls for it, and fails then if it must.
+        FSavepoint = false;
+        if (PQstatus(Conexao) == CONNECTION_OK) {
+            const std::string Descricao = "ao desfazer as consultas antecipadas no " + Sessao.Servidor;
+            ExecutarPG(Sessao, "ROLLBACK TO SAVEPOINT nrw_antecipacao", {}, Descricao);
+            ExecutarPG(Sessao, "RELEASE SAVEPOINT nrw_antecipacao", {}, Descricao);
+        }
+    }
 }
 
 bool TAntecipacaoPG::ContratoAtual(TContrato& Atual) const
@@ -337,31 +307,12 @@ void TAntecipacaoPG::Observar(TSessaoPostgres& Sessao, const std::string& Texto,
     if (!Modelo.Vivo || !Mudou) {
         return;
     }
-    if (!Seguro(Sessao, Texto)) {
+    if (!Repetivel(Sessao, Texto)) {
         Modelo.Vivo = false;
         ++FContagem.Recusadas;
         return;
     }
     Antecipar(Sessao, {Texto});
-}
-
-bool TAntecipacaoPG::Seguro(TSessaoPostgres& Sessao, const std::string& Texto)
-{
-    const auto Achado = FSeguros.find(Texto);
-    if (Achado != FSeguros.end()) {
-        return Achado->second;
-    }
-    const TTermosPostgres Termos = TermosDoTexto(Texto);
-    std::string Operadores;
-    for (const std::string& Operador : Termos.Operadores) {
-        Operadores += Operador + ' ';
-    }
-    const TResultadoPG Resultado =
-        ExecutarPG(Sessao, ConsultaDeVolateis, {ListaDeTexto(Termos.Nomes), Operadores},
-                   "ao ler no catálogo do " + Sessao.Servidor + " o que uma consulta usa");
-    const bool Sim = PQgetvalue(Resultado.get(), 0, 0)[0] == 'f';
-    FSeguros.emplace(Texto, Sim);
-    return Sim;
 }
 
 TValoresPG TAntecipacaoPG::Valores(const TModelo& Modelo, const TContrato& Contrato) const
@@ -374,8 +325,15 @@ TValoresPG TAntecipacaoPG::Valores(const TModelo& Modelo, const TContrato& Contr
     return Valores;
 }
 
-void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos)
+void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
+                               const std::string& ProximoLote)
 {
+    struct TPedido {
+        std::string Chave;
+        std::string Modelo;
+        const std::string* Nome;  // of the prepared statement
+        TValoresPG Valores;
+    };
     std::vector<TPedido> Pedidos;
     std::unordered_set<std::string> Pedidas;
     for (const std::string& Texto : Modelos) {
@@ -390,33 +348,63 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
         for (const TContrato& Contrato : FContratos) {
             TValoresPG Valores = this->Valores(Modelo, Contrato);
             std::string ChaveDoPedido = Chave(Texto, Valores);
-            if (FGuardados.count(ChaveDoPedido) == 0 && Pedidas.insert(ChaveDoPedido).second) {
+            if (FGuardados.count(ChaveDoPedido) == 0 && FChavesPendentes.count(ChaveDoPedido) == 0 &&
+                Pedidas.insert(ChaveDoPedido).second) {
                 Pedidos.push_back({std::move(ChaveDoPedido), Texto, &Preparado->second, std::move(Valores)});
             }
         }
     }
-    if (Pedidos.empty()) {
+    if (Pedidos.empty() && ProximoLote.empty()) {
         return;
     }
+    // Sent now and read when asked for: the server runs them while the rows before them print. Each statement
+    // has a sync point of its own, so that a time limit counts for each alone.
+    Concluir(Sessao);
     PGconn* Conexao = Sessao.Conexao.get();
-    TRespostasPipeline Respostas = ExecutarEmPipeline(Conexao, Pedidos);
-    for (std::size_t I = 0; I < Respostas.Resultados.size(); ++I) {
-        FGuardados[Pedidos[I].Chave] = TGuardado{std::move(Respostas.Resultados[I]), FLote, Pedidos[I].Modelo, false};
+    if (PQsetnonblocking(Conexao, 1) != 0 || PQenterPipelineMode(Conexao) != 1) {
+        PQsetnonblocking(Conexao, 0);
+        return;
     }
-    for (const TPedido& Pedido : Pedidos) {
-        ++FModelos[Pedido.Modelo].Enviadas;
-    }
-    FContagem.Enviadas += static_cast<std::int64_t>(Pedidos.size());
-    if (Respostas.Resultados.size() < Pedidos.size()) {
-        ++FContagem.Falhas;
-    }
-    if (Respostas.Desfazer) {
-        ++FContagem.Falhas;
-        // The statements that failed are asked again when the plug-in calls for them, and fail then if they must.
-        if (PQstatus(Conexao) == CONNECTION_OK) {
-            const std::string Descricao = "ao desfazer as consultas antecipadas no " + Sessao.Servidor;
-            ExecutarPG(Sessao, "ROLLBACK TO SAVEPOINT nrw_antecipacao", {}, Descricao);
-            ExecutarPG(Sessao, "RELEASE SAVEPOINT nrw_antecipacao", {}, Descricao);
+    FPipeline = true;
+    const auto Enviar = [&](const std::string& Texto, const TPedido* Pedido) {
+        int Ok = 0;
+        if (Pedido == nullptr) {
+            Ok = PQsendQueryParams(Conexao, Texto.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        } else {
+            std::vector<const char*> Lista;
+            Lista.reserve(Pedido->Valores.size());
+            for (const auto& Valor : Pedido->Valores) {
+                Lista.push_back(Valor ? Valor->c_str() : nullptr);
+            }
+            Ok = PQsendQueryPrepared(Conexao, Pedido->Nome->c_str(), static_cast<int>(Lista.size()), Lista.data(),
+                                     nullptr, nullptr, 0);
         }
+        return Ok == 1 && PQpipelineSync(Conexao) == 1;
+    };
+    // Should a send fail (the connection lost), only what went is read; a savepoint left standing is undone.
+    if (!Enviar("SAVEPOINT nrw_antecipacao", nullptr)) {
+        return;
     }
+    FPendentes.push_back({TUnidade::Savepoint, {}, {}});
+    for (TPedido& Pedido : Pedidos) {
+        if (!Enviar({}, &Pedido)) {
+            return;
+        }
+        ++FModelos[Pedido.Modelo].Enviadas;
+        ++FContagem.Enviadas;
+        FChavesPendentes.insert(Pedido.Chave);
+        FPendentes.push_back({TUnidade::Consulta, std::move(Pedido.Chave), std::move(Pedido.Modelo)});
+    }
+    if (!ProximoLote.empty() && FPrincipal != nullptr) {
+        if (!Enviar(ProximoLote, nullptr)) {
+            return;
+        }
+        FPendentes.push_back({TUnidade::Lote, {}, {}});
+        FLoteNaFila = true;
+        FLoteDe = FPrincipal;
+    }
+    if (Enviar("RELEASE SAVEPOINT nrw_antecipacao", nullptr)) {
+        FPendentes.push_back({TUnidade::Liberacao, {}, {}});
+    }
+    PQflush(Conexao);  // what does not go now goes while the results are read
 }

@@ -20,9 +20,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/TDataSet.h"
@@ -36,6 +38,7 @@ struct TContagemAntecipacao {
     std::int64_t Respondidas = 0;  // calls answered from them
     std::int64_t Recusadas = 0;    // lookup texts found unsafe to run ahead
     std::int64_t Falhas = 0;       // batches whose statements failed and were undone
+    std::int64_t Lotes = 0;        // batches of the main query fetched ahead and read
 };
 
 class TAntecipacaoPG {
@@ -45,20 +48,30 @@ public:
     TAntecipacaoPG& operator=(const TAntecipacaoPG&) = delete;
 
     // A batch of a query read in batches arrived in Lote. The first such data set with both CodigoEmpresa and
-    // CodigoFuncContr among its columns is the main query: its contracts' lookups are fetched ahead.
-    // REQUIRES: the connection idle (no result pending).
-    void LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote);
+    // CodigoFuncContr among its columns is the main query: its contracts' lookups are sent to the server, and
+    // ProximoLote (the statement that fetches its next batch; empty for none) after them, to be read when asked.
+    void LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote, const std::string& ProximoLote);
+    // The batch that LoteLido's ProximoLote fetched for the data set; null when none was, or it failed (the
+    // statement is then to be run again, as it would have been).
+    TResultadoPG LoteAntecipado(TSessaoPostgres& Sessao, const TDataSet& Dados);
+    // Drops the data set's batch fetched ahead: its cursor starts again or moves.
+    void Descartar(TSessaoPostgres& Sessao, const TDataSet& Dados);
     // The data set goes away: nothing more is fetched for it.
-    void Esquecer(const TDataSet& Dados) noexcept;
+    void Esquecer(TSessaoPostgres& Sessao, const TDataSet& Dados);
 
     // The result fetched ahead for this prepared statement and these values, a copy of it (the plug-in may ask
     // again, once per copy printed); null when none was.
-    TResultadoPG Resposta(const std::string& Texto, const TValoresPG& Valores);
+    TResultadoPG Resposta(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores);
     // A prepared statement was run directly with these values: learns from it, and fetches ahead for the rest of
     // the batch when that taught something new.
     void Observar(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores);
+    // Reads every result still on its way and leaves the connection as it was, the savepoint undone if a
+    // statement failed. Every other use of the connection calls it first.
+    void Concluir(TSessaoPostgres& Sessao);
 
     const TContagemAntecipacao& Contagem() const { return FContagem; }
+    // Off with NRW_ANTECIPAR=0: then the main query is also read and counted as it always was.
+    bool Ligada() const { return FLigada; }
 
 private:
     // Where a parameter's value comes from, as far as the calls seen so far allow.
@@ -85,20 +98,37 @@ private:
         bool Usado = false;
     };
 
-    bool Seguro(TSessaoPostgres& Sessao, const std::string& Texto);
     bool ContratoAtual(TContrato& Atual) const;
     TValoresPG Valores(const TModelo& Modelo, const TContrato& Contrato) const;
-    // Sends every live model's statement for the batch's contracts not yet answered, and keeps the results.
-    void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos);
+    // Sends every live model's statement for the batch's contracts not yet answered, then ProximoLote.
+    void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
+                   const std::string& ProximoLote = "");
+    // Reads the next statement's result; false when the connection failed.
+    bool LerUnidade(TSessaoPostgres& Sessao);
+
+    // What is on its way, in the order it was sent.
+    enum class TUnidade { Savepoint, Consulta, Lote, Liberacao };
+    struct TPendente {
+        TUnidade Tipo;
+        std::string Chave;   // a lookup's
+        std::string Modelo;  // a lookup's statement text
+    };
 
     bool FLigada;
     const TDataSet* FPrincipal = nullptr;
     int FColunaEmpresa = -1;
     int FColunaContrato = -1;
-    std::int64_t FLote = 0;               // batches of the main query so far
-    std::vector<TContrato> FContratos;    // of the last batch, each once, in order
-    std::unordered_map<std::string, TModelo> FModelos;  // by the statement's text
-    std::unordered_map<std::string, bool> FSeguros;     // the catalog's verdict, by the statement's text
+    std::int64_t FLote = 0;                                 // batches of the main query so far
+    std::vector<TContrato> FContratos;                      // of the last batch, each once, in order
+    std::unordered_map<std::string, TModelo> FModelos;      // by the statement's text
     std::unordered_map<std::string, TGuardado> FGuardados;  // by the statement's text and values
+    std::deque<TPendente> FPendentes;
+    std::unordered_set<std::string> FChavesPendentes;
+    bool FPipeline = false;             // the connection in pipeline mode, not blocking on a send
+    bool FSavepoint = false;            // the savepoint of the statements sent ahead stands
+    bool FErro = false;                 // one of them failed
+    const TDataSet* FLoteDe = nullptr;  // whose batch is fetched ahead
+    bool FLoteNaFila = false;
+    TResultadoPG FLoteAntecipado;
     TContagemAntecipacao FContagem;
 };

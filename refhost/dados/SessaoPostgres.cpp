@@ -128,6 +128,7 @@ TResultadoPG Exigir(const TSessaoPostgres& Sessao, TResultadoPG Resultado, const
 TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                         const std::string& Descricao)
 {
+    Sessao.Antecipacao.Concluir(Sessao);
     const std::vector<const char*> Lista = Ponteiros(Valores);
     // Parameter types are left to the server, which infers each from where it stands, as it would a literal.
     return Exigir(Sessao,
@@ -139,9 +140,10 @@ TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const
 TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                                  const std::string& Descricao)
 {
-    if (TResultadoPG Antecipado = Sessao.Antecipacao.Resposta(Texto, Valores)) {
+    if (TResultadoPG Antecipado = Sessao.Antecipacao.Resposta(Sessao, Texto, Valores)) {
         return Antecipado;
     }
+    Sessao.Antecipacao.Concluir(Sessao);
     auto Preparado = Sessao.Preparados.find(Texto);
     if (Preparado == Sessao.Preparados.end()) {
         const std::string Nome = "nrw_comando_" + std::to_string(Sessao.Preparados.size() + 1);

@@ -18,6 +18,7 @@ struct TSessaoPostgres {
     std::string TempoLimite;  // the statement_timeout in force, for the message of a cancelled query
     int Cursores = 0;         // cursors named so far; each data set takes the next name
     std::map<std::string, std::string> Preparados;  // the statement's name on the server by its text
+    std::map<std::string, bool> Repetiveis;         // what Repetivel found, by the statement's text
     TAntecipacaoPG Antecipacao;                     // the lookups of the contracts to come, fetched ahead
 };
 

@@ -73,13 +73,12 @@ std::string BancoAleatorio(unsigned Semente, int Contratos, int DependentesMaxim
         for (int D = Entre(0, DependentesMaximo); D > 0; --D) {
             const char* Nome = Entre(0, 5) == 0 ? "NULL" : Entre(0, 1) == 0 ? "'Conceição'" : "'Maria d''Ávila'";
             Sql << "INSERT INTO Dependente VALUES (" << Empresa << ", " << Contrato << ", " << ++Dependente << ", "
-                << Nome << ", '" << (Entre(0, 2) == 0 ? "01" : "03") << "', " << Entre(1, 2) << ", '19"
-                << Entre(50, 99) << "-0" << Entre(1, 9) << "-1" << Entre(0, 9) << "');\n";
+                << Nome << ", '" << (Entre(0, 2) == 0 ? "01" : "03") << "', " << Entre(1, 2) << ", '19" << Entre(50, 99)
+                << "-0" << Entre(1, 9) << "-1" << Entre(0, 9) << "');\n";
         }
         for (int P = Entre(0, 3) == 0 ? Entre(1, 3) : 0; P > 0; --P) {
             Sql << "INSERT INTO PensaoJud VALUES (" << Empresa << ", " << Contrato << ", " << Entre(1, 2) << ", '"
-                << Entre(0, 1) << "', " << (Entre(0, 5) == 0 ? "NULL" : std::to_string(Entre(1, 40)) + ".5")
-                << ");\n";
+                << Entre(0, 1) << "', " << (Entre(0, 5) == 0 ? "NULL" : std::to_string(Entre(1, 40)) + ".5") << ");\n";
         }
     }
     Sql << "ANALYZE;\n";
@@ -142,8 +141,9 @@ TRespostas Imprimir(TBancoPostgres& Banco, int Copias)
             Principal->Prior();
         }
         for (int Copia = 0; Copia < Copias; ++Copia) {
-            const std::string Condicao = " CodigoEmpresa = " + std::to_string(Empresa) + " and CodigoFuncContr = " +
-                                         std::to_string(Contrato) + " and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
+            const std::string Condicao = " CodigoEmpresa = " + std::to_string(Empresa) +
+                                         " and CodigoFuncContr = " + std::to_string(Contrato) +
+                                         " and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
             Respostas.push_back({{Funcoes.PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao)}});
         }
         if (Fim) {
@@ -187,8 +187,8 @@ TEST(AntecipacaoPostgres, RespostasAntecipadasSaoAsDaConsultaDireta)
     for (const TCaso& Caso : {TCaso{1, 700, 4, 1}, TCaso{2, 500, 3, 2}, TCaso{3, 300, 60, 1}}) {
         SCOPED_TRACE("semente " + std::to_string(Caso.Semente));
         const TPastaTemporaria Pasta;
-        const std::string Conexao = CriarBanco(
-            Pasta, BancoAleatorio(Caso.Semente, Caso.Contratos, Caso.DependentesMaximo), TMotor::PostgreSQL);
+        const std::string Conexao =
+            CriarBanco(Pasta, BancoAleatorio(Caso.Semente, Caso.Contratos, Caso.DependentesMaximo), TMotor::PostgreSQL);
         TBancoPostgres Banco(Conexao);
         const TRespostas Antecipadas = Imprimir(Banco, Caso.Copias);
         const TRespostas Diretas = ImprimirSemAntecipar(Conexao, Caso.Copias);
@@ -210,8 +210,7 @@ TEST(AntecipacaoPostgres, TraceIgualComESemAntecipar)
     for (const unsigned Semente : {4U, 5U}) {
         const TPastaTemporaria Pasta;
         const std::string Conexao = CriarBanco(Pasta, BancoAleatorio(Semente, 400, 3), TMotor::PostgreSQL);
-        const std::vector<std::string> Argumentos = {"--banco",  Conexao,   "--formato",
-                                                     "jsonl",    "--param", "pCopias=2"};
+        const std::vector<std::string> Argumentos = {"--banco", Conexao, "--formato", "jsonl", "--param", "pCopias=2"};
         const TResultado Com = ExecutarNrwhost(Argumentos);
         TResultado Sem;
         {
@@ -308,6 +307,48 @@ TEST(AntecipacaoPostgres, ConsultaAntecipadaQueFalhaNaoAfetaAImpressao)
     EXPECT_GE(Banco.Antecipacao().Falhas, 1);
     EXPECT_GT(Banco.Antecipacao().Respondidas, 0);
     EXPECT_EQ(Banco.ValorCampo("Dependente", "count(*)", ""), Variant(std::int64_t{4}));
+}
+
+// Once counted, the main query's next batch comes with the lookups: the rows, a step back, a step back further
+// (which starts the cursor again) and a new start read as they would without it.
+TEST(AntecipacaoPostgres, LoteAntecipadoLidoNaOrdemEDescartadoAoRecomecar)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Conexao = CriarBanco(Pasta, BancoAleatorio(7, 900, 1), TMotor::PostgreSQL);
+    const auto Ler = [](TBancoPostgres& Banco) {
+        const std::unique_ptr<TDataSet> Dados = Banco.AbrirConsulta("ReciboRescisao", nullptr);
+        std::vector<std::string> Lidos = {std::to_string(Dados->RecordCount())};
+        const auto Linha = [&] {
+            return std::to_string(Dados->RecNo()) + ":" + Dados->FieldByName("CodigoFuncContr").AsString() + ":" +
+                   Dados->FieldByName("ValorEvento").AsString();
+        };
+        for (Dados->First(); !Dados->Eof(); Dados->Next()) {
+            Lidos.push_back(Linha());
+            if (Dados->RecNo() == 2500) {
+                Dados->Prior();
+                Lidos.push_back(Linha());
+                Dados->Prior();
+                Lidos.push_back(Linha());
+                Dados->Next();
+                Dados->Next();
+            }
+        }
+        Dados->First();
+        Lidos.push_back(Linha());
+        Dados->Next();
+        Lidos.push_back(Linha());
+        return Lidos;
+    };
+    TBancoPostgres Banco(Conexao);
+    const std::vector<std::string> Com = Ler(Banco);
+    std::unique_ptr<TBancoPostgres> SemAntecipar;
+    {
+        const TSemAntecipar Sem;
+        SemAntecipar = std::make_unique<TBancoPostgres>(Conexao);
+    }
+    EXPECT_EQ(Com, Ler(*SemAntecipar));
+    ASSERT_GT(std::stoi(Com.front()), 3 * TDataSetPostgres::TamanhoLote);
+    EXPECT_GE(Banco.Antecipacao().Lotes, 3);
 }
 
 }  // namespace
