@@ -199,8 +199,12 @@ int TDataSetPostgres::RecordCount() const
         // A batch shorter than asked for was the last: the cursor has nothing more to count.
         std::int64_t Total = FNoCursor;
         if (FRepetivel) {
-            const std::string Contagem =
-                "SELECT count(*) FROM (\n" + std::string(SemFinal(FTexto.Texto)) + "\n) AS nrw_contagem";
+            // Counted without its final ORDER BY where it has one: the server then neither sorts the rows nor works
+            // out their columns.
+            const std::string_view Corpo = SemFinal(FTexto.Texto);
+            const std::string Contagem = "SELECT count(*) FROM (\n" +
+                                         SemOrdenacaoFinalPostgres(Corpo).value_or(std::string(Corpo)) +
+                                         "\n) AS nrw_contagem";
             const TResultadoPG Resultado = ExecutarPG(Sessao(), Contagem, FValores, FDescricao);
             const std::string_view Texto = PQgetvalue(Resultado.get(), 0, 0);
             Total = 0;

@@ -193,8 +193,13 @@ private:
                 for (char& Letra : Nome) {
                     Letra = Letra >= 'A' && Letra <= 'Z' ? static_cast<char>(Letra - 'A' + 'a') : Letra;
                 }
+                FTermos->Palavras.push_back({Nome, Inicio, FProfundidade});
                 FTermos->Nomes.push_back(std::move(Nome));
             }
+        } else if (FTermos != nullptr && (C == '(' || C == ')' || C == ';')) {
+            FProfundidade += C == '(' ? 1 : C == ')' ? -1 : 0;
+            FTermos->Palavras.push_back({std::string(1, C), FPos, FProfundidade});
+            ++FPos;
         } else if (FTermos != nullptr && EhOperador(C)) {
             // As the server's lexer reads one: the longest run of operator characters, up to a comment's start.
             const std::size_t Inicio = FPos;
@@ -212,6 +217,7 @@ private:
     std::string_view FTexto;
     bool FLiterais;
     TTermosPostgres* FTermos;
+    int FProfundidade = 0;  // of parentheses
     bool FRecusado = false;
     std::vector<std::string> FValores;
     std::size_t FPos = 0;
@@ -243,4 +249,29 @@ TTermosPostgres TermosDoTexto(std::string_view Texto)
     TTermosPostgres Termos;
     TConversor(Texto, false, &Termos).Converter();
     return Termos;
+}
+
+std::optional<std::string> SemOrdenacaoFinalPostgres(std::string_view Texto)
+{
+    const std::vector<TPalavraPostgres> Palavras = TermosDoTexto(Texto).Palavras;
+    std::size_t Ordem = Palavras.size();
+    for (std::size_t I = 0; I + 1 < Palavras.size(); ++I) {
+        if (Palavras[I].Profundidade == 0 && Palavras[I].Texto == "order" && Palavras[I + 1].Texto == "by") {
+            Ordem = I;
+        }
+    }
+    if (Ordem == Palavras.size()) {
+        return std::nullopt;
+    }
+    // What may follow at the top level besides the terms changes which rows there are, or ends the statement.
+    for (std::size_t I = Ordem + 2; I < Palavras.size(); ++I) {
+        const std::string& Palavra = Palavras[I].Texto;
+        const int Profundidade = Palavras[I].Profundidade;
+        if ((Profundidade == 0 &&
+             (Palavra == "limit" || Palavra == "offset" || Palavra == "fetch" || Palavra == "for" || Palavra == ";")) ||
+            Profundidade < 0) {
+            return std::nullopt;
+        }
+    }
+    return std::string(Texto.substr(0, Palavras[Ordem].Inicio));
 }

@@ -46,11 +46,9 @@ bool Repetivel(TSessaoPostgres& Sessao, const std::string& Texto)
     for (const std::string& Operador : Termos.Operadores) {
         Operadores += Operador + ' ';
     }
-    const TResultadoPG Resultado =
-        ExecutarPG(Sessao, ConsultaDeVolateis, {ListaDeTexto(Termos.Nomes), Operadores},
-                   "ao ler no catálogo do " + Sessao.Servidor + " o que uma consulta usa");
+    const TResultadoPG Resultado = ExecutarPG(Sessao, ConsultaDeVolateis, {ListaDeTexto(Termos.Nomes), Operadores},
+                                              "ao ler no catálogo do " + Sessao.Servidor + " o que uma consulta usa");
     const bool Sim = PQgetvalue(Resultado.get(), 0, 0)[0] == 'f';
     Sessao.Repetiveis.emplace(Texto, Sim);
     return Sim;
 }
-
