@@ -158,7 +158,7 @@ TResultadoPG TAntecipacaoPG::Resposta(TSessaoPostgres& Sessao, const std::string
     }
     const std::string Procurada = Chave(Texto, Valores);
     // Still on its way: the results before it are read (and kept) until it comes.
-    while (FChavesPendentes.count(Procurada) != 0 && !FPendentes.empty() && LerUnidade(Sessao)) {
+    while (FChavesPendentes.contains(Procurada) && !FPendentes.empty() && LerUnidade(Sessao)) {
     }
     const auto Item = FGuardados.find(Procurada);
     if (Item == FGuardados.end()) {
@@ -315,7 +315,7 @@ void TAntecipacaoPG::Observar(TSessaoPostgres& Sessao, const std::string& Texto,
     Antecipar(Sessao, {Texto});
 }
 
-TValoresPG TAntecipacaoPG::Valores(const TModelo& Modelo, const TContrato& Contrato) const
+TValoresPG TAntecipacaoPG::ValoresDoContrato(const TModelo& Modelo, const TContrato& Contrato)
 {
     TValoresPG Valores;
     Valores.reserve(Modelo.Origens.size());
@@ -346,9 +346,9 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
             continue;
         }
         for (const TContrato& Contrato : FContratos) {
-            TValoresPG Valores = this->Valores(Modelo, Contrato);
+            TValoresPG Valores = ValoresDoContrato(Modelo, Contrato);
             std::string ChaveDoPedido = Chave(Texto, Valores);
-            if (FGuardados.count(ChaveDoPedido) == 0 && FChavesPendentes.count(ChaveDoPedido) == 0 &&
+            if (!FGuardados.contains(ChaveDoPedido) && !FChavesPendentes.contains(ChaveDoPedido) &&
                 Pedidas.insert(ChaveDoPedido).second) {
                 Pedidos.push_back({std::move(ChaveDoPedido), Texto, &Preparado->second, std::move(Valores)});
             }

@@ -99,7 +99,7 @@ private:
     };
 
     bool ContratoAtual(TContrato& Atual) const;
-    TValoresPG Valores(const TModelo& Modelo, const TContrato& Contrato) const;
+    static TValoresPG ValoresDoContrato(const TModelo& Modelo, const TContrato& Contrato);
     // Sends every live model's statement for the batch's contracts not yet answered, then ProximoLote.
     void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
                    const std::string& ProximoLote = "");

@@ -149,6 +149,50 @@ private:
         FPos = FCopiado = Fim;
     }
 
+    // The terms of TermosDoTexto: a quoted name as written, a word in lower case, a parenthesis or ';', an operator.
+    void NomeCitado()
+    {
+        const std::size_t Inicio = FPos;
+        PularCitado('"', false);
+        if (FTermos == nullptr) {
+            return;
+        }
+        std::string Nome(FTexto.substr(Inicio + 1, FPos - Inicio - 2));
+        for (std::size_t Dupla = Nome.find("\"\""); Dupla != std::string::npos; Dupla = Nome.find("\"\"", Dupla + 1)) {
+            Nome.erase(Dupla, 1);
+        }
+        FTermos->Nomes.push_back(std::move(Nome));
+    }
+
+    void Palavra(std::size_t Inicio)
+    {
+        std::string Nome(FTexto.substr(Inicio, FPos - Inicio));
+        for (char& Letra : Nome) {
+            Letra = Letra >= 'A' && Letra <= 'Z' ? static_cast<char>(Letra - 'A' + 'a') : Letra;
+        }
+        FTermos->Palavras.push_back({Nome, Inicio, FProfundidade});
+        FTermos->Nomes.push_back(std::move(Nome));
+    }
+
+    void Pontuacao(char C)
+    {
+        FProfundidade += C == '(' ? 1 : C == ')' ? -1 : 0;
+        FTermos->Palavras.push_back({std::string(1, C), FPos, FProfundidade});
+        ++FPos;
+    }
+
+    // As the server's lexer reads one: the longest run of operator characters, up to a comment's start.
+    void Operador()
+    {
+        const std::size_t Inicio = FPos;
+        while (EhOperador(Em(FPos)) && !(Em(FPos) == '-' && Em(FPos + 1) == '-') &&
+               !(Em(FPos) == '/' && Em(FPos + 1) == '*')) {
+            ++FPos;
+        }
+        FPos = std::max(FPos, Inicio + 1);
+        FTermos->Operadores.emplace_back(FTexto.substr(Inicio, FPos - Inicio));
+    }
+
     void Passo()
     {
         const char C = FTexto[FPos];
@@ -160,16 +204,7 @@ private:
         } else if (C == '\'') {
             PularCitado('\'', false);
         } else if (C == '"') {
-            const std::size_t Inicio = FPos;
-            PularCitado('"', false);
-            if (FTermos != nullptr) {
-                std::string Nome(FTexto.substr(Inicio + 1, FPos - Inicio - 2));
-                for (std::size_t Dupla = Nome.find("\"\""); Dupla != std::string::npos;
-                     Dupla = Nome.find("\"\"", Dupla + 1)) {
-                    Nome.erase(Dupla, 1);
-                }
-                FTermos->Nomes.push_back(std::move(Nome));
-            }
+            NomeCitado();
         } else if ((C == 'e' || C == 'E') && Em(FPos + 1) == '\'' && (FPos == 0 || !ContinuaNome(FTexto[FPos - 1]))) {
             ++FPos;
             PularCitado('\'', true);
@@ -189,26 +224,12 @@ private:
                 Literal(Inicio);
             }
             if (FTermos != nullptr && !EhDigito(C)) {
-                std::string Nome(FTexto.substr(Inicio, FPos - Inicio));
-                for (char& Letra : Nome) {
-                    Letra = Letra >= 'A' && Letra <= 'Z' ? static_cast<char>(Letra - 'A' + 'a') : Letra;
-                }
-                FTermos->Palavras.push_back({Nome, Inicio, FProfundidade});
-                FTermos->Nomes.push_back(std::move(Nome));
+                Palavra(Inicio);
             }
         } else if (FTermos != nullptr && (C == '(' || C == ')' || C == ';')) {
-            FProfundidade += C == '(' ? 1 : C == ')' ? -1 : 0;
-            FTermos->Palavras.push_back({std::string(1, C), FPos, FProfundidade});
-            ++FPos;
+            Pontuacao(C);
         } else if (FTermos != nullptr && EhOperador(C)) {
-            // As the server's lexer reads one: the longest run of operator characters, up to a comment's start.
-            const std::size_t Inicio = FPos;
-            while (EhOperador(Em(FPos)) && !(Em(FPos) == '-' && Em(FPos + 1) == '-') &&
-                   !(Em(FPos) == '/' && Em(FPos + 1) == '*')) {
-                ++FPos;
-            }
-            FPos = std::max(FPos, Inicio + 1);
-            FTermos->Operadores.emplace_back(FTexto.substr(Inicio, FPos - Inicio));
+            Operador();
         } else {
             ++FPos;
         }
