@@ -125,6 +125,8 @@ TBancoPostgres::~TBancoPostgres() = default;  // closing the connection ends the
 
 const std::string& TBancoPostgres::Servidor() const { return FSessao->Servidor; }
 
+const TContagemAntecipacao& TBancoPostgres::Antecipacao() const { return FSessao->Antecipacao.Contagem(); }
+
 bool TBancoPostgres::TabelaExiste(const std::string& Tabela)
 {
     const TResultadoPG Resultado = ExecutarPG(*FSessao, "SELECT to_regclass($1) IS NOT NULL", {Tabela},

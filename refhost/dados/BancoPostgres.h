@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "refhost/dados/AntecipacaoPostgres.h"
 #include "refhost/dados/Banco.h"
 
 struct TSessaoPostgres;
@@ -52,6 +53,9 @@ public:
     // a lock on, and those whose columns were asked for) that the role can write, and the functions that open
     // connections of their own (dblink's) that it can run.
     std::vector<std::string> AvisosDeAcesso() override;
+
+    // What fetching the lookups ahead did so far (see AntecipacaoPostgres.h).
+    const TContagemAntecipacao& Antecipacao() const;
 
 private:
     Variant LerValorCampo(const std::string& Texto, const std::string& Descricao) override;

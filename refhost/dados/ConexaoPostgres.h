@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <libpq-fe.h>
 
@@ -16,6 +18,9 @@ struct TLiberarResultadoPG {
     void operator()(PGresult* Resultado) const noexcept { PQclear(Resultado); }
 };
 using TResultadoPG = std::unique_ptr<PGresult, TLiberarResultadoPG>;
+
+// The values of $1, $2... in libpq's text form; nullopt binds NULL.
+using TValoresPG = std::vector<std::optional<std::string>>;
 
 // Whether --banco names a PostgreSQL server rather than a SQLite file: a URI (postgresql://, postgres://) or
 // libpq's "chave=valor" form whose first key is one libpq knows (service=folha, host=... dbname=...); also any text

@@ -7,21 +7,33 @@
 #include "platform/Formatacao.h"
 #include "platform/TObject.h"
 #include "platform/Texto.h"
+#include "refhost/dados/RepeticaoPostgres.h"
 
 namespace {
 
-// The query as the body of a materialized common table expression: the server runs it once, into a store of its
-// own (in memory up to work_mem, on disk past it), and a scrollable cursor over that store can go to its end to
-// count the rows and back again without running the query a second time, so that a function it calls acts once
-// per row. Servers before 12 materialize every such expression and do not know the keyword.
-std::string TextoDoCursor(const std::string& Cursor, std::string_view Texto, int VersaoServidor)
+// The query without the ';' and blanks that may end it.
+std::string_view SemFinal(std::string_view Texto)
 {
     while (!Texto.empty() && (Texto.back() == ';' || CaractereBranco(Texto.back()))) {
         Texto.remove_suffix(1);
     }
-    // On lines of their own, so that a trailing "--" comment cannot swallow the closing parenthesis.
+    return Texto;
+}
+
+// A query that may run again (Repetivel) is read through a plain forward cursor and counted by a count(*) of its
+// own, which the server plans without the query's columns or order. Any other runs as the body of a materialized
+// common table expression: the server runs it once, into a store of its own (in memory up to work_mem, on disk
+// past it), and a scrollable cursor over that store can go to its end to count the rows and back again without
+// running the query a second time, so that a function it calls acts once per row. Servers before 12 materialize
+// every such expression and do not know the keyword.
+std::string TextoDoCursor(const std::string& Cursor, std::string_view Texto, int VersaoServidor, bool Repetivel)
+{
+    // On lines of their own, so that a trailing "--" comment cannot swallow what follows.
+    if (Repetivel) {
+        return "DECLARE " + Cursor + " NO SCROLL CURSOR FOR\n" + std::string(SemFinal(Texto)) + "\n";
+    }
     return "DECLARE " + Cursor + " SCROLL CURSOR FOR WITH nrw_linhas AS " +
-           (VersaoServidor >= 120000 ? "MATERIALIZED " : "") + "(\n" + std::string(Texto) +
+           (VersaoServidor >= 120000 ? "MATERIALIZED " : "") + "(\n" + std::string(SemFinal(Texto)) +
            "\n) SELECT * FROM nrw_linhas";
 }
 
@@ -42,9 +54,10 @@ TDataSetPostgres::TDataSetPostgres(const std::shared_ptr<TSessaoPostgres>& Sessa
       FSessao(Sessao),
       FTexto(std::move(Texto)),
       FCursor("nrw_cursor_" + std::to_string(++Sessao->Cursores)),
-      FTextoCursor(TextoDoCursor(FCursor, FTexto.Texto, PQserverVersion(Sessao->Conexao.get()))),
-      FLeitura(Leitura)
+      FLeitura(Leitura),
+      FRepetivel(Leitura == TLeitura::EmLotes && Sessao->Antecipacao.Ligada() && Repetivel(*Sessao, FTexto.Texto))
 {
+    FTextoCursor = TextoDoCursor(FCursor, FTexto.Texto, PQserverVersion(Sessao->Conexao.get()), FRepetivel);
     Executar(Params);
 }
 
@@ -53,7 +66,15 @@ TDataSetPostgres::~TDataSetPostgres() { Fechar(); }
 void TDataSetPostgres::Fechar() noexcept
 {
     const auto Aberta = FSessao.lock();
-    if (!FDeclarado || !Aberta || PQstatus(Aberta->Conexao.get()) != CONNECTION_OK) {
+    if (!Aberta) {
+        return;
+    }
+    try {
+        Aberta->Antecipacao.Esquecer(*Aberta, *this);
+    } catch (const Exception&) {
+        return;  // the connection failed: the cursor goes with the transaction
+    }
+    if (!FDeclarado || PQstatus(Aberta->Conexao.get()) != CONNECTION_OK) {
         return;
     }
     FDeclarado = false;
@@ -98,7 +119,8 @@ void TDataSetPostgres::Recomecar()
     }
     FLote.reset();
     FNoCursor = 0;
-    if (FDeclarado && !FConsultar) {
+    Atual.Antecipacao.Descartar(Atual, *this);
+    if (FDeclarado && !FConsultar && !FRepetivel) {
         // The same values: the rows the server keeps are read again from their start, not asked for again.
         ExecutarPG(Atual, "MOVE ABSOLUTE 0 IN " + FCursor, {}, FDescricao);
         return;
@@ -114,10 +136,17 @@ void TDataSetPostgres::Recomecar()
 
 void TDataSetPostgres::Buscar()
 {
-    FLote = ExecutarPG(Sessao(), "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor, {}, FDescricao);
+    TSessaoPostgres& Atual = Sessao();
+    const std::string Busca = "FETCH FORWARD " + std::to_string(TamanhoLote) + " FROM " + FCursor;
+    TResultadoPG Antecipado = Atual.Antecipacao.LoteAntecipado(Atual, *this);
+    FLote = Antecipado ? std::move(Antecipado) : ExecutarPG(Atual, Busca, {}, FDescricao);
     FNoLote = 0;
     FNoCursor += PQntuples(FLote.get());
     LerColunas();
+    // Once the rows are counted (the count moves the cursor), the next batch is asked for with this one's
+    // lookups, so that the server reads it while this one prints. A short batch was the last.
+    const bool Proximo = FTotal.has_value() && PQntuples(FLote.get()) == TamanhoLote;
+    Atual.Antecipacao.LoteLido(Atual, *this, FLote.get(), Proximo ? Busca : std::string());
 }
 
 void TDataSetPostgres::LerColunas()
@@ -169,7 +198,18 @@ int TDataSetPostgres::RecordCount() const
     if (!FTotal) {
         // A batch shorter than asked for was the last: the cursor has nothing more to count.
         std::int64_t Total = FNoCursor;
-        if (!FLote || PQntuples(FLote.get()) == TamanhoLote) {
+        if (FRepetivel) {
+            // Counted without its final ORDER BY where it has one: the server then neither sorts the rows nor works
+            // out their columns.
+            const std::string_view Corpo = SemFinal(FTexto.Texto);
+            const std::string Contagem = "SELECT count(*) FROM (\n" +
+                                         SemOrdenacaoFinalPostgres(Corpo).value_or(std::string(Corpo)) +
+                                         "\n) AS nrw_contagem";
+            const TResultadoPG Resultado = ExecutarPG(Sessao(), Contagem, FValores, FDescricao);
+            const std::string_view Texto = PQgetvalue(Resultado.get(), 0, 0);
+            Total = 0;
+            std::from_chars(Texto.data(), Texto.data() + Texto.size(), Total);
+        } else if (!FLote || PQntuples(FLote.get()) == TamanhoLote) {
             TSessaoPostgres& Atual = Sessao();
             Total += LinhasMovidas(ExecutarPG(Atual, "MOVE FORWARD ALL IN " + FCursor, {}, FDescricao).get());
             ExecutarPG(Atual, "MOVE ABSOLUTE " + std::to_string(FNoCursor) + " IN " + FCursor, {}, FDescricao);

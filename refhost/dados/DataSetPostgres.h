@@ -14,10 +14,11 @@
 #include "refhost/dados/ParametrosPostgres.h"
 #include "refhost/dados/SessaoPostgres.h"
 
-// The cursor is TDataSetCursor's. The server runs the query once for each set of values and keeps its rows: a step
-// back further than one row reads them again from their start, and RecordCount, when first asked for, moves the
-// server's cursor to their end and back, so that the query does not run again to be counted (nor a function it
-// calls act twice).
+// The cursor is TDataSetCursor's. A query that answers the same however often it runs (Repetivel) is read through
+// a forward cursor, counted by a count(*) of its own and run again from its start for a step back further than
+// one row. Any other the server runs once for each set of values and keeps its rows: a step back further than one
+// row reads them again from their start, and RecordCount, when first asked for, moves the server's cursor to their
+// end and back, so that the query does not run again to be counted (nor a function it calls act twice).
 // REQUIRES: the database outlives the data set's use; destroying it afterwards is safe.
 class TDataSetPostgres final : public TDataSetCursor {
 public:
@@ -52,14 +53,16 @@ private:
     std::string FCursor;
     std::string FTextoCursor;  // the DECLARE of the cursor over the query's rows
     TLeitura FLeitura;
+    bool FRepetivel;          // the query may run again: a forward cursor, counted by a count(*) of its own
     TValoresPG FValores;      // of the last run, for its count and a repositioning
     bool FConsultar = false;  // a new run: a whole result is asked for again, not read again from its start
     bool FDeclarado = false;
 
     TResultadoPG FLote;
     int FNoLote = 0;  // the next row of the batch to read
-    std::int64_t FNoCursor =
-        0;              // the rows fetched since the cursor last started: the server's cursor stands on the last
+    // The rows fetched since the cursor last started: the server's cursor stands on the last, or a batch further
+    // once the rows are counted and the next batch is fetched ahead.
+    std::int64_t FNoCursor = 0;
     bool FFim = false;  // the cursor gave its last row
     bool FColunasLidas = false;
     std::vector<TTipoColunaPG> FTipos;

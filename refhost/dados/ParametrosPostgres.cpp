@@ -14,10 +14,14 @@ bool IniciaNome(char C)
 }
 bool ContinuaNome(char C) { return IniciaNome(C) || (C >= '0' && C <= '9') || C == '$'; }
 bool EhDigito(char C) { return C >= '0' && C <= '9'; }
+bool EhOperador(char C) { return C != '\0' && std::string_view("+-*/<>=~!@#%^&|`?").find(C) != std::string_view::npos; }
 
 class TConversor {
 public:
-    explicit TConversor(std::string_view Texto, bool Literais = false) : FTexto(Texto), FLiterais(Literais) {}
+    explicit TConversor(std::string_view Texto, bool Literais = false, TTermosPostgres* Termos = nullptr)
+        : FTexto(Texto), FLiterais(Literais), FTermos(Termos)
+    {
+    }
 
     // Whether the text holds what keeps its integer literals from becoming parameters.
     bool Recusado() const { return FRecusado; }
@@ -73,6 +77,11 @@ private:
     // At '$': a dollar quote ($$ or $tag$) is skipped to its closing tag; $1 is libpq's own numbering.
     void Dolar()
     {
+        if (FTermos != nullptr && EhDigito(Em(FPos + 1))) {
+            while (EhDigito(Em(++FPos))) {
+            }
+            return;  // a converted text's own parameter
+        }
         if (EhDigito(Em(FPos + 1))) {
             std::size_t Fim = FPos + 1;
             while (EhDigito(Em(Fim))) {
@@ -140,6 +149,50 @@ private:
         FPos = FCopiado = Fim;
     }
 
+    // The terms of TermosDoTexto: a quoted name as written, a word in lower case, a parenthesis or ';', an operator.
+    void NomeCitado()
+    {
+        const std::size_t Inicio = FPos;
+        PularCitado('"', false);
+        if (FTermos == nullptr) {
+            return;
+        }
+        std::string Nome(FTexto.substr(Inicio + 1, FPos - Inicio - 2));
+        for (std::size_t Dupla = Nome.find("\"\""); Dupla != std::string::npos; Dupla = Nome.find("\"\"", Dupla + 1)) {
+            Nome.erase(Dupla, 1);
+        }
+        FTermos->Nomes.push_back(std::move(Nome));
+    }
+
+    void Palavra(std::size_t Inicio)
+    {
+        std::string Nome(FTexto.substr(Inicio, FPos - Inicio));
+        for (char& Letra : Nome) {
+            Letra = Letra >= 'A' && Letra <= 'Z' ? static_cast<char>(Letra - 'A' + 'a') : Letra;
+        }
+        FTermos->Palavras.push_back({Nome, Inicio, FProfundidade});
+        FTermos->Nomes.push_back(std::move(Nome));
+    }
+
+    void Pontuacao(char C)
+    {
+        FProfundidade += C == '(' ? 1 : C == ')' ? -1 : 0;
+        FTermos->Palavras.push_back({std::string(1, C), FPos, FProfundidade});
+        ++FPos;
+    }
+
+    // As the server's lexer reads one: the longest run of operator characters, up to a comment's start.
+    void Operador()
+    {
+        const std::size_t Inicio = FPos;
+        while (EhOperador(Em(FPos)) && !(Em(FPos) == '-' && Em(FPos + 1) == '-') &&
+               !(Em(FPos) == '/' && Em(FPos + 1) == '*')) {
+            ++FPos;
+        }
+        FPos = std::max(FPos, Inicio + 1);
+        FTermos->Operadores.emplace_back(FTexto.substr(Inicio, FPos - Inicio));
+    }
+
     void Passo()
     {
         const char C = FTexto[FPos];
@@ -151,7 +204,7 @@ private:
         } else if (C == '\'') {
             PularCitado('\'', false);
         } else if (C == '"') {
-            PularCitado('"', false);
+            NomeCitado();
         } else if ((C == 'e' || C == 'E') && Em(FPos + 1) == '\'' && (FPos == 0 || !ContinuaNome(FTexto[FPos - 1]))) {
             ++FPos;
             PularCitado('\'', true);
@@ -170,6 +223,13 @@ private:
             if (FLiterais) {
                 Literal(Inicio);
             }
+            if (FTermos != nullptr && !EhDigito(C)) {
+                Palavra(Inicio);
+            }
+        } else if (FTermos != nullptr && (C == '(' || C == ')' || C == ';')) {
+            Pontuacao(C);
+        } else if (FTermos != nullptr && EhOperador(C)) {
+            Operador();
         } else {
             ++FPos;
         }
@@ -177,6 +237,8 @@ private:
 
     std::string_view FTexto;
     bool FLiterais;
+    TTermosPostgres* FTermos;
+    int FProfundidade = 0;  // of parentheses
     bool FRecusado = false;
     std::vector<std::string> FValores;
     std::size_t FPos = 0;
@@ -201,4 +263,36 @@ std::optional<TLiteraisPostgres> ParametrizarInteiros(std::string_view Texto)
         return std::nullopt;
     }
     return TLiteraisPostgres{std::move(Convertido.Texto), Conversor.Valores()};
+}
+
+TTermosPostgres TermosDoTexto(std::string_view Texto)
+{
+    TTermosPostgres Termos;
+    TConversor(Texto, false, &Termos).Converter();
+    return Termos;
+}
+
+std::optional<std::string> SemOrdenacaoFinalPostgres(std::string_view Texto)
+{
+    const std::vector<TPalavraPostgres> Palavras = TermosDoTexto(Texto).Palavras;
+    std::size_t Ordem = Palavras.size();
+    for (std::size_t I = 0; I + 1 < Palavras.size(); ++I) {
+        if (Palavras[I].Profundidade == 0 && Palavras[I].Texto == "order" && Palavras[I + 1].Texto == "by") {
+            Ordem = I;
+        }
+    }
+    if (Ordem == Palavras.size()) {
+        return std::nullopt;
+    }
+    // What may follow at the top level besides the terms changes which rows there are, or ends the statement.
+    for (std::size_t I = Ordem + 2; I < Palavras.size(); ++I) {
+        const std::string& Palavra = Palavras[I].Texto;
+        const int Profundidade = Palavras[I].Profundidade;
+        if ((Profundidade == 0 &&
+             (Palavra == "limit" || Palavra == "offset" || Palavra == "fetch" || Palavra == "for" || Palavra == ";")) ||
+            Profundidade < 0) {
+            return std::nullopt;
+        }
+    }
+    return std::string(Texto.substr(0, Palavras[Ordem].Inicio));
 }

@@ -31,3 +31,24 @@ struct TLiteraisPostgres {
 // GROUP BY names a result column, so a text with either keyword is left alone, and so is one with parameters of
 // its own. nullopt when the text is left alone or has no such literal.
 std::optional<TLiteraisPostgres> ParametrizarInteiros(std::string_view Texto);
+
+// The names (unquoted ones in lower case, quoted ones as written) and the operators a converted text ($n in
+// place of its parameters) is written with, outside literals and comments: what the host looks up in the catalog
+// before it runs a lookup ahead of the calls that ask for it.
+struct TPalavraPostgres {
+    std::string Texto;  // a name as in Nomes, or one of ( ) ;
+    std::size_t Inicio;
+    int Profundidade;  // of parentheses around it (a ')' counts outside its own)
+};
+struct TTermosPostgres {
+    std::vector<std::string> Nomes;
+    std::vector<std::string> Operadores;
+    std::vector<TPalavraPostgres> Palavras;  // the names and parentheses in order, where they stand
+};
+TTermosPostgres TermosDoTexto(std::string_view Texto);
+
+// A converted text without its final ORDER BY, when the clause stands at the top level of the statement and
+// nothing but its terms follows it (no LIMIT, OFFSET, FETCH, FOR, nor a ';' with more after it): order does not
+// change how many rows there are, and a count(*) of the rest is planned without sorting them. nullopt when there is
+// no such clause.
+std::optional<std::string> SemOrdenacaoFinalPostgres(std::string_view Texto);

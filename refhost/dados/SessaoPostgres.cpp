@@ -38,7 +38,9 @@ const TParam* Procurar(const TParams& Params, const std::string& Nome)
     return nullptr;
 }
 
-std::optional<std::string> TextoDoValor(const Variant& Valor)
+}  // namespace
+
+std::optional<std::string> TextoDoValorPG(const Variant& Valor)
 {
     switch (Valor.Tipo()) {
     case Variant::TTipo::Vazio:
@@ -54,15 +56,13 @@ std::optional<std::string> TextoDoValor(const Variant& Valor)
     return std::nullopt;
 }
 
-}  // namespace
-
 TValoresPG ValoresDosParametros(const std::vector<std::string>& Nomes, const TParams* Params)
 {
     TValoresPG Valores;
     Valores.reserve(Nomes.size());
     for (const auto& Nome : Nomes) {
         const TParam* Param = Params != nullptr ? Procurar(*Params, Nome) : nullptr;
-        Valores.push_back(Param != nullptr ? TextoDoValor(Param->Value()) : std::nullopt);
+        Valores.push_back(Param != nullptr ? TextoDoValorPG(Param->Value()) : std::nullopt);
     }
     return Valores;
 }
@@ -128,6 +128,7 @@ TResultadoPG Exigir(const TSessaoPostgres& Sessao, TResultadoPG Resultado, const
 TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                         const std::string& Descricao)
 {
+    Sessao.Antecipacao.Concluir(Sessao);
     const std::vector<const char*> Lista = Ponteiros(Valores);
     // Parameter types are left to the server, which infers each from where it stands, as it would a literal.
     return Exigir(Sessao,
@@ -139,6 +140,10 @@ TResultadoPG ExecutarPG(TSessaoPostgres& Sessao, const std::string& Texto, const
 TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Texto, const TValoresPG& Valores,
                                  const std::string& Descricao)
 {
+    if (TResultadoPG Antecipado = Sessao.Antecipacao.Resposta(Sessao, Texto, Valores)) {
+        return Antecipado;
+    }
+    Sessao.Antecipacao.Concluir(Sessao);
     auto Preparado = Sessao.Preparados.find(Texto);
     if (Preparado == Sessao.Preparados.end()) {
         const std::string Nome = "nrw_comando_" + std::to_string(Sessao.Preparados.size() + 1);
@@ -156,10 +161,13 @@ TResultadoPG ExecutarPreparadoPG(TSessaoPostgres& Sessao, const std::string& Tex
         Preparado = Sessao.Preparados.emplace(Texto, Nome).first;
     }
     const std::vector<const char*> Lista = Ponteiros(Valores);
-    return Exigir(Sessao,
-                  TResultadoPG(PQexecPrepared(Sessao.Conexao.get(), Preparado->second.c_str(),
-                                              static_cast<int>(Valores.size()), Lista.data(), nullptr, nullptr, 0)),
-                  Descricao);
+    TResultadoPG Resultado =
+        Exigir(Sessao,
+               TResultadoPG(PQexecPrepared(Sessao.Conexao.get(), Preparado->second.c_str(),
+                                           static_cast<int>(Valores.size()), Lista.data(), nullptr, nullptr, 0)),
+               Descricao);
+    Sessao.Antecipacao.Observar(Sessao, Texto, Valores);
+    return Resultado;
 }
 
 TTipoColunaPG TipoColunaPG(Oid Tipo)

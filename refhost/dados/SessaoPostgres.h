@@ -9,6 +9,7 @@
 
 #include "platform/TParams.h"
 #include "platform/Variant.h"
+#include "refhost/dados/AntecipacaoPostgres.h"
 #include "refhost/dados/ConexaoPostgres.h"
 
 struct TSessaoPostgres {
@@ -17,14 +18,17 @@ struct TSessaoPostgres {
     std::string TempoLimite;  // the statement_timeout in force, for the message of a cancelled query
     int Cursores = 0;         // cursors named so far; each data set takes the next name
     std::map<std::string, std::string> Preparados;  // the statement's name on the server by its text
+    std::map<std::string, bool> Repetiveis;         // what Repetivel found, by the statement's text
+    TAntecipacaoPG Antecipacao;                     // the lookups of the contracts to come, fetched ahead
 };
-
-// The values of $1, $2... in libpq's text form; nullopt binds NULL.
-using TValoresPG = std::vector<std::optional<std::string>>;
 
 // The list's value for each name (compared without case); a name the list lacks, or every one when Params is
 // null, is NULL. Integers in decimal, reals with every digit they need to read back the same.
 TValoresPG ValoresDosParametros(const std::vector<std::string>& Nomes, const TParams* Params);
+
+// A value in the text form it is bound in: integers in decimal, reals with every digit they need to read back the
+// same; nullopt for null.
+std::optional<std::string> TextoDoValorPG(const Variant& Valor);
 
 // Runs one statement with its values bound (never pasted) and gives its result; raises with the message of
 // MensagemErroPG for anything but a command done or rows returned.

@@ -79,4 +79,42 @@ TEST(ParametrizarInteiros, LiteraisInteirosViramParametrosDoTipoQueOServidorLhes
     }
 }
 
+// What the catalog is asked about before a lookup runs ahead: the names and operators written, never what a
+// literal, a comment or a dollar-quoted body holds.
+TEST(TermosDoTexto, NomesEOperadoresForaDeLiteraisEComentarios)
+{
+    const TTermosPostgres Termos = TermosDoTexto(
+        "SELECT Nome, \"Conta\"\"Dupla\"(x) FROM public.Dependente WHERE a = $1 AND b <> $2::integer"
+        " AND c !~~* 'random()' -- clock_timestamp()\n /* nextval( /* aninhado */ ) */ AND $$ setseed $$ IS NULL");
+    EXPECT_EQ(Termos.Nomes,
+              (std::vector<std::string>{"select", "nome", "Conta\"Dupla", "x", "from", "public", "dependente", "where",
+                                        "a", "and", "b", "integer", "and", "c", "and", "is", "null"}));
+    EXPECT_EQ(Termos.Operadores, (std::vector<std::string>{"=", "<>", "!~~*"}));
+}
+
+TEST(SemOrdenacaoFinalPostgres, SoAOrdemDoFimQueNaoMudaQuantasLinhasHa)
+{
+    struct TCaso {
+        const char* Texto;
+        std::optional<std::string> Esperado;
+    };
+    const TCaso Casos[] = {
+        {"SELECT a FROM t WHERE b = $1 ORDER BY a, lower(c) DESC NULLS LAST", "SELECT a FROM t WHERE b = $1 "},
+        {"SELECT a, row_number() OVER (ORDER BY a) FROM t ORDER BY 1",
+         "SELECT a, row_number() OVER (ORDER BY a) FROM t "},
+        {"SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 3) s", std::nullopt},
+        {"SELECT a FROM t ORDER BY a LIMIT 3", std::nullopt},
+        {"SELECT a FROM t ORDER BY a OFFSET 2", std::nullopt},
+        {"SELECT a FROM t ORDER BY a FETCH FIRST 2 ROWS ONLY", std::nullopt},
+        {"SELECT a FROM t ORDER BY a; SELECT 1", std::nullopt},
+        {"SELECT 'ORDER BY' AS \"order\", $$ ORDER BY $$ FROM t -- ORDER BY a", std::nullopt},
+        {"SELECT a FROM t WHERE c = E'\\' ORDER BY a' ORDER BY a /* LIMIT 1 */",
+         "SELECT a FROM t WHERE c = E'\\' ORDER BY a' "},
+        {"SELECT a FROM t", std::nullopt},
+    };
+    for (const TCaso& Caso : Casos) {
+        EXPECT_EQ(SemOrdenacaoFinalPostgres(Caso.Texto), Caso.Esperado) << Caso.Texto;
+    }
+}
+
 }  // namespace
