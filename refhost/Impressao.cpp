@@ -85,6 +85,8 @@ TFimRodada RodarModulo(TRodada Rodada)
     TEscritor& Escritor = Rodada.Escritor;
     TResumoImpressao& Resumo = Rodada.Resumo;
     const bool SemLinhas = Rodada.Dados->IsEmpty();
+    // Taken before the report takes the data set over.
+    // cppcheck-suppress variableScope
     TDataSet& Principal = *Rodada.Dados;
     const bool Repartida = Rodada.Repartir && !SemLinhas;
     TRelatorioHost Relatorio(std::move(Rodada.Dados), Rodada.Parametros,
@@ -164,6 +166,13 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido, TRepartidor* Repartidor
     const TInstalacaoHostFuncoes Instalacao(Funcoes);
     const TInterrupcao Interrupcao;
     TResumoImpressao Resumo;
+    std::function<bool(TDataSet&)> Repartir;
+    if (Repartidor != nullptr) {
+        Repartir = [&](TDataSet& Principal) {
+            return Repartidor->Imprimir(
+                {Pedido, Principal, *Escritor, Resumo, Saida, Destino, Pasta != nullptr, Barra ? &*Barra : nullptr});
+        };
+    }
     TFimRodada Fim = RodarModulo({.Modulo = *Pedido.Modulo,
                                   .Dados = std::move(Pedido.Dados),
                                   .Parametros = Pedido.Parametros,
@@ -181,13 +190,7 @@ TDesfecho ImprimirPreparada(TImpressaoPreparada& Pedido, TRepartidor* Repartidor
                                           }
                                           Descarregar(Saida, Destino);
                                       },
-                                  .Repartir = Repartidor == nullptr ? std::function<bool(TDataSet&)>()
-                                                                    : [&](TDataSet& Principal) {
-                                                                          return Repartidor->Imprimir(
-                                                                              {Pedido, Principal, *Escritor, Resumo,
-                                                                               Saida, Destino, Pasta != nullptr,
-                                                                               Barra ? &*Barra : nullptr});
-                                                                      }});
+                                  .Repartir = std::move(Repartir)});
     if (Pedido.Arquivo) {
         try {
             Pedido.Arquivo->Concluir();
