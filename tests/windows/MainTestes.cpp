@@ -68,7 +68,10 @@ int main(int Quantidade, char** Valores)
         std::fprintf(stderr, "CreateThread falhou, código %lu\n", GetLastError());
         return 1;
     }
-    WaitForSingleObject(Testes.get(), INFINITE);
+    if (WaitForSingleObject(Testes.get(), INFINITE) != WAIT_OBJECT_0) {
+        std::fprintf(stderr, "a espera pela thread dos testes falhou, código %lu\n", GetLastError());
+        return 1;
+    }
     // A thread that does not end in that time is left to the exit, as without this wait.
     constexpr DWORD EsperaMaxima = 30000;
     for (const THandle& Thread : OutrasThreads()) {
