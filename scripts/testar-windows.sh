@@ -49,13 +49,7 @@ fi
 for preset in windows windows-release; do
   cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest"
   cmake --build --preset "$preset"
-  # Now and then (about one suite run in 25) a test program crashes under Wine as it exits, after it printed
-  # PASSED, in a different program each time, Debug and release alike, and never when run alone; the cause is not
-  # found yet. The failed tests run once more, named, and a test that fails again fails the run.
-  if ! ctest --preset "$preset"; then
-    echo "windows: $preset: os testes que falharam rodam mais uma vez (queda do Wine na saída do programa?)"
-    ctest --preset "$preset" --rerun-failed
-  fi
+  ctest --preset "$preset"
 done
 
 bash tests/windows/testar-kit.sh build/windows-release "$gtest/instalado"

@@ -27,7 +27,7 @@ kit="${kit[0]}"
 echo "kit: $(basename "${zips[0]}")"
 
 # What an integrator has of their own: the cross compiler and a toolchain file naming it.
-cp "$fontes/kit/CMakeLists.txt" "$fontes/ModuloWindows_test.cpp" "$temporaria/teste/"
+cp "$fontes/kit/CMakeLists.txt" "$fontes/ModuloWindows_test.cpp" "$fontes/MainTestes.cpp" "$temporaria/teste/"
 cp -r "$gtest" "$temporaria/googletest"
 cat >"$temporaria/teste/mingw-i686.cmake" <<'FIM'
 set(CMAKE_SYSTEM_NAME Windows)
