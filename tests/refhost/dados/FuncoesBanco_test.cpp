@@ -11,7 +11,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const char* const Script = R"(
+const char* const ScriptFuncoes = R"(
 CREATE TABLE ConsultaSQL (Nome TEXT PRIMARY KEY, Texto TEXT NOT NULL);
 CREATE TABLE Dependente (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, Parentesco TEXT, Sexo INTEGER,
                          Nome TEXT);
@@ -51,7 +51,7 @@ protected:
         return Funcoes.ExecutarSQL("Dependente02", &Params, true, true, -1, "", nullptr, true);
     }
 
-    TBancoTemporario Banco{Script};
+    TBancoTemporario Banco{ScriptFuncoes};
     TFuncoesBanco Funcoes{*Banco};
 };
 

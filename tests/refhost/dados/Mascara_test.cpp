@@ -19,19 +19,19 @@ const std::string Horas = "THM;AL;ER;MP(HHH:NN)";
 
 std::string Direita17(const std::string& Texto) { return std::string(17 - Texto.size(), ' ') + Texto; }
 
-struct TCaso {
+struct TCasoMascara {
     std::string Mascara;
     Variant Valor;
     std::string Esperado;
 };
 
-void PrintTo(const TCaso& Caso, std::ostream* Saida)
+void PrintTo(const TCasoMascara& Caso, std::ostream* Saida)
 {
     *Saida << '"' << Caso.Mascara << "\" com '" << Caso.Valor.TextoSimples() << "'";
 }
 
 // The case's value, and its mask when it is not the suite's money or hours mask: "TR_5_2_MP_9Z9_99_com_5".
-std::string NomeDoCasoMascara(const ::testing::TestParamInfo<TCaso>& Info)
+std::string NomeDoCasoMascara(const ::testing::TestParamInfo<TCasoMascara>& Info)
 {
     const Variant& Valor = Info.param.Valor;
     std::string Texto = Valor.EhVazio() ? "vazio" : Valor.EhNulo() ? "nulo" : Valor.TextoSimples();
@@ -45,7 +45,7 @@ std::string NomeDoCasoMascara(const ::testing::TestParamInfo<TCaso>& Info)
     return NomeDoCaso(DaSuite ? Texto : Info.param.Mascara + " com " + Texto);
 }
 
-class Mascara : public ::testing::TestWithParam<TCaso> {
+class Mascara : public ::testing::TestWithParam<TCasoMascara> {
 protected:
     void SetUp() override { DefinirFormatoNumeros({',', '.'}); }
     void TearDown() override { DefinirFormatoNumeros({}); }
@@ -58,48 +58,56 @@ TEST_P(Mascara, EscreveOValor)
 
 INSTANTIATE_TEST_SUITE_P(
     Dinheiro, Mascara,
-    ::testing::Values(
-        TCaso{Dinheiro, 1234.5, Direita17("1.234,50")}, TCaso{Dinheiro, 0.5, Direita17("0,50")},
-        TCaso{Dinheiro, 0.004, Direita17("0,00")},
-        TCaso{Dinheiro, -0.004, Direita17("0,00")},  // rounds to zero: no sign
-        TCaso{Dinheiro, 0.005, Direita17("0,01")}, TCaso{Dinheiro, -0.005, Direita17("-0,01")},
-        TCaso{Dinheiro, -1234.5, Direita17("-1.234,50")},
-        TCaso{Dinheiro, 12.345, Direita17("12,35")},  // on the decimal form, not the binary double
-        TCaso{Dinheiro, 999.999, Direita17("1.000,00")}, TCaso{Dinheiro, 1234567.891, Direita17("1.234.567,89")},
-        TCaso{Dinheiro, 99999999999.99, "99.999.999.999,99"},  // exactly the picture's width
-        TCaso{Dinheiro, 123456789012.5, "123.456.789.012,50"}, TCaso{Dinheiro, 1234567890123.0, "1.234.567.890.123,00"},
-        TCaso{Dinheiro, -123456789012.5, "-123.456.789.012,50"}, TCaso{Dinheiro, 1000, Direita17("1.000,00")},
-        TCaso{Dinheiro, Variant("1234,5"), Direita17("1.234,50")}, TCaso{Dinheiro, Variant::Nulo(), Direita17("0,00")},
-        TCaso{Dinheiro, Variant(), Direita17("0,00")}, TCaso{Dinheiro, Variant("  "), Direita17("0,00")}),
+    ::testing::Values(TCasoMascara{Dinheiro, 1234.5, Direita17("1.234,50")},
+                      TCasoMascara{Dinheiro, 0.5, Direita17("0,50")}, TCasoMascara{Dinheiro, 0.004, Direita17("0,00")},
+                      TCasoMascara{Dinheiro, -0.004, Direita17("0,00")},  // rounds to zero: no sign
+                      TCasoMascara{Dinheiro, 0.005, Direita17("0,01")},
+                      TCasoMascara{Dinheiro, -0.005, Direita17("-0,01")},
+                      TCasoMascara{Dinheiro, -1234.5, Direita17("-1.234,50")},
+                      TCasoMascara{Dinheiro, 12.345, Direita17("12,35")},  // on the decimal form, not the binary double
+                      TCasoMascara{Dinheiro, 999.999, Direita17("1.000,00")},
+                      TCasoMascara{Dinheiro, 1234567.891, Direita17("1.234.567,89")},
+                      TCasoMascara{Dinheiro, 99999999999.99, "99.999.999.999,99"},  // exactly the picture's width
+                      TCasoMascara{Dinheiro, 123456789012.5, "123.456.789.012,50"},
+                      TCasoMascara{Dinheiro, 1234567890123.0, "1.234.567.890.123,00"},
+                      TCasoMascara{Dinheiro, -123456789012.5, "-123.456.789.012,50"},
+                      TCasoMascara{Dinheiro, 1000, Direita17("1.000,00")},
+                      TCasoMascara{Dinheiro, Variant("1234,5"), Direita17("1.234,50")},
+                      TCasoMascara{Dinheiro, Variant::Nulo(), Direita17("0,00")},
+                      TCasoMascara{Dinheiro, Variant(), Direita17("0,00")},
+                      TCasoMascara{Dinheiro, Variant("  "), Direita17("0,00")}),
     NomeDoCasoMascara);
 
 INSTANTIATE_TEST_SUITE_P(
     Horas, Mascara,
-    ::testing::Values(TCaso{Horas, 8.5, "008:30"}, TCaso{Horas, 0, "000:00"}, TCaso{Horas, 0.25, "000:15"},
-                      TCaso{Horas, 1.999, "002:00"},  // 119,94 minutes: the carry reaches the hours
-                      TCaso{Horas, 7.99, "007:59"}, TCaso{Horas, 1234, "1234:00"}, TCaso{Horas, -1.5, "-001:30"},
-                      TCaso{Horas, Variant::Nulo(), "000:00"}, TCaso{"THM;AL;MP(HHHH:NN h)", 2.75, "0002:45 h"},
-                      TCaso{"THM", 8.5, "8:30"}, TCaso{"THM", 100.05, "100:03"}),
+    ::testing::Values(TCasoMascara{Horas, 8.5, "008:30"}, TCasoMascara{Horas, 0, "000:00"},
+                      TCasoMascara{Horas, 0.25, "000:15"},
+                      TCasoMascara{Horas, 1.999, "002:00"},  // 119,94 minutes: the carry reaches the hours
+                      TCasoMascara{Horas, 7.99, "007:59"}, TCasoMascara{Horas, 1234, "1234:00"},
+                      TCasoMascara{Horas, -1.5, "-001:30"}, TCasoMascara{Horas, Variant::Nulo(), "000:00"},
+                      TCasoMascara{"THM;AL;MP(HHHH:NN h)", 2.75, "0002:45 h"}, TCasoMascara{"THM", 8.5, "8:30"},
+                      TCasoMascara{"THM", 100.05, "100:03"}),
     NomeDoCasoMascara);
 
 INSTANTIATE_TEST_SUITE_P(
     Figuras, Mascara,
     ::testing::Values(
         // The other tokens change nothing, wherever they stand.
-        TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ);AR", 1234.5, Direita17("1.234,50")},
-        TCaso{"tr(11,2);ar;mp(99.999.999.99Z,ZZ)", 1234.5, Direita17("1.234,50")},
-        TCaso{"TR(11,2);MP(99.999.999.99Z,ZZ)", 1234.5, "1.234,50"},
-        TCaso{"TR(7,2);AL;MP(99.999,ZZ)", 1.5, "1,50     "},
-        TCaso{"TR(7,2);AR;AL;MP(99.999,ZZ)", 1.5, "1,50     "},  // the last alignment counts
-        TCaso{"TR(5,2);MP(9Z9,99)", 5, "05,00"},                 // from a 'Z' on every digit shows
-        TCaso{"TR(5,2);MP(Z99,ZZ)", 0.5, "000,50"}, TCaso{"TR(5,0);MP(99.99Z)", 1234.5, "1.235"},
-        TCaso{"TR(5,0);MP(99.99Z)", 0, "0"}, TCaso{"TR(5,0);MP(99.999)", 0, ""},
-        TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", -5, "R$ -5,00"}, TCaso{"TR(9,2);MP(R$ 9.99Z,ZZ)", 12345.6, "R$ 12.345,60"},
-        TCaso{"TR(9,2);MP(99Z,ZZ %)", 12.5, "12,50 %"},
-        TCaso{"TR(3,0);AR;MP(9Z;ZZ)", 12, " 0;12"},  // a ';' inside the picture does not end the token
-        TCaso{"TR(11,2)", 1234.5, "1234,50"}, TCaso{"TR(11,0)", 2.5, "3"},
-        TCaso{"TR(11,2);AR", -0.5, "-0,50"},  // no picture, no width
-        TCaso{"", Variant("Maria"), "Maria"}, TCaso{"ED;AR", 2.5, "2,5"}),
+        TCasoMascara{"TR(11,2);MP(99.999.999.99Z,ZZ);AR", 1234.5, Direita17("1.234,50")},
+        TCasoMascara{"tr(11,2);ar;mp(99.999.999.99Z,ZZ)", 1234.5, Direita17("1.234,50")},
+        TCasoMascara{"TR(11,2);MP(99.999.999.99Z,ZZ)", 1234.5, "1.234,50"},
+        TCasoMascara{"TR(7,2);AL;MP(99.999,ZZ)", 1.5, "1,50     "},
+        TCasoMascara{"TR(7,2);AR;AL;MP(99.999,ZZ)", 1.5, "1,50     "},  // the last alignment counts
+        TCasoMascara{"TR(5,2);MP(9Z9,99)", 5, "05,00"},                 // from a 'Z' on every digit shows
+        TCasoMascara{"TR(5,2);MP(Z99,ZZ)", 0.5, "000,50"}, TCasoMascara{"TR(5,0);MP(99.99Z)", 1234.5, "1.235"},
+        TCasoMascara{"TR(5,0);MP(99.99Z)", 0, "0"}, TCasoMascara{"TR(5,0);MP(99.999)", 0, ""},
+        TCasoMascara{"TR(9,2);MP(R$ 9.99Z,ZZ)", -5, "R$ -5,00"},
+        TCasoMascara{"TR(9,2);MP(R$ 9.99Z,ZZ)", 12345.6, "R$ 12.345,60"},
+        TCasoMascara{"TR(9,2);MP(99Z,ZZ %)", 12.5, "12,50 %"},
+        TCasoMascara{"TR(3,0);AR;MP(9Z;ZZ)", 12, " 0;12"},  // a ';' inside the picture does not end the token
+        TCasoMascara{"TR(11,2)", 1234.5, "1234,50"}, TCasoMascara{"TR(11,0)", 2.5, "3"},
+        TCasoMascara{"TR(11,2);AR", -0.5, "-0,50"},  // no picture, no width
+        TCasoMascara{"", Variant("Maria"), "Maria"}, TCasoMascara{"ED;AR", 2.5, "2,5"}),
     NomeDoCasoMascara);
 
 TEST(MascaraSeparadores, SaoOsDoFormatoCorrente)

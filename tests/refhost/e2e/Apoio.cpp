@@ -68,6 +68,12 @@ std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, co
 
 bool Existe(const std::string& Caminho) { return std::filesystem::exists(Caminho); }
 
+std::string MuitosContratos(int Quantos)
+{
+    return "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(Quantos) +
+           ") INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
+}
+
 namespace {
 
 // One of the run's own descriptors (a pipe's end, a terminal), closed however the test leaves its scope.

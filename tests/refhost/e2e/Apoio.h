@@ -2,6 +2,7 @@
 // the built nrwhost (or a copy of it) run as a user runs it, and its JSON Lines trace read back into events.
 #pragma once
 
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -41,6 +42,37 @@ extern const char* const EsquemaBase;
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, const std::string& Nome = "teste.db");
 
 bool Existe(const std::string& Caminho);
+
+// Small fixtures many tests start from: one contract of one row, a template that prints only each contract's C0,
+// three contracts of one row each, and what a file the run replaces held before.
+inline constexpr const char* UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
+inline constexpr const char* ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
+inline constexpr const char* TresContratos = R"(
+    INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100), (11, 200), (12, 300);
+)";
+inline constexpr const char* SaidaAntiga = "recibos de uma impressão anterior\n";
+
+// Contracts of one row each, as many as asked (SQL both engines run).
+std::string MuitosContratos(int Quantos);
+
+// Sets (or, with nullopt, removes) an environment variable for one test, as nrwhost inherits it; restores it after.
+class TVariavel {
+public:
+    TVariavel(const char* Nome, const std::optional<std::string>& Valor) : FNome(Nome)
+    {
+        if (const char* Antes = getenv(Nome)) {
+            FAntes = Antes;
+        }
+        Valor ? setenv(Nome, Valor->c_str(), 1) : unsetenv(Nome);
+    }
+    ~TVariavel() { FAntes ? setenv(FNome, FAntes->c_str(), 1) : unsetenv(FNome); }
+    TVariavel(const TVariavel&) = delete;
+    TVariavel& operator=(const TVariavel&) = delete;
+
+private:
+    const char* FNome;
+    std::optional<std::string> FAntes;
+};
 
 // How a run of nrwhost ended.
 struct TResultado {

@@ -12,25 +12,6 @@
 
 namespace {
 
-// Sets (or, with nullopt, removes) an environment variable for one test, as nrwhost inherits it; restores it after.
-class TVariavel {
-public:
-    TVariavel(const char* Nome, const std::optional<std::string>& Valor) : FNome(Nome)
-    {
-        if (const char* Antes = getenv(Nome)) {
-            FAntes = Antes;
-        }
-        Valor ? setenv(Nome, Valor->c_str(), 1) : unsetenv(Nome);
-    }
-    ~TVariavel() { FAntes ? setenv(FNome, FAntes->c_str(), 1) : unsetenv(FNome); }
-    TVariavel(const TVariavel&) = delete;
-    TVariavel& operator=(const TVariavel&) = delete;
-
-private:
-    const char* FNome;
-    std::optional<std::string> FAntes;
-};
-
 // The sample databases in a folder.
 std::vector<std::string> Bancos(const std::string& Pasta)
 {

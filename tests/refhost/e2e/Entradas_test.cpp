@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
-
 struct TEntrada {
     std::vector<std::string> Argumentos;
     std::string Citado;  // what the message must name

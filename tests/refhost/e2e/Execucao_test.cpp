@@ -21,7 +21,6 @@ const char* const FalhaNoSegundoContrato = R"(
 class Execucao : public ::testing::TestWithParam<TMotor> {};
 
 // A one-line template, so that the text output shows which receipts were written.
-const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
 
 TEST_P(Execucao, FalhaNoMeioSai1ComOErroNoFimDoTraceEMantemOsRecibosAnteriores)
 {
@@ -55,13 +54,6 @@ TEST_P(Execucao, FalhaNoMeioMantemOArquivoDeTextoEDizQueFalhou)
     EXPECT_NE(Texto.find("Recibo do contrato 10:            100,00"), std::string::npos) << Texto;
     EXPECT_EQ(Texto.find("Recibo do contrato 12"), std::string::npos) << Texto;
     EXPECT_NE(Texto.find("sem data"), std::string::npos) << Texto;
-}
-
-// Contracts of one row each, as many as asked.
-std::string MuitosContratos(int Quantos)
-{
-    return "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(Quantos) +
-           ") INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
 }
 
 TEST_P(Execucao, CtrlCParaNoProximoProgressoFechaOTraceESai130)

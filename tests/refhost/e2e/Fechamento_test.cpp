@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
-
 // The fixture's main query limited to one company.
 const char* const ConsultaDaEmpresa = R"(
     INSERT INTO ConsultaSQL SELECT 'DaEmpresa', replace(Texto, 'FROM Linha',

@@ -139,7 +139,7 @@ std::string Chromium(const std::string& Perfil)
 
 // Appended by the test to a copy of the page, so the page itself stays without scripts: every text of a sheet
 // whose content reaches past its box, by the browser's own measure.
-const char* const Verificacao = R"(<script>
+const char* const ScriptVerificacao = R"(<script>
 addEventListener('load', () => {
   const fora = [];
   const textos = document.querySelectorAll('section.folha .t');
@@ -304,7 +304,7 @@ TEST_F(FormularioImpresso, HtmlNoChromiumNaoTransbordaEImprimeAsMesmasPaginas)
 {
     const std::string Pagina = LerArquivo(Caminho("r.html"));
     ASSERT_THAT(Pagina, HasSubstr("</html>"));
-    EscreverArquivo(Caminho("verificar.html"), Pagina + Verificacao);
+    EscreverArquivo(Caminho("verificar.html"), Pagina + ScriptVerificacao);
     const std::string Dom = Saida(Chromium(Caminho("perfil-dom")) + "--window-size=1280,1024 --dump-dom " +
                                   Citado("file://" + Caminho("verificar.html")));
     std::smatch M;

@@ -17,20 +17,7 @@
 
 namespace {
 
-const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
 const char* const Senha = "segredo-de-teste";
-
-// An environment variable set for the runs of one test.
-class TVariavel {
-public:
-    TVariavel(const char* Nome, const std::string& Valor) : FNome(Nome) { setenv(Nome, Valor.c_str(), 1); }
-    ~TVariavel() { unsetenv(FNome); }
-    TVariavel(const TVariavel&) = delete;
-    TVariavel& operator=(const TVariavel&) = delete;
-
-private:
-    const char* FNome;
-};
 
 struct TCasoConexao {
     const char* Nome;
@@ -221,7 +208,7 @@ TEST(Conexao, VariaveisDaLibpqBastamComServicoOuBancoVazio)
 }
 
 // Contracts of one row each, as many as asked.
-std::string MuitosContratos(int Quantos)
+std::string MuitosContratosEmSerie(int Quantos)
 {
     return "INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM generate_series(1, " +
            std::to_string(Quantos) + ") AS G(I);";
@@ -235,7 +222,7 @@ std::string ComoSuperusuario(const std::string& Banco) { return Trocar(Banco, "u
 TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500) + R"(
+    const std::string Banco = CriarBanco(Pasta, MuitosContratosEmSerie(1500) + R"(
         CREATE EXTENSION dblink;
         CREATE TABLE Chamadas (Contrato INTEGER);
     )",
@@ -438,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Motores, Consistencia, Motores(), [](const auto& Info) 
 TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, MuitosContratos(3000), TMotor::PostgreSQL);
+    const std::string Banco = CriarBanco(Pasta, MuitosContratosEmSerie(3000), TMotor::PostgreSQL);
     TNrwhostEmExecucao Execucao(Pasta, {"--banco", Banco, "--formato", "jsonl"});
     auto Trace = AteOPrimeiroProgresso(Execucao);
     ASSERT_FALSE(Trace.empty());
@@ -467,7 +454,7 @@ TEST(Falhas, ConexaoCortadaNoMeioSai1MantemOsRecibosEDizQueCaiu)
 TEST(Falhas, ConexaoCortadaNaContagemSai2EDizQueNadaFoiEscrito)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, MuitosContratos(1500), TMotor::PostgreSQL);
+    const std::string Banco = CriarBanco(Pasta, MuitosContratosEmSerie(1500), TMotor::PostgreSQL);
     // The first batch comes at once; counting goes on to the row that waits.
     EscreverNoBanco(TMotor::PostgreSQL, Banco,
                     "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr = 1200 THEN "

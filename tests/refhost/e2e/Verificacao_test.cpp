@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
-const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
 const char* const SaidaAnterior = "recibos de ontem, que uma execução recusada não pode tocar\n";
 
 // The fixture's main query with the columns given in place of its own.

@@ -9,7 +9,7 @@ using ::testing::EndsWith;
 
 namespace {
 
-const std::string NomeLongo =
+const std::string RazaoSocialLonga =
     "Companhia Brasileira de Distribuição de Tecidos, Aviamentos e Confecções do Vale do Rio Doce e Adjacências "
     "S.A. (Matriz)";
 
@@ -70,29 +70,29 @@ TEST_F(AjusteTexto, UmPoucoLongoDiminuiSemQuebrar)
 TEST_F(AjusteTexto, LongoDemaisQuebraEmDuasLinhasNoMinimo)
 {
     const auto Campo = Lugar(100, 6);
-    const TTextoAjustado Ajustado = Ajustador.Ajustar(NomeLongo, Campo);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar(RazaoSocialLonga, Campo);
     EXPECT_EQ(Ajustado.Tamanho, 5);
     ASSERT_EQ(Ajustado.Linhas.size(), 2u);
     // Nothing lost: the two lines hold the whole name.
-    EXPECT_EQ(Juntas(Ajustado), NomeLongo);
+    EXPECT_EQ(Juntas(Ajustado), RazaoSocialLonga);
     EsperarDentro(Ajustado, Campo);
 }
 
 TEST_F(AjusteTexto, QueNaoCabeNemEmDuasLinhasECortadoComReticencias)
 {
     const auto Campo = Lugar(40, 6);
-    const TTextoAjustado Ajustado = Ajustador.Ajustar(NomeLongo, Campo);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar(RazaoSocialLonga, Campo);
     ASSERT_EQ(Ajustado.Linhas.size(), 2u);
     EXPECT_THAT(Ajustado.Linhas[1].Texto, EndsWith("…"));
     const std::string Mostrado = Juntas(Ajustado);
-    EXPECT_EQ(NomeLongo.rfind(Mostrado.substr(0, Mostrado.size() - std::string("…").size()), 0), 0u) << Mostrado;
+    EXPECT_EQ(RazaoSocialLonga.rfind(Mostrado.substr(0, Mostrado.size() - std::string("…").size()), 0), 0u) << Mostrado;
     EsperarDentro(Ajustado, Campo);
 }
 
 TEST_F(AjusteTexto, LugarDeUmaLinhaSoCorta)
 {
     const auto Campo = Lugar(40, 2.6, 5.5);
-    const TTextoAjustado Ajustado = Ajustador.Ajustar(NomeLongo, Campo);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar(RazaoSocialLonga, Campo);
     ASSERT_EQ(Ajustado.Linhas.size(), 1u);
     EXPECT_THAT(Ajustado.Linhas[0].Texto, EndsWith("…"));
     EsperarDentro(Ajustado, Campo);

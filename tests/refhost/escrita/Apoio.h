@@ -1,7 +1,8 @@
-// What the writer tests share: a data set of a few contract rows, and an output whose flushed part can be told
-// apart from what is still buffered.
+// What the writer tests share: a data set of a few contract rows, an output whose flushed part can be told apart
+// from what is still buffered, and the count of a piece in what a writer wrote.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <ostream>
 #include <streambuf>
@@ -12,6 +13,16 @@
 #include "tests/suporte/TDataSetMemoria.h"
 
 using TParametros = std::map<std::string, std::string>;
+
+// How many times Trecho occurs in Texto, overlapping occurrences included.
+inline std::size_t Contar(const std::string& Texto, const std::string& Trecho)
+{
+    std::size_t Total = 0;
+    for (auto Posicao = Texto.find(Trecho); Posicao != std::string::npos; Posicao = Texto.find(Trecho, Posicao + 1)) {
+        ++Total;
+    }
+    return Total;
+}
 
 // Two rows of one contract, with a name that needs escaping in HTML.
 inline TDataSetMemoria DataSetDoisEmpregados()

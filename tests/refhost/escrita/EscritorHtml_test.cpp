@@ -16,7 +16,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-const char* const TextoFormulario =
+const char* const FormularioHtml =
     "[secao 8]\n"
     "caixa 10 10 120 9 | 02 | Nome | <{c:NomeEmpregado}>\n"
     "texto 150 10 50 9 | {r:via} | direita\n"
@@ -24,15 +24,6 @@ const char* const TextoFormulario =
     "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n"
     "[secao 13]\n"
     "caixa 10 40 190 8 | 20 | Nome da mãe | Mãe: {p:pNomeMae}\n";
-
-std::size_t Contar(const std::string& Texto, const std::string& Trecho)
-{
-    std::size_t Total = 0;
-    for (auto Posicao = Texto.find(Trecho); Posicao != std::string::npos; Posicao = Texto.find(Trecho, Posicao + 1)) {
-        ++Total;
-    }
-    return Total;
-}
 
 // The texts of each sheet of the page, in the order they are placed, joined by '|'.
 std::vector<std::string> Folhas(const std::string& Pagina)
@@ -59,7 +50,7 @@ std::vector<std::string> Folhas(const std::string& Pagina)
 class EscritorHtml : public ::testing::Test {
 protected:
     TModelo Modelo = TModelo::DeTexto("", "teste.modelo");
-    TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "teste.formulario");
+    TFormulario Formulario = TFormulario::DeTexto(FormularioHtml, "teste.formulario");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
     std::unique_ptr<TEscritor> Escritor = CriarEscritor("html", Modelo, Formulario, Saida);
@@ -145,7 +136,7 @@ TEST_F(EscritorHtml, SemRecibosAPaginaDizQueNadaFoiImpresso)
 TEST(EscritorHtmlSaida, FolhaTerminadaChegaAoArquivo)
 {
     const TModelo Modelo = TModelo::DeTexto("", "m");
-    const TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "f");
+    const TFormulario Formulario = TFormulario::DeTexto(FormularioHtml, "f");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     TSaidaComBuffer Buffer;
     std::ostream Saida(&Buffer);
@@ -157,7 +148,7 @@ TEST(EscritorHtmlSaida, FolhaTerminadaChegaAoArquivo)
 }
 
 // The page of one copy whose employee is named Nome, laid out from Texto (the test's form by default).
-std::string PaginaComNome(const std::string& Nome, const std::string& Texto = TextoFormulario)
+std::string PaginaComNome(const std::string& Nome, const std::string& Texto = FormularioHtml)
 {
     const TModelo Modelo = TModelo::DeTexto("", "m");
     const TFormulario Formulario = TFormulario::DeTexto(Texto, "f");
@@ -199,15 +190,15 @@ TEST(EscritorHtmlTextos, NomeDeUmMilhaoDeCaracteresCortadoComReticencias)
     EXPECT_LT(Pagina.size(), 20000u);
 }
 
-struct TCasoNome {
+struct TCasoNomeHtml {
     const char* Nome;
     std::string Dado;
     std::string Mostrado;  // escaped, as the page holds it
 };
 
-void PrintTo(const TCasoNome& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
+void PrintTo(const TCasoNomeHtml& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
 
-class NomeNaPagina : public ::testing::TestWithParam<TCasoNome> {};
+class NomeNaPagina : public ::testing::TestWithParam<TCasoNomeHtml> {};
 
 TEST_P(NomeNaPagina, MostradoComoEstaGuardado)
 {
@@ -218,17 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, NomeNaPagina,
     ::testing::Values(
         // "evil" written with a right-to-left override would read "live"; the override is removed.
-        TCasoNome{"InversaoRemovida", "\u202Eevil", "&lt;evil&gt;"},
+        TCasoNomeHtml{"InversaoRemovida", "\u202Eevil", "&lt;evil&gt;"},
         // A right-to-left name is isolated: the form's own "<" and ">" stay where the form put them.
-        TCasoNome{"HebraicoIsolado", "שלום 12", "&lt;\u2068שלום 12\u2069&gt;"},
+        TCasoNomeHtml{"HebraicoIsolado", "שלום 12", "&lt;\u2068שלום 12\u2069&gt;"},
         // The line separator that would break the line in the PDF is a blank here and there.
-        TCasoNome{"SeparadorDeLinhaEEspaco", "Ana\u2028Maria", "&lt;Ana Maria&gt;"}),
+        TCasoNomeHtml{"SeparadorDeLinhaEEspaco", "Ana\u2028Maria", "&lt;Ana Maria&gt;"}),
     [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // The style in the font's name reaches the page as it reaches the PDF.
 TEST(EscritorHtmlTextos, EstiloDaFonteVaiParaAPagina)
 {
-    EXPECT_THAT(PaginaComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + TextoFormulario),
+    EXPECT_THAT(PaginaComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + FormularioHtml),
                 HasSubstr("section.folha { font-family: \"DejaVu Sans\", sans-serif; font-style: italic; "
                           "font-weight: 700; }"));
     EXPECT_THAT(PaginaComNome("Ana"), HasSubstr("section.folha { font-family: \"DejaVu Sans\", sans-serif; }"));

@@ -22,25 +22,16 @@ using ::testing::StartsWith;
 
 namespace {
 
-const char* const TextoFormulario =
+const char* const FormularioPdf =
     "[secao 8]\n"
     "caixa 10 10 120 9 | 02 | Nome | {c:NomeEmpregado}\n"
     "[secao 12]\n"
     "caixa 10 30 60 8 | 29 | Aviso prévio | {p:C0} | direita\n";
 
-std::size_t Contar(const std::string& Texto, const std::string& Trecho)
-{
-    std::size_t Total = 0;
-    for (auto Posicao = Texto.find(Trecho); Posicao != std::string::npos; Posicao = Texto.find(Trecho, Posicao + 1)) {
-        ++Total;
-    }
-    return Total;
-}
-
 class EscritorPdf : public ::testing::Test {
 protected:
     TModelo Modelo = TModelo::DeTexto("", "m");
-    TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "f");
+    TFormulario Formulario = TFormulario::DeTexto(FormularioPdf, "f");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
     std::unique_ptr<TEscritor> Escritor = CriarEscritor("pdf", Modelo, Formulario, Saida);
@@ -108,7 +99,7 @@ TEST(EscritorPdfFormulario, ColunaAusenteNomeiaFormularioELinha)
 // The PDF of one copy whose employee is named Nome, laid out from Texto, in a file of the test's own.
 class PdfComNome {
 public:
-    PdfComNome(const std::string& Nome, const std::string& Texto = TextoFormulario)
+    PdfComNome(const std::string& Nome, const std::string& Texto = FormularioPdf)
     {
         const TModelo Modelo = TModelo::DeTexto("", "m");
         const TFormulario Formulario = TFormulario::DeTexto(Texto, "f");
@@ -191,15 +182,15 @@ TEST(EscritorPdfTextos, NomeDeUmMilhaoDeCaracteresFicaNaCaixaComReticencias)
     EXPECT_LT(Pdf.Tamanho, 60000u);
 }
 
-struct TCasoNome {
+struct TCasoNomePdf {
     const char* Nome;
     std::string Dado;
     std::string Lido;  // the line pdftotext reads
 };
 
-void PrintTo(const TCasoNome& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
+void PrintTo(const TCasoNomePdf& Caso, std::ostream* Saida) { *Saida << Caso.Nome; }
 
-class NomeNoPdf : public ::testing::TestWithParam<TCasoNome> {};
+class NomeNoPdf : public ::testing::TestWithParam<TCasoNomePdf> {};
 
 // Read back in the order the glyphs stand on the page.
 TEST_P(NomeNoPdf, LidoComoEstaGuardado)
@@ -209,8 +200,8 @@ TEST_P(NomeNoPdf, LidoComoEstaGuardado)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, NomeNoPdf,
-                         ::testing::Values(TCasoNome{"InversaoRemovida", "Ana \u202Eevil", "Ana evil"},
-                                           TCasoNome{"SeparadorDeLinhaNaoQuebra", "Ana\u2028Maria", "Ana Maria"}),
+                         ::testing::Values(TCasoNomePdf{"InversaoRemovida", "Ana \u202Eevil", "Ana evil"},
+                                           TCasoNomePdf{"SeparadorDeLinhaNaoQuebra", "Ana\u2028Maria", "Ana Maria"}),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // What DejaVu Sans lacks is drawn from another installed type, not as a box: pango draws a character no type has
@@ -220,14 +211,14 @@ TEST(EscritorPdfTextos, FontesDoEmojiEDoEstilo)
     EXPECT_THAT(PdfComNome("Ana \U0010FFFD").Poppler("pdffonts"), HasSubstr("DejaVuSansMono"));
     EXPECT_THAT(PdfComNome("Ana \U0001F600 \U0001F9FE \U0001F980 \u2603").Poppler("pdffonts"),
                 Not(HasSubstr("DejaVuSansMono")));
-    EXPECT_THAT(PdfComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + TextoFormulario).Poppler("pdffonts"),
+    EXPECT_THAT(PdfComNome("Ana", std::string("fonte DejaVu Sans Bold Italic\n") + FormularioPdf).Poppler("pdffonts"),
                 HasSubstr("DejaVuSans-BoldOblique"));
 }
 
 TEST(EscritorPdfSaida, SaidaQueRecusaAEscritaFalhaNomeandoODestino)
 {
     const TModelo Modelo = TModelo::DeTexto("", "m");
-    const TFormulario Formulario = TFormulario::DeTexto(TextoFormulario, "f");
+    const TFormulario Formulario = TFormulario::DeTexto(FormularioPdf, "f");
     TDataSetMemoria DataSet = DataSetDoisEmpregados();
     std::ostringstream Saida;
     const auto Escritor = CriarEscritor("pdf", Modelo, Formulario, Saida, "em 'x.pdf'");

@@ -13,16 +13,16 @@ using ::testing::StartsWith;
 
 namespace {
 
-struct TCasoErro {
+struct TCasoErroFormulario {
     const char* Descricao;
     const char* Texto;
     int Linha;
     const char* Trecho;  // a piece of the reason that the message must hold
 };
 
-void PrintTo(const TCasoErro& Caso, std::ostream* Saida) { *Saida << Caso.Descricao; }
+void PrintTo(const TCasoErroFormulario& Caso, std::ostream* Saida) { *Saida << Caso.Descricao; }
 
-std::string MensagemAoLer(const std::string& Texto)
+std::string MensagemAoLerFormulario(const std::string& Texto)
 {
     try {
         TFormulario::DeTexto(Texto, "recibo.formulario");
@@ -32,12 +32,12 @@ std::string MensagemAoLer(const std::string& Texto)
     return "(nenhuma falha)";
 }
 
-class FormularioMalformado : public ::testing::TestWithParam<TCasoErro> {};
+class FormularioMalformado : public ::testing::TestWithParam<TCasoErroFormulario> {};
 
 TEST_P(FormularioMalformado, FalhaNomeandoArquivoELinha)
 {
-    const TCasoErro& Caso = GetParam();
-    const std::string Mensagem = MensagemAoLer(Caso.Texto);
+    const TCasoErroFormulario& Caso = GetParam();
+    const std::string Mensagem = MensagemAoLerFormulario(Caso.Texto);
     EXPECT_THAT(Mensagem, StartsWith("formulário 'recibo.formulario', linha " + std::to_string(Caso.Linha) + ": "));
     EXPECT_THAT(Mensagem, HasSubstr(Caso.Trecho));
 }
@@ -45,60 +45,64 @@ TEST_P(FormularioMalformado, FalhaNomeandoArquivoELinha)
 INSTANTIATE_TEST_SUITE_P(
     Casos, FormularioMalformado,
     ::testing::Values(
-        TCasoErro{"ElementoDesconhecido", "# ok\n\nretangulo 1 1 5 5 | x\n", 3, "elemento desconhecido 'retangulo'"},
-        TCasoErro{"SemBarra", "texto 1 1 5 5 oi\n", 1, "falta '|'"},
-        TCasoErro{"PalavraDepoisDasMedidas", "texto 1 1 5 5 oi | x\n", 1, "'oi' depois das medidas"},
-        TCasoErro{"MedidaFaltando", "texto 1 1 5 | oi\n", 1, "faltam as medidas"},
-        TCasoErro{"VirgulaDecimal", "texto 1,5 1 5 5 | oi\n", 1, "use o ponto nos decimais"},
-        TCasoErro{"Negativa", "texto -1 1 5 5 | oi\n", 1, "não é um número"},
-        TCasoErro{"AlturaZero", "texto 1 1 5 0 | oi\n", 1, "maiores que zero"},
-        TCasoErro{"ForaDaPagina", "texto 200 1 20 5 | oi\n", 1, "sai da página A4"},
-        TCasoErro{"AbaixoDaPagina", "texto 1 290 20 8 | oi\n", 1, "sai da página A4"},
-        TCasoErro{"CampoRepetido", "caixa 1 1 9 9 | 7 | a | b\ncaixa 1 20 9 9 | 07 | a | b\n", 2, "campo 07 repetido"},
-        TCasoErro{"NumeroDeCampoInvalido", "caixa 1 1 9 9 | 1a | a | b\n", 1, "número de campo '1a'"},
-        TCasoErro{"CaixaSemConteudo", "caixa 1 1 9 9 | 01 | a\n", 1, "número, título e conteúdo"},
-        TCasoErro{"CaixaBaixaDemais", "caixa 1 1 9 4 | 01 | a | b\n", 1, "baixa demais"},
-        TCasoErro{"AlinhamentoDesconhecido", "texto 1 1 9 9 | a | justificado\n", 1, "alinhamento 'justificado'"},
-        TCasoErro{"DoisAlinhamentos", "texto 1 1 9 9 | a | esquerda direita\n", 1, "alinhamento"},
-        TCasoErro{"TamanhoFora", "texto 1 1 9 9 | a | esquerda | 60\n", 1, "fora de 4 a 36"},
-        TCasoErro{"CamposDemais", "texto 1 1 9 9 | a | esquerda | 9 | x\n", 1, "campos demais"},
-        TCasoErro{"FaixaComConteudo", "faixa 1 1 9 9 | a | b\n", 1, "só o título"},
-        TCasoErro{"ValorForaDeSecao", "texto 1 1 9 9 | {p:C0}\n", 1, "valores só dentro de uma seção"},
-        TCasoErro{"MarcadorMalformado", "[secao 12]\ntexto 1 1 9 9 | {p:C0\n", 2, "marcador não fechado"},
-        TCasoErro{"MarcadorDeReciboDesconhecido", "[secao 8]\ntexto 1 1 9 9 | {r:pagina}\n", 2, "{r:via}"},
-        TCasoErro{"SecaoDesconhecida", "[secao 14]\n", 1, "seção 14 desconhecida"},
-        TCasoErro{"SecaoRepetida", "[secao 9]\n[secao 9]\n", 2, "seção 9 repetida"},
-        TCasoErro{"DiretivaMalformada", "[pagina 2]\n", 1, "escreva [secao N]"},
-        TCasoErro{"FonteComAspas", "fonte Dejavu\" Sans\n", 1, "fonte"},
-        TCasoErro{"MinimoNaoNumerico", "minimo pequeno\n", 1, "não é um número"},
+        TCasoErroFormulario{"ElementoDesconhecido", "# ok\n\nretangulo 1 1 5 5 | x\n", 3,
+                            "elemento desconhecido 'retangulo'"},
+        TCasoErroFormulario{"SemBarra", "texto 1 1 5 5 oi\n", 1, "falta '|'"},
+        TCasoErroFormulario{"PalavraDepoisDasMedidas", "texto 1 1 5 5 oi | x\n", 1, "'oi' depois das medidas"},
+        TCasoErroFormulario{"MedidaFaltando", "texto 1 1 5 | oi\n", 1, "faltam as medidas"},
+        TCasoErroFormulario{"VirgulaDecimal", "texto 1,5 1 5 5 | oi\n", 1, "use o ponto nos decimais"},
+        TCasoErroFormulario{"Negativa", "texto -1 1 5 5 | oi\n", 1, "não é um número"},
+        TCasoErroFormulario{"AlturaZero", "texto 1 1 5 0 | oi\n", 1, "maiores que zero"},
+        TCasoErroFormulario{"ForaDaPagina", "texto 200 1 20 5 | oi\n", 1, "sai da página A4"},
+        TCasoErroFormulario{"AbaixoDaPagina", "texto 1 290 20 8 | oi\n", 1, "sai da página A4"},
+        TCasoErroFormulario{"CampoRepetido", "caixa 1 1 9 9 | 7 | a | b\ncaixa 1 20 9 9 | 07 | a | b\n", 2,
+                            "campo 07 repetido"},
+        TCasoErroFormulario{"NumeroDeCampoInvalido", "caixa 1 1 9 9 | 1a | a | b\n", 1, "número de campo '1a'"},
+        TCasoErroFormulario{"CaixaSemConteudo", "caixa 1 1 9 9 | 01 | a\n", 1, "número, título e conteúdo"},
+        TCasoErroFormulario{"CaixaBaixaDemais", "caixa 1 1 9 4 | 01 | a | b\n", 1, "baixa demais"},
+        TCasoErroFormulario{"AlinhamentoDesconhecido", "texto 1 1 9 9 | a | justificado\n", 1,
+                            "alinhamento 'justificado'"},
+        TCasoErroFormulario{"DoisAlinhamentos", "texto 1 1 9 9 | a | esquerda direita\n", 1, "alinhamento"},
+        TCasoErroFormulario{"TamanhoFora", "texto 1 1 9 9 | a | esquerda | 60\n", 1, "fora de 4 a 36"},
+        TCasoErroFormulario{"CamposDemais", "texto 1 1 9 9 | a | esquerda | 9 | x\n", 1, "campos demais"},
+        TCasoErroFormulario{"FaixaComConteudo", "faixa 1 1 9 9 | a | b\n", 1, "só o título"},
+        TCasoErroFormulario{"ValorForaDeSecao", "texto 1 1 9 9 | {p:C0}\n", 1, "valores só dentro de uma seção"},
+        TCasoErroFormulario{"MarcadorMalformado", "[secao 12]\ntexto 1 1 9 9 | {p:C0\n", 2, "marcador não fechado"},
+        TCasoErroFormulario{"MarcadorDeReciboDesconhecido", "[secao 8]\ntexto 1 1 9 9 | {r:pagina}\n", 2, "{r:via}"},
+        TCasoErroFormulario{"SecaoDesconhecida", "[secao 14]\n", 1, "seção 14 desconhecida"},
+        TCasoErroFormulario{"SecaoRepetida", "[secao 9]\n[secao 9]\n", 2, "seção 9 repetida"},
+        TCasoErroFormulario{"DiretivaMalformada", "[pagina 2]\n", 1, "escreva [secao N]"},
+        TCasoErroFormulario{"FonteComAspas", "fonte Dejavu\" Sans\n", 1, "fonte"},
+        TCasoErroFormulario{"MinimoNaoNumerico", "minimo pequeno\n", 1, "não é um número"},
         // Numbers the reader takes that are no measure: each would slip past every comparison with the page.
-        TCasoErro{"XNan", "texto nan 1 5 5 | oi\n", 1, "X 'nan' não é um número"},
-        TCasoErro{"YInfinito", "# y\ntexto 1 inf 5 5 | oi\n", 2, "Y 'inf' não é um número"},
-        TCasoErro{"LarguraNan", "caixa 1 1 NaN 9 | 01 | a | b\n", 1, "a largura 'NaN' não é um número"},
-        TCasoErro{"AlturaInfinita", "faixa 1 1 9 infinity | a\n", 1, "a altura 'infinity' não é um número"},
-        TCasoErro{"TamanhoNan", "texto 1 1 9 9 | a | esquerda | nan\n", 1, "o tamanho 'nan' não é um número"},
-        TCasoErro{"MinimoNan", "minimo nan\n", 1, "o tamanho 'nan' não é um número"},
-        TCasoErro{"MinimoInfinito", "minimo inf\n", 1, "o tamanho 'inf' não é um número"},
-        TCasoErro{"XAlemDoDouble",
-                  "texto 1"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "0000000000000000000000000000000000000000000000000000000000000000000000000000 1 5 5 | oi\n",
-                  1, "está fora do intervalo dos números aceitos"},
-        TCasoErro{"AlturaMenorQueODouble",
-                  "texto 1 1 5 0.0000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                  "000000000000000000000000000000000000000000000000000000000000000000000000000000000001 | oi\n",
-                  1, "está fora do intervalo dos números aceitos"}),
+        TCasoErroFormulario{"XNan", "texto nan 1 5 5 | oi\n", 1, "X 'nan' não é um número"},
+        TCasoErroFormulario{"YInfinito", "# y\ntexto 1 inf 5 5 | oi\n", 2, "Y 'inf' não é um número"},
+        TCasoErroFormulario{"LarguraNan", "caixa 1 1 NaN 9 | 01 | a | b\n", 1, "a largura 'NaN' não é um número"},
+        TCasoErroFormulario{"AlturaInfinita", "faixa 1 1 9 infinity | a\n", 1, "a altura 'infinity' não é um número"},
+        TCasoErroFormulario{"TamanhoNan", "texto 1 1 9 9 | a | esquerda | nan\n", 1, "o tamanho 'nan' não é um número"},
+        TCasoErroFormulario{"MinimoNan", "minimo nan\n", 1, "o tamanho 'nan' não é um número"},
+        TCasoErroFormulario{"MinimoInfinito", "minimo inf\n", 1, "o tamanho 'inf' não é um número"},
+        TCasoErroFormulario{"XAlemDoDouble",
+                            "texto 1"
+                            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                            "0000000000000000000000000000000000000000000000000000000000000000000000000000 1 5 5 | oi\n",
+                            1, "está fora do intervalo dos números aceitos"},
+        TCasoErroFormulario{
+            "AlturaMenorQueODouble",
+            "texto 1 1 5 0.0000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "000000000000000000000000000000000000000000000000000000000000000000000000000000000001 | oi\n",
+            1, "está fora do intervalo dos números aceitos"}),
     [](const auto& Caso) { return std::string(Caso.param.Descricao); });
 
 // A form saved with a byte-order mark is refused as a template is, not read as an element named "\uFEFF#".
 TEST(Formulario, MarcaDeOrdemDeBytesRecusadaComoNoModelo)
 {
-    EXPECT_EQ(MensagemAoLer("\xEF\xBB\xBF# recibo\ntexto 1 1 5 5 | oi\n"),
+    EXPECT_EQ(MensagemAoLerFormulario("\xEF\xBB\xBF# recibo\ntexto 1 1 5 5 | oi\n"),
               "formulário 'recibo.formulario': o arquivo começa com a marca de ordem de bytes (BOM) do UTF-8; "
               "salve-o como UTF-8 sem BOM");
 }

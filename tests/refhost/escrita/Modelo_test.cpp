@@ -16,14 +16,14 @@ using ::testing::StartsWith;
 
 namespace {
 
-struct TCasoErro {
+struct TCasoErroModelo {
     const char* Descricao;
     const char* Texto;
     int Linha;
     const char* Trecho;  // a piece of the reason that the message must hold
 };
 
-std::string MensagemAoLer(const std::string& Texto)
+std::string MensagemAoLerModelo(const std::string& Texto)
 {
     try {
         TModelo::DeTexto(Texto, "recibo.modelo");
@@ -33,14 +33,14 @@ std::string MensagemAoLer(const std::string& Texto)
     return "(nenhuma falha)";
 }
 
-void PrintTo(const TCasoErro& Caso, std::ostream* Saida) { *Saida << Caso.Descricao; }
+void PrintTo(const TCasoErroModelo& Caso, std::ostream* Saida) { *Saida << Caso.Descricao; }
 
-class ModeloMalformado : public ::testing::TestWithParam<TCasoErro> {};
+class ModeloMalformado : public ::testing::TestWithParam<TCasoErroModelo> {};
 
 TEST_P(ModeloMalformado, FalhaNomeandoArquivoELinha)
 {
-    const TCasoErro& Caso = GetParam();
-    const std::string Mensagem = MensagemAoLer(Caso.Texto);
+    const TCasoErroModelo& Caso = GetParam();
+    const std::string Mensagem = MensagemAoLerModelo(Caso.Texto);
     EXPECT_THAT(Mensagem, StartsWith("modelo 'recibo.modelo', linha " + std::to_string(Caso.Linha) + ": "));
     EXPECT_THAT(Mensagem, HasSubstr(Caso.Trecho));
 }
@@ -48,33 +48,35 @@ TEST_P(ModeloMalformado, FalhaNomeandoArquivoELinha)
 INSTANTIATE_TEST_SUITE_P(
     Casos, ModeloMalformado,
     ::testing::Values(
-        TCasoErro{"diretiva desconhecida", "[secao 8]\nok\n[cabecalho]\n", 3, "diretiva desconhecida '[cabecalho]'"},
-        TCasoErro{"diretiva sem colchete", "# c\n[secao 8\n", 2, "sem ']'"},
-        TCasoErro{"diretiva sem número", "[secao]\n", 1, "malformada"},
-        TCasoErro{"diretiva com sobra", "[secao 8 9]\n", 1, "malformada"},
-        TCasoErro{"seção abaixo de 8", "[secao 7]\n", 1, "seção 7 desconhecida"},
-        TCasoErro{"seção acima de 13", "[secao 8]\n[secao 14]\n", 2, "seção 14 desconhecida"},
-        TCasoErro{"seção repetida", "[secao 9]\na\n[secao 10]\n[seção 9]\n", 4,
-                  "seção 9 repetida (já aberta na linha 1)"},
-        TCasoErro{"texto antes do primeiro bloco", "\n  \nRECIBO\n[secao 8]\n", 3, "texto fora de uma seção"},
-        TCasoErro{"marcador não fechado", "[secao 8]\nNome: {c:NomeEmpregado\n", 2, "marcador não fechado"},
-        TCasoErro{"marcador aberto dentro de outro", "[secao 8]\n{p:C0 {p:C1}\n", 2, "marcador não fechado"},
-        TCasoErro{"chave de fecho solta", "[secao 8]\nvalor}\n", 2, "'}' sem '{'"},
-        TCasoErro{"marcador sem origem", "[secao 12]\n{C0}\n", 2, "sem origem"},
-        TCasoErro{"origem desconhecida", "[secao 12]\n{x:C0}\n", 2, "sem origem"},
-        TCasoErro{"nome vazio", "[secao 12]\n{p:}\n", 2, "nome inválido"},
-        TCasoErro{"largura sem alinhamento", "[secao 12]\n{p:C0:17}\n", 2, "modificador desconhecido '17'"},
-        TCasoErro{"modificador desconhecido", "[secao 12]\n{p:C0:negrito}\n", 2, "modificador desconhecido 'negrito'"},
-        TCasoErro{"largura zero", "[secao 12]\n{p:C0:>0}\n", 2, "largura 0"},
-        TCasoErro{"duas larguras", "[secao 12]\n{p:C0:>17:<3}\n", 2, "mais de uma largura"},
-        TCasoErro{"data num parâmetro", "[secao 11]\n{p:pPercValor:data}\n", 2, "serve só a colunas"},
-        TCasoErro{"duas conversões", "[secao 11]\n{c:DATARESC:data:valor}\n", 2, "mais de uma conversão"},
-        TCasoErro{"corte zero", "[secao 9]\n{c:NomeEmpresa:.0}\n", 2, "corte 0 fora de 1 a 1000"},
-        TCasoErro{"corte sem número", "[secao 9]\n{c:NomeEmpresa:.}\n", 2, "modificador desconhecido '.'"},
-        TCasoErro{"corte com letras", "[secao 9]\n{c:NomeEmpresa:.4a}\n", 2, "modificador desconhecido '.4a'"},
-        TCasoErro{"dois cortes", "[secao 9]\n{c:NomeEmpresa:.40:<40:.30}\n", 2, "mais de um corte"},
-        TCasoErro{"linha com CRLF conta igual", "[secao 8]\r\nok\r\n{p:X\r\n", 3, "marcador não fechado"}),
-    [](const ::testing::TestParamInfo<TCasoErro>& Info) {
+        TCasoErroModelo{"diretiva desconhecida", "[secao 8]\nok\n[cabecalho]\n", 3,
+                        "diretiva desconhecida '[cabecalho]'"},
+        TCasoErroModelo{"diretiva sem colchete", "# c\n[secao 8\n", 2, "sem ']'"},
+        TCasoErroModelo{"diretiva sem número", "[secao]\n", 1, "malformada"},
+        TCasoErroModelo{"diretiva com sobra", "[secao 8 9]\n", 1, "malformada"},
+        TCasoErroModelo{"seção abaixo de 8", "[secao 7]\n", 1, "seção 7 desconhecida"},
+        TCasoErroModelo{"seção acima de 13", "[secao 8]\n[secao 14]\n", 2, "seção 14 desconhecida"},
+        TCasoErroModelo{"seção repetida", "[secao 9]\na\n[secao 10]\n[seção 9]\n", 4,
+                        "seção 9 repetida (já aberta na linha 1)"},
+        TCasoErroModelo{"texto antes do primeiro bloco", "\n  \nRECIBO\n[secao 8]\n", 3, "texto fora de uma seção"},
+        TCasoErroModelo{"marcador não fechado", "[secao 8]\nNome: {c:NomeEmpregado\n", 2, "marcador não fechado"},
+        TCasoErroModelo{"marcador aberto dentro de outro", "[secao 8]\n{p:C0 {p:C1}\n", 2, "marcador não fechado"},
+        TCasoErroModelo{"chave de fecho solta", "[secao 8]\nvalor}\n", 2, "'}' sem '{'"},
+        TCasoErroModelo{"marcador sem origem", "[secao 12]\n{C0}\n", 2, "sem origem"},
+        TCasoErroModelo{"origem desconhecida", "[secao 12]\n{x:C0}\n", 2, "sem origem"},
+        TCasoErroModelo{"nome vazio", "[secao 12]\n{p:}\n", 2, "nome inválido"},
+        TCasoErroModelo{"largura sem alinhamento", "[secao 12]\n{p:C0:17}\n", 2, "modificador desconhecido '17'"},
+        TCasoErroModelo{"modificador desconhecido", "[secao 12]\n{p:C0:negrito}\n", 2,
+                        "modificador desconhecido 'negrito'"},
+        TCasoErroModelo{"largura zero", "[secao 12]\n{p:C0:>0}\n", 2, "largura 0"},
+        TCasoErroModelo{"duas larguras", "[secao 12]\n{p:C0:>17:<3}\n", 2, "mais de uma largura"},
+        TCasoErroModelo{"data num parâmetro", "[secao 11]\n{p:pPercValor:data}\n", 2, "serve só a colunas"},
+        TCasoErroModelo{"duas conversões", "[secao 11]\n{c:DATARESC:data:valor}\n", 2, "mais de uma conversão"},
+        TCasoErroModelo{"corte zero", "[secao 9]\n{c:NomeEmpresa:.0}\n", 2, "corte 0 fora de 1 a 1000"},
+        TCasoErroModelo{"corte sem número", "[secao 9]\n{c:NomeEmpresa:.}\n", 2, "modificador desconhecido '.'"},
+        TCasoErroModelo{"corte com letras", "[secao 9]\n{c:NomeEmpresa:.4a}\n", 2, "modificador desconhecido '.4a'"},
+        TCasoErroModelo{"dois cortes", "[secao 9]\n{c:NomeEmpresa:.40:<40:.30}\n", 2, "mais de um corte"},
+        TCasoErroModelo{"linha com CRLF conta igual", "[secao 8]\r\nok\r\n{p:X\r\n", 3, "marcador não fechado"}),
+    [](const ::testing::TestParamInfo<TCasoErroModelo>& Info) {
         std::string Nome;
         for (const char C : std::string(Info.param.Descricao)) {
             Nome += std::isalnum(static_cast<unsigned char>(C)) ? C : '_';

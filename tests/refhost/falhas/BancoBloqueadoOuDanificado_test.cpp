@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* const TresContratos = R"(
-    INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100), (11, 200), (12, 300);
-)";
-
 // Another program's connection in the middle of a write: it holds the exclusive lock until it lets go.
 class TBloqueioExclusivo {
 public:

@@ -10,9 +10,6 @@
 namespace {
 
 // Three contracts of one row each: the failures below strike at the second or third, after the first receipt.
-const char* const TresContratos = R"(
-    INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES (10, 100), (11, 200), (12, 300);
-)";
 
 // Integer overflow is an error SQLite raises while stepping, so the expression fails only on the rows that reach it.
 #define ESTOURO "abs(-9223372036854775807 - 1)"

@@ -9,7 +9,6 @@
 
 namespace {
 
-const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
 const char* const FormularioMinimo = "[secao 12]\ncaixa 10 10 190 10 | 01 | Contrato {c:CodigoFuncContr} | {p:C0}\n";
 
 // Forty contracts, each with an event that has no line on the form and so gives a warning on stderr as the

@@ -24,10 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const UmContrato = "INSERT INTO Linha (ValorEvento) VALUES (10);";
-const char* const ModeloMinimo = "[secao 12]\nRecibo do contrato {c:CodigoFuncContr}: {p:C0}\n";
-const char* const SaidaAntiga = "recibos de uma impressão anterior\n";
-
 // What a row works on: the copy of nrwhost, a database and a template of the test's own, and the old output.
 struct TCenario {
     const TPastaTemporaria& Pasta;

@@ -17,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const SaidaAntiga = "recibos de uma impressão anterior\n";
-
-std::string MuitosContratos(int Quantos)
-{
-    return "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(Quantos) +
-           ") INSERT INTO Linha (CodigoFuncContr, ValorEvento) SELECT I, I FROM N;";
-}
-
 // The temporaries in the folder, whoever made them.
 std::vector<std::string> Temporarios(const TPastaTemporaria& Pasta)
 {
