@@ -15,8 +15,8 @@ execucao+=(libcpp-httplib-dev libzip-dev)
 # One file per receipt with its SHA-256, archival PDF and signatures: libcrypto, qpdf's library and the sRGB profile.
 execucao+=(libssl-dev libqpdf-dev icc-profiles-free)
 # The tests, the sanitizer and fuzz builds, the static analysis and the benchmarks.
-testes=(clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck time
-        dpkg-dev lintian file bash-completion poppler-utils chromium qpdf openssl python3-pikepdf)
+testes=(clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev binutils clang-tidy clang-format cppcheck
+        time dpkg-dev lintian file bash-completion poppler-utils chromium qpdf openssl python3-pikepdf)
 # The clerk's page driven in the browser.
 testes+=(chromium-driver python3-selenium)
 # The tests' throwaway PostgreSQL servers, and psql for loading the sample into one.
