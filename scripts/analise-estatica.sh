@@ -11,8 +11,11 @@ pastas='platform|host|plugin|recibo|refhost'
 # A compile database of the whole project (tests included, so their headers resolve); nothing is compiled.
 cmake --preset analise >/dev/null
 # Only our own sources: tests/, bench/ and fuzz/ are left out (see .clang-tidy).
+# Largest first: a file's analysis grows with its own code, and with few cores the last minutes should be the small
+# files side by side, not one large file alone.
 fontes=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" \
-           | grep -E "^$raiz/($pastas)/([^/]+/)?[^/]+\.cpp$" | sort -u)
+           | grep -E "^$raiz/($pastas)/([^/]+/)?[^/]+\.cpp$" | sort -u | xargs -r stat -c '%s %n' | sort -k1,1nr -k2 \
+           | cut -d' ' -f2-)
 [ -n "$fontes" ] || { echo "nenhuma fonte em $build/compile_commands.json" >&2; exit 1; }
 tarefas=$(nproc 2>/dev/null || echo 4)
 

@@ -11,31 +11,20 @@ cd "$raiz"
 bash scripts/instalar-windows.sh
 
 # One prefix for both builds (the windows-release preset points its tests at this one), made once before anything
-# runs in it, so that the test discovery of a parallel build does not race to create it. mscoree and mshtml off:
-# nothing here needs .NET or a browser engine, and their installers would only slow the first start.
+# runs in it. mscoree and mshtml off: nothing here needs .NET or a browser engine, and their installers would only
+# slow the first start. Nothing runs under Wine while the builds compile (the test programs are not run to discover
+# their cases: each is one test), so a new prefix is made beside them, and waited for before the first test.
 export WINEDEBUG=-all WINEARCH=win32 WINEPREFIX="$raiz/build/windows/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
-fi
-
-# One wineserver for the whole run, kept alive until the script ends. Debian's wineserver command starts every
-# server with -p0: the moment the last Wine program of the prefix ends, the server closes its socket and shuts down,
-# and a program that had just connected has its connection reset ("wine client error:0: recvmsg: Connection reset
-# by peer"). In a build every pause between two test discoveries ends a server, in a parallel test run any instant
-# at which no test is running does, so the failure fell on a test now and then. A persistent server never shuts
-# down while programs come and go. A server left in this prefix goes first: ours could not start beside it.
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w
 parar_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap parar_wine EXIT
-wineserver -p
-# The first program of a server's session starts Wine's own background processes (services.exe, explorer.exe...),
-# which inherit its standard error and hold it open while they run: under a persistent server, for good, and a test
-# discovery or ctest reading that program's output would wait for it until its timeout. wineboot starts them with
-# nothing of ours open.
-wineboot </dev/null >/dev/null 2>&1
+# A prefix counts as made once its mark is there: one whose making was cut short is made again.
+marca="$WINEPREFIX/.feito"
+prefixo=""
+if [ ! -f "$marca" ]; then
+  mkdir -p "$WINEPREFIX"
+  { wineboot -i >/dev/null 2>&1 || true; wineserver -w && touch "$marca"; } &
+  prefixo=$!
+fi
 
 # GoogleTest for the cross target (Debian packages only its sources), built and installed once for both builds and
 # the kit's test instead of once in each: about a tenth of the Windows part's time on two cores.
@@ -49,6 +38,24 @@ fi
 for preset in windows windows-release; do
   cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest"
   cmake --build --preset "$preset"
+done
+
+[ -z "$prefixo" ] || wait "$prefixo"
+# One wineserver for all the tests, kept alive until the script ends. Debian's wineserver command starts every
+# server with -p0: the moment the last Wine program of the prefix ends, the server closes its socket and shuts down,
+# and a program that had just connected has its connection reset ("wine client error:0: recvmsg: Connection reset
+# by peer"). In a parallel test run any instant at which no test is running ends a server, so the failure fell on a
+# test now and then. A persistent server never shuts down while programs come and go. A server left in this prefix
+# goes first: ours could not start beside it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+wineserver -p
+# The first program of a server's session starts Wine's own background processes (services.exe, explorer.exe...),
+# which inherit its standard error and hold it open while they run: under a persistent server, for good, and ctest
+# reading that program's output would wait for it until its timeout. wineboot starts them with nothing of ours open.
+wineboot </dev/null >/dev/null 2>&1
+
+for preset in windows windows-release; do
   ctest --preset "$preset"
 done
 

@@ -1,7 +1,8 @@
 #include "tests/suporte/HostRoteirizado.h"
 
 #include <algorithm>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "platform/Formatacao.h"
 #include "tests/suporte/VigiaLiberacao.h"
@@ -12,6 +13,34 @@ const std::string THostRoteirizado::MascaraHoras = "THM;AL;ER;MP(HHH:NN)";
 namespace {
 
 const char* TextoLogico(bool Valor) { return Valor ? "true" : "false"; }
+
+// Takes Prefixo off the front of Texto; false, and Texto as it was, when Texto does not start with it. The two
+// patterns the host matches are read by hand: std::regex made this file cost more to compile than the rest of the
+// test support together, in every build.
+bool TirarPrefixo(std::string_view& Texto, std::string_view Prefixo)
+{
+    if (Texto.substr(0, Prefixo.size()) != Prefixo) {
+        return false;
+    }
+    Texto.remove_prefix(Prefixo.size());
+    return true;
+}
+
+// Takes an integer written as -?[0-9]+ off the front of Texto; nothing when there is none.
+std::optional<std::string> TirarInteiro(std::string_view& Texto)
+{
+    const std::size_t Sinal = !Texto.empty() && Texto.front() == '-' ? 1 : 0;
+    std::size_t Fim = Sinal;
+    while (Fim < Texto.size() && Texto[Fim] >= '0' && Texto[Fim] <= '9') {
+        ++Fim;
+    }
+    if (Fim == Sinal) {
+        return std::nullopt;
+    }
+    std::string Inteiro(Texto.substr(0, Fim));
+    Texto.remove_prefix(Fim);
+    return Inteiro;
+}
 
 std::string TextoParametros(const TParams* Params)
 {
@@ -188,15 +217,17 @@ public:
                             const std::string& Condicao) override
     {
         // Answers only the pension condition of one contract, written exactly as the receipt writes it.
-        static const std::regex Pensao(
-            R"(^ CodigoEmpresa = (-?[0-9]+) and CodigoFuncContr = (-?[0-9]+) and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'$)");
-        std::smatch Partes;
-        if (Tabela != "PensaoJud" || Expressao != "sum(PercValor) PercValor" ||
-            !std::regex_match(Condicao, Partes, Pensao)) {
+        std::string_view Resto = Condicao;
+        std::optional<std::string> Empresa;
+        std::optional<std::string> Contrato;
+        const bool Reconhecida = TirarPrefixo(Resto, " CodigoEmpresa = ") && (Empresa = TirarInteiro(Resto)) &&
+                                 TirarPrefixo(Resto, " and CodigoFuncContr = ") && (Contrato = TirarInteiro(Resto)) &&
+                                 Resto == " and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
+        if (Tabela != "PensaoJud" || Expressao != "sum(PercValor) PercValor" || !Reconhecida) {
             throw Exception("PegarValorCampo inesperado no host de teste: " + Tabela + "|" + Expressao + "|" +
                             Condicao);
         }
-        const auto Soma = FHost.FPensoes.find({std::stoi(Partes[1].str()), std::stoi(Partes[2].str())});
+        const auto Soma = FHost.FPensoes.find({std::stoi(*Empresa), std::stoi(*Contrato)});
         return Soma == FHost.FPensoes.end() ? Variant::Nulo() : Soma->second;
     }
 
@@ -509,9 +540,11 @@ std::vector<std::string> THostRoteirizado::Sequencia(const std::vector<std::stri
 
 std::vector<std::string> THostRoteirizado::Roteiro() const
 {
-    static const std::regex ValorDeCampo(R"(^C[0-9]+=)");
+    // A receipt value: C, its number, =.
     const auto DefineCampo = [](const TChamada& Chamada) {
-        return Chamada.Operacao == "SetValues" && std::regex_search(Chamada.Argumentos, ValorDeCampo);
+        std::string_view Argumentos = Chamada.Argumentos;
+        return Chamada.Operacao == "SetValues" && TirarPrefixo(Argumentos, "C") && !Argumentos.empty() &&
+               Argumentos.front() != '-' && TirarInteiro(Argumentos) && TirarPrefixo(Argumentos, "=");
     };
     std::vector<const TChamada*> DoRelatorio;
     for (const TChamada& Chamada : FChamadas) {

@@ -1,10 +1,12 @@
 // What the scripted host itself must see for the receipt's tests to hold: which parameter list each run of
-// "Dependente02" was given, and whether the last one was freed before the data set came back.
+// "Dependente02" was given, whether the last one was freed before the data set came back, and that it answers only
+// the pension condition exactly as the receipt writes it.
 #include "tests/suporte/HostRoteirizado.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -85,6 +87,36 @@ TEST(HostRoteirizado, UmaListaNovaNoEnderecoDeUmaLiberadaEOutraLista)
     EXPECT_EQ(Ultima(Host).Lista, 2);
     DestruirSQL(Dependente);
     EXPECT_TRUE(Ultima(Host).ListaViva);
+}
+
+TEST(HostRoteirizado, AtendeSoACondicaoDePensaoEscritaComoOReciboAEscreve)
+{
+    THostRoteirizado Host;
+    Host.DefinirPensao(-7, 1501, Variant(12.5));
+    const std::string Resto = " and  TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'";
+    const auto Pensao = [](const std::string& Condicao) {
+        return nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor) PercValor", Condicao);
+    };
+    EXPECT_EQ(Pensao(" CodigoEmpresa = -7 and CodigoFuncContr = 1501" + Resto), Variant(12.5));
+    EXPECT_TRUE(Pensao(" CodigoEmpresa = 7 and CodigoFuncContr = 1501" + Resto).EhNulo());
+
+    const std::string Recusadas[] = {
+        "CodigoEmpresa = -7 and CodigoFuncContr = 1501" + Resto,        // no leading blank
+        " CodigoEmpresa = - and CodigoFuncContr = 1501" + Resto,        // a sign without digits
+        " CodigoEmpresa =  7 and CodigoFuncContr = 1501" + Resto,       // two blanks before the number
+        " CodigoEmpresa = 7 and CodigoFuncContr = " + Resto,            // no contract
+        " CodigoEmpresa = 7 and CodigoFuncContr = 15x1" + Resto,        // not a number
+        " CodigoEmpresa = 7 and CodigoFuncContr = 1501" + Resto + " ",  // something after it
+        " CodigoEmpresa = 7 and CodigoFuncContr = 1501 and TipoPgto = 1 and IMPRIMIRCAMPO27RESC = '1'",
+    };
+    for (const std::string& Condicao : Recusadas) {
+        EXPECT_THROW(Pensao(Condicao), Exception) << Condicao;
+    }
+    EXPECT_THROW(nDMSQLDataSet->PegarValorCampo("PensaoJud", "sum(PercValor)",
+                                                " CodigoEmpresa = 7 and "
+                                                "CodigoFuncContr = 1501" +
+                                                    Resto),
+                 Exception);
 }
 
 }  // namespace
