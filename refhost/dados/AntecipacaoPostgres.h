@@ -12,6 +12,11 @@
 // whose function is volatile, could answer differently when run earlier: it is never fetched ahead. Nor is a
 // model whose answers go mostly unused (a lookup only some contracts ask for).
 //
+// A lookup whose parameters are plain scalars goes ahead as one statement per batch: its text joined laterally
+// to the lists of the batch's values (ConjuntoPostgres.h), its answer split back into each contract's. An
+// answer of several rows is kept only when the lookup ends in an ORDER BY, which gives the rows one order
+// however the server plans them; without one, such an answer is left to the call's own statement.
+//
 // The statements fetched ahead run inside a savepoint: should one fail (a guess the plug-in would never have
 // asked for, a time limit), the savepoint is undone, the run's transaction and snapshot go on, and the calls are
 // answered by running their statement as before, which fails or not exactly as it would have.
@@ -34,7 +39,8 @@ struct TSessaoPostgres;
 
 // What fetching ahead did so far in a run, for tests and benchmarks.
 struct TContagemAntecipacao {
-    std::int64_t Enviadas = 0;     // statements run ahead
+    std::int64_t Enviadas = 0;     // lookups run ahead, each contract's once
+    std::int64_t Conjuntos = 0;    // statements that ran a batch's lookups of one text together
     std::int64_t Respondidas = 0;  // calls answered from them
     std::int64_t Recusadas = 0;    // lookup texts found unsafe to run ahead
     std::int64_t Falhas = 0;       // batches whose statements failed and were undone
@@ -86,6 +92,9 @@ private:
         bool Vivo = true;
         std::int64_t Enviadas = 0;
         std::int64_t Usadas = 0;
+        bool ConjuntoVisto = false;  // whether the set form was looked for
+        std::string Conjunto;        // the prepared statement of the set form; empty for one statement a contract
+        bool VariasLinhas = false;   // the lookup orders its rows: answers of several rows are kept
     };
     struct TContrato {
         std::optional<std::string> Empresa;
@@ -100,6 +109,11 @@ private:
 
     bool ContratoAtual(TContrato& Atual) const;
     static TValoresPG ValoresDoContrato(const TModelo& Modelo, const TContrato& Contrato);
+    // Prepares the model's set form, when it has one, the first time it is sent ahead.
+    void PrepararConjunto(TSessaoPostgres& Sessao, const std::string& Texto, TModelo& Modelo);
+    // Keeps the answers of a set-form statement, each under its contract's key.
+    void GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado, std::vector<std::string>& Chaves,
+                         const std::string& Modelo);
     // Sends every live model's statement for the batch's contracts not yet answered, then ProximoLote.
     void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
                    const std::string& ProximoLote = "");
@@ -107,11 +121,12 @@ private:
     bool LerUnidade(TSessaoPostgres& Sessao);
 
     // What is on its way, in the order it was sent.
-    enum class TUnidade { Savepoint, Consulta, Lote, Liberacao };
+    enum class TUnidade { Savepoint, Consulta, Conjunto, Lote, Liberacao };
     struct TPendente {
         TUnidade Tipo;
-        std::string Chave;   // a lookup's
-        std::string Modelo;  // a lookup's statement text
+        std::string Chave;                     // a lookup's
+        std::string Modelo;                    // a lookup's statement text
+        std::vector<std::string> Chaves = {};  // a set-form statement's, in the order of its lists
     };
 
     bool FLigada;
