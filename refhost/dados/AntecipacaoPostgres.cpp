@@ -335,15 +335,9 @@ TValoresPG TAntecipacaoPG::ValoresDoContrato(const TModelo& Modelo, const TContr
     return Valores;
 }
 
-void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
-                               const std::string& ProximoLote)
+std::vector<TAntecipacaoPG::TPedido> TAntecipacaoPG::PedidosDoLote(TSessaoPostgres& Sessao,
+                                                                   const std::vector<std::string>& Modelos)
 {
-    struct TPedido {
-        std::string Chave;
-        std::string Modelo;
-        const std::string* Nome;  // of the prepared statement
-        TValoresPG Valores;
-    };
     std::vector<TPedido> Pedidos;
     std::unordered_set<std::string> Pedidas;
     for (const std::string& Texto : Modelos) {
@@ -367,6 +361,50 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
             }
         }
     }
+    return Pedidos;
+}
+
+bool TAntecipacaoPG::EnviarConjunto(PGconn* Conexao, TModelo& Modelo, std::vector<TPedido>& Pedidos, std::size_t Inicio,
+                                    std::size_t Fim)
+{
+    // One list per parameter, the k-th request's value at the k-th place.
+    std::vector<std::string> Listas;
+    Listas.reserve(Modelo.Origens.size());
+    for (std::size_t Parametro = 0; Parametro < Modelo.Origens.size(); ++Parametro) {
+        std::vector<const std::optional<std::string>*> Valores;
+        Valores.reserve(Fim - Inicio);
+        for (std::size_t I = Inicio; I < Fim; ++I) {
+            Valores.push_back(&Pedidos[I].Valores[Parametro]);
+        }
+        Listas.push_back(ListaDeValoresPG(Valores));
+    }
+    std::vector<const char*> Ponteiros;
+    Ponteiros.reserve(Listas.size());
+    for (const std::string& Lista : Listas) {
+        Ponteiros.push_back(Lista.c_str());
+    }
+    if (PQsendQueryPrepared(Conexao, Modelo.Conjunto.c_str(), static_cast<int>(Ponteiros.size()), Ponteiros.data(),
+                            nullptr, nullptr, 0) != 1 ||
+        PQpipelineSync(Conexao) != 1) {
+        return false;
+    }
+    TPendente Pendente{TUnidade::Conjunto, {}, Pedidos[Inicio].Modelo};
+    Pendente.Chaves.reserve(Fim - Inicio);
+    for (std::size_t I = Inicio; I < Fim; ++I) {
+        FChavesPendentes.insert(Pedidos[I].Chave);
+        Pendente.Chaves.push_back(std::move(Pedidos[I].Chave));
+    }
+    Modelo.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
+    FContagem.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
+    ++FContagem.Conjuntos;
+    FPendentes.push_back(std::move(Pendente));
+    return true;
+}
+
+void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
+                               const std::string& ProximoLote)
+{
+    std::vector<TPedido> Pedidos = PedidosDoLote(Sessao, Modelos);
     if (Pedidos.empty() && ProximoLote.empty()) {
         return;
     }
@@ -418,33 +456,9 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
             }
             continue;
         }
-        // One list per parameter, the k-th request's value at the k-th place.
-        std::vector<std::string> Listas;
-        for (std::size_t Parametro = 0; Parametro < Modelo.Origens.size(); ++Parametro) {
-            std::vector<const std::optional<std::string>*> Valores;
-            for (std::size_t I = Inicio; I < Fim; ++I) {
-                Valores.push_back(&Pedidos[I].Valores[Parametro]);
-            }
-            Listas.push_back(ListaDeValoresPG(Valores));
-        }
-        std::vector<const char*> Ponteiros;
-        for (const std::string& Lista : Listas) {
-            Ponteiros.push_back(Lista.c_str());
-        }
-        if (PQsendQueryPrepared(Conexao, Modelo.Conjunto.c_str(), static_cast<int>(Ponteiros.size()), Ponteiros.data(),
-                                nullptr, nullptr, 0) != 1 ||
-            PQpipelineSync(Conexao) != 1) {
+        if (!EnviarConjunto(Conexao, Modelo, Pedidos, Inicio, Fim)) {
             return;
         }
-        TPendente Pendente{TUnidade::Conjunto, {}, Pedidos[Inicio].Modelo};
-        for (std::size_t I = Inicio; I < Fim; ++I) {
-            FChavesPendentes.insert(Pedidos[I].Chave);
-            Pendente.Chaves.push_back(std::move(Pedidos[I].Chave));
-        }
-        Modelo.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
-        FContagem.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
-        ++FContagem.Conjuntos;
-        FPendentes.push_back(std::move(Pendente));
     }
     if (!ProximoLote.empty() && FPrincipal != nullptr) {
         if (!Enviar(ProximoLote, nullptr)) {
@@ -476,9 +490,9 @@ void TAntecipacaoPG::PrepararConjunto(TSessaoPostgres& Sessao, const std::string
     const TResultadoPG Descricoes(PQdescribePrepared(Conexao, Preparado->second.c_str()));
     std::optional<std::string> Conjunto;
     if (PQresultStatus(Descricoes.get()) == PGRES_COMMAND_OK) {
-        std::vector<Oid> Tipos;
-        for (int I = 0; I < PQnparams(Descricoes.get()); ++I) {
-            Tipos.push_back(PQparamtype(Descricoes.get(), I));
+        std::vector<Oid> Tipos(static_cast<std::size_t>(PQnparams(Descricoes.get())));
+        for (std::size_t I = 0; I < Tipos.size(); ++I) {
+            Tipos[I] = PQparamtype(Descricoes.get(), static_cast<int>(I));
         }
         if (Tipos.size() == Modelo.Origens.size()) {
             Conjunto = TextoEmConjuntoPG(Texto, Tipos, PQnfields(Descricoes.get()));

@@ -14,8 +14,9 @@
 //
 // A lookup whose parameters are plain scalars goes ahead as one statement per batch: its text joined laterally
 // to the lists of the batch's values (ConjuntoPostgres.h), its answer split back into each contract's. An
-// answer of several rows is kept only when the lookup ends in an ORDER BY, which gives the rows one order
-// however the server plans them; without one, such an answer is left to the call's own statement.
+// answer of several rows is kept only when the lookup ends in an ORDER BY, whose order holds however the server
+// plans the statement (rows it leaves tied have no order in either form); without one, such an answer is left
+// to the call's own statement.
 //
 // The statements fetched ahead run inside a savepoint: should one fail (a guess the plug-in would never have
 // asked for, a time limit), the savepoint is undone, the run's transaction and snapshot go on, and the calls are
@@ -114,6 +115,18 @@ private:
     // Keeps the answers of a set-form statement, each under its contract's key.
     void GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado, std::vector<std::string>& Chaves,
                          const std::string& Modelo);
+    struct TPedido {
+        std::string Chave;
+        std::string Modelo;
+        const std::string* Nome;  // of the prepared statement
+        TValoresPG Valores;
+    };
+    // Every live model's request for each of the batch's contracts not yet answered nor on its way, a model's
+    // requests together in the order of the contracts.
+    std::vector<TPedido> PedidosDoLote(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos);
+    // Sends the requests [Inicio, Fim), all of Modelo, as its set-form statement; false when the send failed.
+    bool EnviarConjunto(PGconn* Conexao, TModelo& Modelo, std::vector<TPedido>& Pedidos, std::size_t Inicio,
+                        std::size_t Fim);
     // Sends every live model's statement for the batch's contracts not yet answered, then ProximoLote.
     void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
                    const std::string& ProximoLote = "");
