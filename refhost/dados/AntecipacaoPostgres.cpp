@@ -513,7 +513,7 @@ void TAntecipacaoPG::PrepararConjunto(TSessaoPostgres& Sessao, const std::string
 }
 
 void TAntecipacaoPG::GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado,
-                                     std::vector<std::string>& Chaves, const std::string& Modelo)
+                                     const std::vector<std::string>& Chaves, const std::string& Modelo)
 {
     const bool VariasLinhas = FModelos[Modelo].VariasLinhas;
     std::vector<TResultadoPG> Respostas = RepartirConjuntoPG(Sessao.Conexao.get(), Resultado, Chaves.size());

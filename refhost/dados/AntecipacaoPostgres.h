@@ -113,7 +113,7 @@ private:
     // Prepares the model's set form, when it has one, the first time it is sent ahead.
     void PrepararConjunto(TSessaoPostgres& Sessao, const std::string& Texto, TModelo& Modelo);
     // Keeps the answers of a set-form statement, each under its contract's key.
-    void GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado, std::vector<std::string>& Chaves,
+    void GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado, const std::vector<std::string>& Chaves,
                          const std::string& Modelo);
     struct TPedido {
         std::string Chave;
