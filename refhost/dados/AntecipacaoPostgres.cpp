@@ -9,6 +9,8 @@
 #include <unordered_set>
 
 #include "platform/TObject.h"
+#include "refhost/dados/ConjuntoPostgres.h"
+#include "refhost/dados/ParametrosPostgres.h"
 #include "refhost/dados/RepeticaoPostgres.h"
 #include "refhost/dados/SessaoPostgres.h"
 
@@ -206,6 +208,14 @@ bool TAntecipacaoPG::LerUnidade(TSessaoPostgres& Sessao)
             FGuardados[Unidade.Chave] = TGuardado{std::move(Primeiro), FLote, std::move(Unidade.Modelo), false};
         }
         break;
+    case TUnidade::Conjunto:
+        for (const std::string& Chave : Unidade.Chaves) {
+            FChavesPendentes.erase(Chave);
+        }
+        if (!FErro) {
+            GuardarConjunto(Sessao, Primeiro.get(), Unidade.Chaves, Unidade.Modelo);
+        }
+        break;
     case TUnidade::Lote:
         FLoteNaFila = false;
         if (!FErro) {
@@ -325,15 +335,9 @@ TValoresPG TAntecipacaoPG::ValoresDoContrato(const TModelo& Modelo, const TContr
     return Valores;
 }
 
-void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
-                               const std::string& ProximoLote)
+std::vector<TAntecipacaoPG::TPedido> TAntecipacaoPG::PedidosDoLote(TSessaoPostgres& Sessao,
+                                                                   const std::vector<std::string>& Modelos)
 {
-    struct TPedido {
-        std::string Chave;
-        std::string Modelo;
-        const std::string* Nome;  // of the prepared statement
-        TValoresPG Valores;
-    };
     std::vector<TPedido> Pedidos;
     std::unordered_set<std::string> Pedidas;
     for (const std::string& Texto : Modelos) {
@@ -345,6 +349,9 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
         if (!Modelo.Vivo || Preparado == Sessao.Preparados.end()) {
             continue;
         }
+        if (!Modelo.ConjuntoVisto && !FContratos.empty()) {
+            PrepararConjunto(Sessao, Texto, Modelo);
+        }
         for (const TContrato& Contrato : FContratos) {
             TValoresPG Valores = ValoresDoContrato(Modelo, Contrato);
             std::string ChaveDoPedido = Chave(Texto, Valores);
@@ -354,6 +361,50 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
             }
         }
     }
+    return Pedidos;
+}
+
+bool TAntecipacaoPG::EnviarConjunto(PGconn* Conexao, TModelo& Modelo, std::vector<TPedido>& Pedidos, std::size_t Inicio,
+                                    std::size_t Fim)
+{
+    // One list per parameter, the k-th request's value at the k-th place.
+    std::vector<std::string> Listas;
+    Listas.reserve(Modelo.Origens.size());
+    for (std::size_t Parametro = 0; Parametro < Modelo.Origens.size(); ++Parametro) {
+        std::vector<const std::optional<std::string>*> Valores;
+        Valores.reserve(Fim - Inicio);
+        for (std::size_t I = Inicio; I < Fim; ++I) {
+            Valores.push_back(&Pedidos[I].Valores[Parametro]);
+        }
+        Listas.push_back(ListaDeValoresPG(Valores));
+    }
+    std::vector<const char*> Ponteiros;
+    Ponteiros.reserve(Listas.size());
+    for (const std::string& Lista : Listas) {
+        Ponteiros.push_back(Lista.c_str());
+    }
+    if (PQsendQueryPrepared(Conexao, Modelo.Conjunto.c_str(), static_cast<int>(Ponteiros.size()), Ponteiros.data(),
+                            nullptr, nullptr, 0) != 1 ||
+        PQpipelineSync(Conexao) != 1) {
+        return false;
+    }
+    TPendente Pendente{TUnidade::Conjunto, {}, Pedidos[Inicio].Modelo};
+    Pendente.Chaves.reserve(Fim - Inicio);
+    for (std::size_t I = Inicio; I < Fim; ++I) {
+        FChavesPendentes.insert(Pedidos[I].Chave);
+        Pendente.Chaves.push_back(std::move(Pedidos[I].Chave));
+    }
+    Modelo.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
+    FContagem.Enviadas += static_cast<std::int64_t>(Fim - Inicio);
+    ++FContagem.Conjuntos;
+    FPendentes.push_back(std::move(Pendente));
+    return true;
+}
+
+void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
+                               const std::string& ProximoLote)
+{
+    std::vector<TPedido> Pedidos = PedidosDoLote(Sessao, Modelos);
     if (Pedidos.empty() && ProximoLote.empty()) {
         return;
     }
@@ -386,14 +437,28 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
         return;
     }
     FPendentes.push_back({TUnidade::Savepoint, {}, {}});
-    for (TPedido& Pedido : Pedidos) {
-        if (!Enviar({}, &Pedido)) {
+    // The requests of one text stand together, in the order of the batch's contracts.
+    for (std::size_t Inicio = 0, Fim = 0; Inicio < Pedidos.size(); Inicio = Fim) {
+        Fim = Inicio;
+        while (Fim < Pedidos.size() && Pedidos[Fim].Modelo == Pedidos[Inicio].Modelo) {
+            ++Fim;
+        }
+        TModelo& Modelo = FModelos[Pedidos[Inicio].Modelo];
+        if (Modelo.Conjunto.empty()) {
+            for (std::size_t I = Inicio; I < Fim; ++I) {
+                if (!Enviar({}, &Pedidos[I])) {
+                    return;
+                }
+                ++Modelo.Enviadas;
+                ++FContagem.Enviadas;
+                FChavesPendentes.insert(Pedidos[I].Chave);
+                FPendentes.push_back({TUnidade::Consulta, std::move(Pedidos[I].Chave), std::move(Pedidos[I].Modelo)});
+            }
+            continue;
+        }
+        if (!EnviarConjunto(Conexao, Modelo, Pedidos, Inicio, Fim)) {
             return;
         }
-        ++FModelos[Pedido.Modelo].Enviadas;
-        ++FContagem.Enviadas;
-        FChavesPendentes.insert(Pedido.Chave);
-        FPendentes.push_back({TUnidade::Consulta, std::move(Pedido.Chave), std::move(Pedido.Modelo)});
     }
     if (!ProximoLote.empty() && FPrincipal != nullptr) {
         if (!Enviar(ProximoLote, nullptr)) {
@@ -407,4 +472,55 @@ void TAntecipacaoPG::Antecipar(TSessaoPostgres& Sessao, const std::vector<std::s
         FPendentes.push_back({TUnidade::Liberacao, {}, {}});
     }
     PQflush(Conexao);  // what does not go now goes while the results are read
+}
+
+void TAntecipacaoPG::PrepararConjunto(TSessaoPostgres& Sessao, const std::string& Texto, TModelo& Modelo)
+{
+    Modelo.ConjuntoVisto = true;
+    const auto Preparado = Sessao.Preparados.find(Texto);
+    if (Preparado == Sessao.Preparados.end()) {
+        return;
+    }
+    Concluir(Sessao);
+    PGconn* Conexao = Sessao.Conexao.get();
+    const std::string Descricao = "ao preparar uma consulta antecipada no " + Sessao.Servidor;
+    // Within a savepoint: a text that cannot stand in the set form would otherwise end the run's transaction, and
+    // the lookup then goes one statement a contract, as it can.
+    ExecutarPG(Sessao, "SAVEPOINT nrw_conjunto", {}, Descricao);
+    const TResultadoPG Descricoes(PQdescribePrepared(Conexao, Preparado->second.c_str()));
+    std::optional<std::string> Conjunto;
+    if (PQresultStatus(Descricoes.get()) == PGRES_COMMAND_OK) {
+        std::vector<Oid> Tipos(static_cast<std::size_t>(PQnparams(Descricoes.get())));
+        for (std::size_t I = 0; I < Tipos.size(); ++I) {
+            Tipos[I] = PQparamtype(Descricoes.get(), static_cast<int>(I));
+        }
+        if (Tipos.size() == Modelo.Origens.size()) {
+            Conjunto = TextoEmConjuntoPG(Texto, Tipos, PQnfields(Descricoes.get()));
+        }
+    }
+    const std::string Nome = Preparado->second + "_conjunto";
+    if (Conjunto) {
+        const TResultadoPG Preparo(PQprepare(Conexao, Nome.c_str(), Conjunto->c_str(), 0, nullptr));
+        if (PQresultStatus(Preparo.get()) == PGRES_COMMAND_OK) {
+            Modelo.Conjunto = Nome;
+            Modelo.VariasLinhas = SemOrdenacaoFinalPostgres(Texto).has_value();
+        }
+    }
+    if (Modelo.Conjunto.empty()) {
+        ExecutarPG(Sessao, "ROLLBACK TO SAVEPOINT nrw_conjunto", {}, Descricao);
+    }
+    ExecutarPG(Sessao, "RELEASE SAVEPOINT nrw_conjunto", {}, Descricao);
+}
+
+void TAntecipacaoPG::GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado,
+                                     const std::vector<std::string>& Chaves, const std::string& Modelo)
+{
+    const bool VariasLinhas = FModelos[Modelo].VariasLinhas;
+    std::vector<TResultadoPG> Respostas = RepartirConjuntoPG(Sessao.Conexao.get(), Resultado, Chaves.size());
+    for (std::size_t I = 0; I < Respostas.size(); ++I) {
+        // Rows the lookup leaves unordered may come in another order here than from its own statement.
+        if (Respostas[I] && (VariasLinhas || PQntuples(Respostas[I].get()) <= 1)) {
+            FGuardados[Chaves[I]] = TGuardado{std::move(Respostas[I]), FLote, Modelo, false};
+        }
+    }
 }

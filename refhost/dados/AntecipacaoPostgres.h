@@ -12,6 +12,12 @@
 // whose function is volatile, could answer differently when run earlier: it is never fetched ahead. Nor is a
 // model whose answers go mostly unused (a lookup only some contracts ask for).
 //
+// A lookup whose parameters are plain scalars goes ahead as one statement per batch: its text joined laterally
+// to the lists of the batch's values (ConjuntoPostgres.h), its answer split back into each contract's. An
+// answer of several rows is kept only when the lookup ends in an ORDER BY, whose order holds however the server
+// plans the statement (rows it leaves tied have no order in either form); without one, such an answer is left
+// to the call's own statement.
+//
 // The statements fetched ahead run inside a savepoint: should one fail (a guess the plug-in would never have
 // asked for, a time limit), the savepoint is undone, the run's transaction and snapshot go on, and the calls are
 // answered by running their statement as before, which fails or not exactly as it would have.
@@ -34,7 +40,8 @@ struct TSessaoPostgres;
 
 // What fetching ahead did so far in a run, for tests and benchmarks.
 struct TContagemAntecipacao {
-    std::int64_t Enviadas = 0;     // statements run ahead
+    std::int64_t Enviadas = 0;     // lookups run ahead, each contract's once
+    std::int64_t Conjuntos = 0;    // statements that ran a batch's lookups of one text together
     std::int64_t Respondidas = 0;  // calls answered from them
     std::int64_t Recusadas = 0;    // lookup texts found unsafe to run ahead
     std::int64_t Falhas = 0;       // batches whose statements failed and were undone
@@ -86,6 +93,9 @@ private:
         bool Vivo = true;
         std::int64_t Enviadas = 0;
         std::int64_t Usadas = 0;
+        bool ConjuntoVisto = false;  // whether the set form was looked for
+        std::string Conjunto;        // the prepared statement of the set form; empty for one statement a contract
+        bool VariasLinhas = false;   // the lookup orders its rows: answers of several rows are kept
     };
     struct TContrato {
         std::optional<std::string> Empresa;
@@ -100,6 +110,23 @@ private:
 
     bool ContratoAtual(TContrato& Atual) const;
     static TValoresPG ValoresDoContrato(const TModelo& Modelo, const TContrato& Contrato);
+    // Prepares the model's set form, when it has one, the first time it is sent ahead.
+    void PrepararConjunto(TSessaoPostgres& Sessao, const std::string& Texto, TModelo& Modelo);
+    // Keeps the answers of a set-form statement, each under its contract's key.
+    void GuardarConjunto(TSessaoPostgres& Sessao, const PGresult* Resultado, const std::vector<std::string>& Chaves,
+                         const std::string& Modelo);
+    struct TPedido {
+        std::string Chave;
+        std::string Modelo;
+        const std::string* Nome;  // of the prepared statement
+        TValoresPG Valores;
+    };
+    // Every live model's request for each of the batch's contracts not yet answered nor on its way, a model's
+    // requests together in the order of the contracts.
+    std::vector<TPedido> PedidosDoLote(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos);
+    // Sends the requests [Inicio, Fim), all of Modelo, as its set-form statement; false when the send failed.
+    bool EnviarConjunto(PGconn* Conexao, TModelo& Modelo, std::vector<TPedido>& Pedidos, std::size_t Inicio,
+                        std::size_t Fim);
     // Sends every live model's statement for the batch's contracts not yet answered, then ProximoLote.
     void Antecipar(TSessaoPostgres& Sessao, const std::vector<std::string>& Modelos,
                    const std::string& ProximoLote = "");
@@ -107,11 +134,12 @@ private:
     bool LerUnidade(TSessaoPostgres& Sessao);
 
     // What is on its way, in the order it was sent.
-    enum class TUnidade { Savepoint, Consulta, Lote, Liberacao };
+    enum class TUnidade { Savepoint, Consulta, Conjunto, Lote, Liberacao };
     struct TPendente {
         TUnidade Tipo;
-        std::string Chave;   // a lookup's
-        std::string Modelo;  // a lookup's statement text
+        std::string Chave;                     // a lookup's
+        std::string Modelo;                    // a lookup's statement text
+        std::vector<std::string> Chaves = {};  // a set-form statement's, in the order of its lists
     };
 
     bool FLigada;

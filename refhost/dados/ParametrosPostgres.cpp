@@ -18,8 +18,9 @@ bool EhOperador(char C) { return C != '\0' && std::string_view("+-*/<>=~!@#%^&|`
 
 class TConversor {
 public:
-    explicit TConversor(std::string_view Texto, bool Literais = false, TTermosPostgres* Termos = nullptr)
-        : FTexto(Texto), FLiterais(Literais), FTermos(Termos)
+    explicit TConversor(std::string_view Texto, bool Literais = false, TTermosPostgres* Termos = nullptr,
+                        const std::string* Troca = nullptr)
+        : FTexto(Texto), FLiterais(Literais), FTermos(Termos), FTroca(Troca)
     {
     }
 
@@ -77,8 +78,15 @@ private:
     // At '$': a dollar quote ($$ or $tag$) is skipped to its closing tag; $1 is libpq's own numbering.
     void Dolar()
     {
-        if (FTermos != nullptr && EhDigito(Em(FPos + 1))) {
+        if ((FTermos != nullptr || FTroca != nullptr) && EhDigito(Em(FPos + 1))) {
+            const std::size_t Inicio = FPos;
             while (EhDigito(Em(++FPos))) {
+            }
+            if (FTroca != nullptr) {
+                FResultado.Texto.append(FTexto, FCopiado, Inicio - FCopiado);
+                FResultado.Texto += *FTroca;
+                FResultado.Texto.append(FTexto, Inicio + 1, FPos - Inicio - 1);
+                FCopiado = FPos;
             }
             return;  // a converted text's own parameter
         }
@@ -238,7 +246,8 @@ private:
     std::string_view FTexto;
     bool FLiterais;
     TTermosPostgres* FTermos;
-    int FProfundidade = 0;  // of parentheses
+    const std::string* FTroca;  // what stands for "$" in a converted text's parameters, when they are replaced
+    int FProfundidade = 0;      // of parentheses
     bool FRecusado = false;
     std::vector<std::string> FValores;
     std::size_t FPos = 0;
@@ -270,6 +279,11 @@ TTermosPostgres TermosDoTexto(std::string_view Texto)
     TTermosPostgres Termos;
     TConversor(Texto, false, &Termos).Converter();
     return Termos;
+}
+
+std::string TrocarParametrosPostgres(std::string_view Texto, const std::string& Prefixo)
+{
+    return TConversor(Texto, false, nullptr, &Prefixo).Converter().Texto;
 }
 
 std::optional<std::string> SemOrdenacaoFinalPostgres(std::string_view Texto)

@@ -47,6 +47,10 @@ struct TTermosPostgres {
 };
 TTermosPostgres TermosDoTexto(std::string_view Texto);
 
+// A converted text with Prefixo in place of the "$" of each of its parameters ($2 becomes Prefixo + "2"), outside
+// literals, quoted names, comments and dollar quotes: a lookup rewritten to read its values from columns.
+std::string TrocarParametrosPostgres(std::string_view Texto, const std::string& Prefixo);
+
 // A converted text without its final ORDER BY, when the clause stands at the top level of the statement and
 // nothing but its terms follows it (no LIMIT, OFFSET, FETCH, FOR, nor a ';' with more after it): order does not
 // change how many rows there are, and a count(*) of the rest is planned without sorting them. nullopt when there is

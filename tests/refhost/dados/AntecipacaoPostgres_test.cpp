@@ -2,6 +2,7 @@
 // (rows, types, order) is the one a direct query gives, and nrwhost's trace is the same with and without it; a
 // lookup that could answer differently when run earlier is run as it is asked, and a statement fetched ahead that
 // fails leaves the run's transaction as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -202,6 +203,52 @@ TEST(AntecipacaoPostgres, RespostasAntecipadasSaoAsDaConsultaDireta)
         EXPECT_GT(Contagem.Respondidas, static_cast<std::int64_t>(Diretas.size()) * 8 / 10);
         EXPECT_EQ(Contagem.Falhas, 0);
         EXPECT_EQ(Contagem.Recusadas, 0);
+        // A batch's lookups of one text went as one statement.
+        EXPECT_GT(Contagem.Conjuntos, 0);
+        EXPECT_LT(Contagem.Conjuntos * 10, Contagem.Enviadas);
+    }
+}
+
+// Lookups that go ahead one statement a contract, or whose answers of several rows are left to their own
+// statement, answer as a direct query does all the same; and a parameter's place in a literal is not a value.
+TEST(AntecipacaoPostgres, ConsultasQueNaoVaoEmConjuntoRespondemComoADireta)
+{
+    struct TCaso {
+        const char* Nome;
+        std::string Texto;
+        bool QuaseTodas;  // nearly every answer taken from what went ahead
+    };
+    const TCaso Casos[] = {
+        {"sem ORDER BY, várias mães por contrato",
+         "SELECT CodigoDependente, Nome FROM Dependente WHERE CodigoEmpresa = :pCodigoEmpresa"
+         " AND CodigoFuncContr = :pCodigoFuncContr AND Parentesco = :pParentesco AND Sexo = :pSexo",
+         false},
+        {"parâmetro de um tipo que não vai em lista", TextoDependente(" AND CAST(:pDesde AS interval) IS NULL"), true},
+        {"o nome de um parâmetro num literal e num comentário",
+         TextoDependente(" AND ':pSexo $1' = ':pSexo ' || '$1' -- :pSexo $2\n"), true},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        const TPastaTemporaria Pasta;
+        const std::string Conexao =
+            CriarBanco(Pasta, BancoAleatorio(8, 300, 12) + TrocarDependente(Caso.Texto), TMotor::PostgreSQL);
+        TBancoPostgres Banco(Conexao);
+        const TRespostas Antecipadas = Imprimir(Banco, 1);
+        const TRespostas Diretas = ImprimirSemAntecipar(Conexao, 1);
+        ASSERT_EQ(Antecipadas.size(), Diretas.size());
+        for (std::size_t I = 0; I < Diretas.size(); ++I) {
+            ASSERT_EQ(Antecipadas[I], Diretas[I]) << "resposta " << I;
+        }
+        const TContagemAntecipacao& Contagem = Banco.Antecipacao();
+        EXPECT_EQ(Contagem.Falhas, 0);
+        // The pension's lookup goes in sets in every case.
+        EXPECT_GT(Contagem.Respondidas, static_cast<std::int64_t>(Diretas.size()) * (Caso.QuaseTodas ? 8 : 4) / 10);
+        EXPECT_GT(Contagem.Conjuntos, 0);
+        if (!Caso.QuaseTodas) {
+            // The fixture has the answers of several rows that are left to their own statement.
+            EXPECT_TRUE(
+                std::any_of(Diretas.begin(), Diretas.end(), [](const TLinhasLidas& L) { return L.size() > 1; }));
+        }
     }
 }
 

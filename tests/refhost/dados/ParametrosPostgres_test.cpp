@@ -117,4 +117,23 @@ TEST(SemOrdenacaoFinalPostgres, SoAOrdemDoFimQueNaoMudaQuantasLinhasHa)
     }
 }
 
+TEST(TrocarParametrosPostgres, SoOsParametrosForaDeLiteraisNomesComentariosECitacoes)
+{
+    struct TCaso {
+        const char* Texto;
+        const char* Esperado;
+    };
+    const TCaso Casos[] = {
+        {"SELECT a FROM t WHERE b = $1 AND c = $12::integer", "SELECT a FROM t WHERE b = v.p1 AND c = v.p12::integer"},
+        {"SELECT '$1', E'\\' $1', \"$1\", a$1 FROM t WHERE b = $2",
+         "SELECT '$1', E'\\' $1', \"$1\", a$1 FROM t WHERE b = v.p2"},
+        {"SELECT $$ $1 $$, $q$ $2 $q$ FROM t -- $1\nWHERE b = $1 /* $2 /* $3 */ */",
+         "SELECT $$ $1 $$, $q$ $2 $q$ FROM t -- $1\nWHERE b = v.p1 /* $2 /* $3 */ */"},
+        {"SELECT 1", "SELECT 1"},
+    };
+    for (const TCaso& Caso : Casos) {
+        EXPECT_EQ(TrocarParametrosPostgres(Caso.Texto, "v.p"), Caso.Esperado) << Caso.Texto;
+    }
+}
+
 }  // namespace
