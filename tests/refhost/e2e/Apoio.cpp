@@ -304,7 +304,10 @@ public:
         TEventoTrace Evento;
         Objeto([&](const std::string& Nome) {
             if (Nome == "parametros") {
-                Objeto([&](const std::string& Parametro) { Evento.Parametros[Parametro] = Texto(); });
+                // The trace writes them in byte order, so each goes at the end of the map without a search.
+                Objeto([&](const std::string& Parametro) {
+                    Evento.Parametros.insert_or_assign(Evento.Parametros.end(), Parametro, Texto());
+                });
                 return;
             }
             Evento.Campos[Nome] = Proximo() == '"' ? Texto() : Numero();
