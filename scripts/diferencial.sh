@@ -74,32 +74,38 @@ rm -rf "$falhas"
 mkdir -p "$falhas"
 trabalho="$(mktemp -d)"
 trap 'rm -rf "$trabalho"' EXIT
-mkdir -p "$trabalho/bancos" "$trabalho/diferencas" "$trabalho/status"
+mkdir -p "$trabalho/bancos" "$trabalho/diferencas" "$trabalho/status" "$trabalho/saidas"
 
 # comparar SEMENTE...: prints each database with every build and writes what differs to diferencas/SEMENTE.
+# Besides the runs of nrwhost, a database costs as few processes as can be: a small program started is a few
+# milliseconds, and there are thousands of them.
 comparar() {
-  local semente banco formato indice pasta saida referencia linha parte copia
+  local semente banco formato indice pasta saida referencia linha parte copia status estados
   for semente in "$@"; do
     banco="$trabalho/bancos/banco-$semente.db"
     local argumentos=()
     mapfile -t argumentos <"$trabalho/bancos/banco-$semente.args"
     for formato in $formatos; do
       indice=0
+      estados=()
       for pasta in "${pastas[@]}"; do
         saida="$trabalho/saidas/$semente.$formato.$indice"
-        mkdir -p "$trabalho/saidas"
-        local status=0
+        status=0
         # One template for every build: messages name it.
         "$pasta/nrwhost" --banco "$banco" --modelo "$raiz/exemplo/recibo.modelo" --formato "$formato" "${argumentos[@]}" >"$saida" 2>"$saida.err" || status=$?
         echo "$status" >"$saida.status"
+        estados+=("$status")
         indice=$((indice + 1))
       done
-      echo "$formato $(cat "$trabalho/saidas/$semente.$formato.0.status")" >>"$trabalho/status/$semente"
+      echo "$formato ${estados[0]}" >>"$trabalho/status/$semente"
       referencia="$trabalho/saidas/$semente.$formato.0"
       for ((indice = 1; indice < ${#pastas[@]}; indice++)); do
         saida="$trabalho/saidas/$semente.$formato.$indice"
         for parte in "" .err .status; do
-          if ! cmp -s "$referencia$parte" "$saida$parte"; then
+          if [ "$parte" = .status ] && [ "${estados[0]}" = "${estados[$indice]}" ]; then
+            continue
+          fi
+          if [ "$parte" = .status ] || ! cmp -s "$referencia$parte" "$saida$parte"; then
             # "differ: byte B, line L", or "EOF on F after byte B, line L" when one is the start of the other.
             linha="$(cmp "$referencia$parte" "$saida$parte" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p')"
             linha="${linha:-0}"
@@ -121,9 +127,8 @@ comparar() {
           fi
         done
       done
-      rm -f "$trabalho/saidas/$semente.$formato".*
     done
-    rm -f "$banco"
+    rm -f "$banco" "$trabalho/saidas/$semente".*
   done
 }
 export -f comparar

@@ -30,9 +30,14 @@ case "${1:-}" in
   *) echo "uso: $0 [--execucao]" >&2; exit 2 ;;
 esac
 
+# One query for every package (one each took seconds): a package it does not list as installed is missing.
+declare -A instalados=()
+while read -r nome estado; do
+  [ "$estado" != "install ok installed" ] || instalados[$nome]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${pacotes[@]}" 2>/dev/null || true)
 faltam=()
 for pacote in "${pacotes[@]}"; do
-  dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$pacote")
+  [ -n "${instalados[$pacote]:-}" ] || faltam+=("$pacote")
 done
 if ((${#faltam[@]})); then
   echo "instalando: ${faltam[*]}"

@@ -21,7 +21,8 @@ falhar() {
 }
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nrw-pacote.XXXXXX")
-trap 'rm -rf "$temp"' EXIT
+lintian_pid=""
+trap '[ -z "$lintian_pid" ] || kill "$lintian_pid" 2>/dev/null; rm -rf "$temp"' EXIT
 case $temp/ in "$projeto"/*) falhar "a pasta temporária $temp está dentro do projeto" ;; esac
 
 # Runs a command with the project's folder hidden under an empty, read-only one, so that nothing of the source or
@@ -67,11 +68,10 @@ deb=$pasta/nrwhost_${versao}_$(dpkg --print-architecture).deb
 echo "$deb"
 dpkg-deb -f "$deb" Depends
 
-echo "== pacote: lintian"
-lintian_ok=1
-lintian --fail-on error "$deb" >"$temp/lintian.txt" 2>&1 || lintian_ok=0
-grep -v "running with root privileges" "$temp/lintian.txt" || true
-((lintian_ok)) || falhar "lintian encontrou erros em $deb"
+# lintian reads the package on one processor for several seconds: it runs beside the checks below, and its verdict
+# comes at the end.
+lintian --fail-on error "$deb" >"$temp/lintian.txt" 2>&1 &
+lintian_pid=$!
 
 echo "== pacote: conteúdo"
 raiz=$temp/raiz
@@ -145,3 +145,10 @@ echo "trace do exemplo: igual ao esperado"
 mkdir -p "$temp/plugin-prefixo"
 cp -r exemplo/plugin-exemplo "$temp/plugin-prefixo/fontes"
 plugin_exemplo "$temp/movido" "$temp/plugin-prefixo"
+
+echo "== pacote: lintian"
+lintian_ok=1
+wait "$lintian_pid" || lintian_ok=0
+lintian_pid=""
+grep -v "running with root privileges" "$temp/lintian.txt" || true
+((lintian_ok)) || falhar "lintian encontrou erros em $deb"

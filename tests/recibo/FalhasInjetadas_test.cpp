@@ -82,7 +82,11 @@ TEST(FalhasInjetadasTest, CadaChamadaDoHostFalhaEmSuaVez)
         const std::vector<TChamada>& Feitas = Host.Chamadas();
         ASSERT_GE(Feitas.size(), static_cast<std::size_t>(K));
         for (std::size_t I = 0; I < static_cast<std::size_t>(K); ++I) {
-            ASSERT_EQ(Feitas[I].Texto(), Referencia[I].Texto()) << "na chamada " << I + 1;
+            // Compared field by field, the text only for the message: making the texts of every call of every
+            // run was a fifth of the test's time.
+            if (Feitas[I].Operacao != Referencia[I].Operacao || Feitas[I].Argumentos != Referencia[I].Argumentos) {
+                ASSERT_EQ(Feitas[I].Texto(), Referencia[I].Texto()) << "na chamada " << I + 1;
+            }
             ASSERT_EQ(Feitas[I].Linha, Referencia[I].Linha) << "na chamada " << I + 1;
         }
         const auto SecoesAntes = static_cast<std::size_t>(

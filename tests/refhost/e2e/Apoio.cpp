@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -62,7 +63,9 @@ TPastaTemporaria::~TPastaTemporaria()
 std::string CriarBanco(const TPastaTemporaria& Pasta, const std::string& Sql, const std::string& Nome)
 {
     const std::string Caminho = Pasta.Caminho(Nome);
-    TBancoSQLite::CriarDeScript(Caminho, std::string(EsquemaBase) + Sql);
+    // A throwaway database need not reach the disk: without this every statement of the script waits for a sync.
+    // The setting is the creating connection's own; the file is the same.
+    TBancoSQLite::CriarDeScript(Caminho, "PRAGMA synchronous = OFF;" + std::string(EsquemaBase) + Sql);
     return Caminho;
 }
 
@@ -307,7 +310,10 @@ public:
         TEventoTrace Evento;
         Objeto([&](const std::string& Nome) {
             if (Nome == "parametros") {
-                Objeto([&](const std::string& Parametro) { Evento.Parametros[Parametro] = Texto(); });
+                // The trace writes them in byte order, so each goes at the end of the map without a search.
+                Objeto([&](const std::string& Parametro) {
+                    Evento.Parametros.insert_or_assign(Evento.Parametros.end(), Parametro, Texto());
+                });
                 return;
             }
             Evento.Campos[Nome] = Proximo() == '"' ? Texto() : Numero();
@@ -345,22 +351,28 @@ private:
     {
         Esperar('"');
         std::string Resultado;
-        while (FPosicao < FTexto.size() && FTexto[FPosicao] != '"') {
+        for (;;) {
+            // The plain characters up to the next quote or escape are taken at once: a test may read the trace of
+            // thousands of receipts, tens of megabytes.
+            const std::size_t Marca = std::min(FTexto.find_first_of("\"\\", FPosicao), FTexto.size());
+            Resultado.append(FTexto, FPosicao, Marca - FPosicao);
+            FPosicao = Marca;
+            if (FPosicao == FTexto.size() || FTexto[FPosicao] == '"') {
+                break;
+            }
+            ++FPosicao;
+            if (FPosicao >= FTexto.size()) {
+                Falhar("escape incompleto");
+            }
             char C = FTexto[FPosicao++];
-            if (C == '\\') {
-                if (FPosicao >= FTexto.size()) {
-                    Falhar("escape incompleto");
-                }
-                C = FTexto[FPosicao++];
-                switch (C) {
-                case 'n': C = '\n'; break;
-                case 't': C = '\t'; break;
-                case 'r': C = '\r'; break;
-                case '"':
-                case '\\':
-                case '/': break;
-                default: Falhar(std::string("escape \\") + C + " inesperado num trace de teste");
-                }
+            switch (C) {
+            case 'n': C = '\n'; break;
+            case 't': C = '\t'; break;
+            case 'r': C = '\r'; break;
+            case '"':
+            case '\\':
+            case '/': break;
+            default: Falhar(std::string("escape \\") + C + " inesperado num trace de teste");
             }
             Resultado += C;
         }
@@ -439,9 +451,10 @@ std::vector<TEventoTrace> Eventos(const std::vector<TEventoTrace>& Trace, const 
 
 std::vector<TEventoTrace> Secoes(const std::vector<TEventoTrace>& Trace, int Secao)
 {
+    const std::string Indice = std::to_string(Secao);
     std::vector<TEventoTrace> Achadas;
-    for (const auto& Linha : Eventos(Trace, "secao")) {
-        if (Linha.Campo("secao") == std::to_string(Secao)) {
+    for (const auto& Linha : Trace) {
+        if (Linha.Evento == "secao" && Linha.Campo("secao") == Indice) {
             Achadas.push_back(Linha);
         }
     }

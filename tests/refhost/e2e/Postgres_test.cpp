@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -222,14 +223,14 @@ std::string ComoSuperusuario(const std::string& Banco) { return Trocar(Banco, "u
 TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, MuitosContratosEmSerie(1500) + R"(
+    const std::string Banco = CriarBanco(Pasta, MuitosContratosEmSerie(1100) + R"(
         CREATE EXTENSION dblink;
         CREATE TABLE Chamadas (Contrato INTEGER);
     )",
                                          TMotor::PostgreSQL);
     // Every contract has one row; the first and the last write through a connection of their own.
     EscreverNoBanco(TMotor::PostgreSQL, Banco,
-                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr IN (1, 1500) THEN "
+                    "UPDATE ConsultaSQL SET Texto = 'SELECT L.*, CASE WHEN L.CodigoFuncContr IN (1, 1100) THEN "
                     "dblink_exec(''" +
                         ComoSuperusuario(Banco) +
                         "'', ''INSERT INTO Chamadas VALUES ('' || L.CodigoFuncContr || '')'') END AS Registro "
@@ -238,10 +239,10 @@ TEST(SomenteLeitura, ConsultaPrincipalRodaUmaVezComAContagem)
 
     ASSERT_EQ(Resultado.Saida, 0) << Resultado.Stderr;
     const auto Trace = LerTrace(Resultado.Stdout);
-    EXPECT_EQ(Secoes(Trace, 12).size(), 1500u);
-    EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), "1500");
+    EXPECT_EQ(Secoes(Trace, 12).size(), 1100u);
+    EXPECT_EQ(Eventos(Trace, "progresso").back().Campo("total"), "1100");
     EXPECT_EQ(ValorNoServidor(Banco, "SELECT string_agg(Contrato::text, ',' ORDER BY Contrato) FROM Chamadas"),
-              "1,1500");
+              "1,1100");
 }
 
 // A notification is sent when its transaction commits, and the run's never does: a stored query's pg_notify reaches
@@ -381,8 +382,8 @@ std::vector<TEventoTrace> AteOFim(TNrwhostEmExecucao& Execucao, std::vector<TEve
 {
     std::string Resto;
     Saida = Execucao.Esperar(Resto);
-    for (const auto& Linha : LerTrace(Resto)) {
-        Trace.push_back(Linha);
+    for (auto& Linha : LerTrace(Resto)) {
+        Trace.push_back(std::move(Linha));
     }
     return Trace;
 }
@@ -395,7 +396,9 @@ TEST_P(Consistencia, QuemEscreveDuranteAImpressaoNaoMudaOQueEImpresso)
 {
     const TPastaTemporaria Pasta;
     const std::string Prefixo = GetParam() == TMotor::SQLite ? "PRAGMA journal_mode = WAL;" : "";
-    const int Contratos = 3000;
+    // The output pipe, not read after the first progress line, holds the run a few receipts in while the test
+    // writes; past the first thousand rows (one cursor batch on the server) the rest are fetched after the write.
+    const int Contratos = 1100;
     std::string Sql = Prefixo;
     for (int I = 1; I <= Contratos; ++I) {
         Sql += (I == 1 ? "INSERT INTO Linha (CodigoFuncContr, ValorEvento) VALUES " : ", ");

@@ -296,12 +296,16 @@ void ExigirComecoDe(const std::string& Completo, const std::string& Parcial, con
 
 class Interrupcao : public ::testing::TestWithParam<TMotor> {};
 
+// Contracts for more shares than four workers may run ahead of the one being written (twice their number, a
+// share being 32 contracts): with the output held, every worker ends up waiting for its turn.
+constexpr int AlemDaJanela = 640;
+
 // The output pipe is not read after the first line, so the run waits on it with the workers ahead of it; Ctrl-C
 // then stops them all.
 TEST_P(Interrupcao, CtrlCComQuatroTrabalhadoresSai130ComOsRecibosAteEntaoESemSessoes)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, Contratos(3000), GetParam());
+    const std::string Banco = CriarBanco(Pasta, Contratos(AlemDaJanela), GetParam());
     TResultado Um;
     const std::string Completo = Imprimir(Pasta, {"--banco", Banco}, "jsonl", 1, Um);
     ASSERT_EQ(Um.Saida, 0) << Um.Stderr;
@@ -331,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Motores, Interrupcao, Motores(), [](const auto& Info) {
 TEST(ConexaoCortada, QuatroTrabalhadoresSaem1ComOsRecibosAteEntaoEOErro)
 {
     const TPastaTemporaria Pasta;
-    const std::string Banco = CriarBanco(Pasta, Contratos(3000), TMotor::PostgreSQL);
+    const std::string Banco = CriarBanco(Pasta, Contratos(AlemDaJanela), TMotor::PostgreSQL);
     TResultado Um;
     const std::string Completo = Imprimir(Pasta, {"--banco", Banco}, "jsonl", 1, Um);
     ASSERT_EQ(Um.Saida, 0) << Um.Stderr;

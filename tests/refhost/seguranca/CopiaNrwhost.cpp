@@ -1,8 +1,7 @@
 #include "tests/refhost/seguranca/CopiaNrwhost.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -61,14 +60,10 @@ std::string Soma(const std::string& Caminho)
     if (!fs::exists(fs::symlink_status(Caminho))) {
         return "(ausente)";
     }
+    // The standard library's hash: the inputs include the program and its libraries, tens of megabytes that a loop
+    // of our own, unoptimised in a Debug or sanitizer build, took most of a case's time to go over.
     const std::string Texto = LerArquivo(Caminho);
-    std::uint64_t Hash = 14695981039346656037ULL;
-    for (const unsigned char C : Texto) {
-        Hash = (Hash ^ C) * 1099511628211ULL;
-    }
-    char Hexa[17];
-    std::snprintf(Hexa, sizeof Hexa, "%016llx", static_cast<unsigned long long>(Hash));
-    return Hexa;
+    return std::to_string(std::hash<std::string>{}(Texto)) + "/" + std::to_string(Texto.size());
 }
 
 std::set<std::string> ConteudoDaPasta(const std::string& Pasta)

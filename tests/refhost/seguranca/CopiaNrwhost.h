@@ -27,7 +27,7 @@ public:
     TAmbiente Ambiente() const;
 };
 
-// A checksum of the file's bytes (FNV-1a, 64 bits, in hexadecimal); "(ausente)" when there is no such file.
+// A checksum of the file's bytes and their count; "(ausente)" when there is no such file.
 std::string Soma(const std::string& Caminho);
 
 // The names of everything under Pasta, relative to it.
