@@ -1,86 +1,49 @@
 #include "refhost/paralelo/VisaoContratos.h"
 
-namespace {
-
-int ExigirColuna(const TDataSet& Dados, const char* Nome)
-{
-    const int Indice = Dados.IndiceCampo(Nome);
-    if (Indice < 0) {
-        throw Exception(std::string("A consulta principal não tem a coluna ") + Nome +
-                        ", que separa os contratos entre os trabalhadores de --paralelo.");
-    }
-    return Indice;
-}
-
-}  // namespace
-
-TVisaoContratos::TVisaoContratos(std::unique_ptr<TDataSet> Todas, int Trabalhador, int Trabalhadores,
-                                 int ContratosPorTrecho, int Total)
-    : FTodas(std::move(Todas)),
-      FTrabalhador(Trabalhador),
-      FTrabalhadores(Trabalhadores),
-      FContratosPorTrecho(ContratosPorTrecho),
-      FTotal(Total),
-      FIndiceEmpresa(ExigirColuna(*FTodas, "CodigoEmpresa")),
-      FIndiceContrato(ExigirColuna(*FTodas, "CodigoFuncContr")),
-      FIndiceComplementar(ExigirColuna(*FTodas, "Complementar"))
+TVisaoContratos::TVisaoContratos(TFilaLinhas& Fila, const TColunasConsulta& Colunas, int Total, TBanco* Banco)
+    : FFila(Fila), FColunas(Colunas), FTotal(Total), FBanco(Banco)
 {
 }
 
-TVisaoContratos::~TVisaoContratos() = default;
-
-TVisaoContratos::TChave TVisaoContratos::LerChave() const
+TVisaoContratos::~TVisaoContratos()
 {
-    // As the plug-in compares them, so that both see the same contracts.
-    return {TField(*FTodas, FIndiceEmpresa).AsInteger(), TField(*FTodas, FIndiceContrato).AsInteger(),
-            TField(*FTodas, FIndiceComplementar).AsString()};
+    if (FBanco != nullptr) {
+        FBanco->PrincipalEncerrado(*this);
+    }
 }
 
-int TVisaoContratos::PapelDoContrato(int Contrato) const
+void TVisaoContratos::AvisarContratos() const
 {
-    const int Trecho = Contrato / FContratosPorTrecho;
-    if (Trecho % FTrabalhadores == FTrabalhador) {
-        return Trecho;
+    const int Empresa = FColunas.Indice("CodigoEmpresa");
+    const int Contrato = FColunas.Indice("CodigoFuncContr");
+    std::vector<std::pair<Variant, Variant>> Contratos;
+    for (const TLinhaRepartida& Linha : FPorcao) {
+        const std::vector<Variant>& Valores = *Linha.Valores;
+        std::pair<Variant, Variant> Chave(Valores[static_cast<std::size_t>(Empresa)],
+                                          Valores[static_cast<std::size_t>(Contrato)]);
+        if (Contratos.empty() || Contratos.back() != Chave) {
+            Contratos.push_back(std::move(Chave));
+        }
     }
-    const int Seguinte = Contrato + 1;
-    if (Seguinte % FContratosPorTrecho == 0 && (Seguinte / FContratosPorTrecho) % FTrabalhadores == FTrabalhador) {
-        return -1;
-    }
-    return -2;
+    FBanco->ContratosAdiante(*this, Contratos);
 }
 
 bool TVisaoContratos::Avancar()
 {
-    while (!FFimTodas) {
-        if (FContrato < 0) {
-            FTodas->First();
-        } else {
-            FTodas->Next();
+    while (FProxima == FPorcao.size()) {
+        std::optional<TPorcaoLinhas> Porcao = FFila.Tirar();
+        if (!Porcao) {
+            return false;
         }
-        if (FTodas->Eof()) {
-            FFimTodas = true;
-            break;
+        FPorcao = std::move(*Porcao);
+        FProxima = 0;
+        if (FBanco != nullptr) {
+            AvisarContratos();
         }
-        TChave Chave = LerChave();
-        if (FContrato < 0 || !(Chave == FChave)) {
-            ++FContrato;
-            FChave = std::move(Chave);
-        }
-        const int Papel = PapelDoContrato(FContrato);
-        if (Papel == -2) {
-            continue;
-        }
-        auto Valores = std::make_shared<std::vector<Variant>>(static_cast<std::size_t>(FTodas->FieldCount()));
-        for (int Indice = 0; Indice < FTodas->FieldCount(); ++Indice) {
-            const Variant* Emprestado = FTodas->ValorCampoEmprestado(Indice);
-            (*Valores)[static_cast<std::size_t>(Indice)] = Emprestado != nullptr ? *Emprestado
-                                                                                 : FTodas->ValorCampo(Indice);
-        }
-        FAnterior = std::move(FLida);
-        FLida = {std::move(Valores), FTodas->RecNo(), Papel};
-        return true;
     }
-    return false;
+    FAnterior = std::move(FLida);
+    FLida = std::move(FPorcao[FProxima++]);
+    return true;
 }
 
 void TVisaoContratos::First()
@@ -115,19 +78,25 @@ void TVisaoContratos::Prior()
     }
 }
 
-const TVisaoContratos::TLinhaVista* TVisaoContratos::Atual() const
+const TLinhaRepartida* TVisaoContratos::Atual() const
 {
-    const TLinhaVista& Linha = FNaAnterior ? FAnterior : FLida;
+    const TLinhaRepartida& Linha = FNaAnterior ? FAnterior : FLida;
     return Linha.Valores ? &Linha : nullptr;
 }
 
 int TVisaoContratos::RecNo() const
 {
-    const TLinhaVista* Linha = Atual();
+    const TLinhaRepartida* Linha = Atual();
     return Linha != nullptr ? Linha->Posicao : 0;
 }
 
 bool TVisaoContratos::IsEmpty() const { return Atual() == nullptr; }
+
+const std::string& TVisaoContratos::NomeCampo(int Indice) const
+{
+    ExigirCampo(Indice);
+    return FColunas.Nome(Indice);
+}
 
 Variant TVisaoContratos::ValorCampo(int Indice) const
 {
@@ -138,18 +107,18 @@ Variant TVisaoContratos::ValorCampo(int Indice) const
 const Variant* TVisaoContratos::ValorCampoEmprestado(int Indice) const
 {
     ExigirCampo(Indice);
-    const TLinhaVista* Linha = Atual();
+    const TLinhaRepartida* Linha = Atual();
     return Linha != nullptr ? &(*Linha->Valores)[static_cast<std::size_t>(Indice)] : nullptr;
 }
 
 int TVisaoContratos::TrechoAtual() const
 {
-    const TLinhaVista* Linha = Atual();
+    const TLinhaRepartida* Linha = Atual();
     return Linha != nullptr ? Linha->Trecho : -1;
 }
 
 std::shared_ptr<const std::vector<Variant>> TVisaoContratos::LinhaAtual() const
 {
-    const TLinhaVista* Linha = Atual();
+    const TLinhaRepartida* Linha = Atual();
     return Linha != nullptr ? Linha->Valores : nullptr;
 }
