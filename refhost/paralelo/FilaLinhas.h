@@ -5,23 +5,11 @@
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/Variant.h"
-
-// One row as a worker sees it.
-struct TLinhaRepartida {
-    // Shared with the worker's recorded events and with the next share's warm-up, which shows the same row.
-    std::shared_ptr<const std::vector<Variant>> Valores;
-    int Posicao = 0;  // in the whole query, 1-based
-    int Trecho = -1;  // the share the row's contract belongs to; -1 where it is a warm-up
-};
-
-using TPorcaoLinhas = std::vector<TLinhaRepartida>;
+#include "refhost/paralelo/PorcaoLinhas.h"
 
 class TFilaLinhas {
 public:

@@ -45,17 +45,6 @@ TLeitorPrincipal::TChave TLeitorPrincipal::LerChave() const
             TField(FPrincipal, FIndiceComplementar).AsString()};
 }
 
-std::shared_ptr<const std::vector<Variant>> TLeitorPrincipal::CopiarLinha() const
-{
-    auto Valores = std::make_shared<std::vector<Variant>>();
-    Valores->reserve(static_cast<std::size_t>(FPrincipal.FieldCount()));
-    for (int Indice = 0; Indice < FPrincipal.FieldCount(); ++Indice) {
-        const Variant* Emprestado = FPrincipal.ValorCampoEmprestado(Indice);
-        Valores->push_back(Emprestado != nullptr ? *Emprestado : FPrincipal.ValorCampo(Indice));
-    }
-    return Valores;
-}
-
 bool TLeitorPrincipal::Entregar(int Trecho, TPorcaoLinhas Porcao)
 {
     return FFilas[static_cast<std::size_t>(Trecho % FTrabalhadores)]->Entregar(std::move(Porcao));
@@ -74,23 +63,28 @@ void TLeitorPrincipal::LerTudo()
             if (Contrato % FContratosPorTrecho == 0 && Contrato > 0) {
                 // The next share opens with the last contract of this one, unseen.
                 TPorcaoLinhas Seguinte;
-                for (std::size_t Indice = InicioDoContrato; Indice < FPorcao.size(); ++Indice) {
-                    Seguinte.push_back({FPorcao[Indice].Valores, FPorcao[Indice].Posicao, -1});
+                Seguinte.AcrescentarContrato(FPorcao.Contratos().back().first, FPorcao.Contratos().back().second);
+                for (std::size_t Indice = InicioDoContrato; Indice < FPorcao.Quantidade(); ++Indice) {
+                    Seguinte.AcrescentarDe(FPorcao, Indice, -1);
                 }
                 if (!Entregar(FTrecho, std::exchange(FPorcao, std::move(Seguinte)))) {
                     return;
                 }
                 ++FTrecho;
-                FAquecimento = FPorcao.size();
+                FAquecimento = FPorcao.Quantidade();
             }
-            InicioDoContrato = FPorcao.size();
+            InicioDoContrato = FPorcao.Quantidade();
+            FPorcao.AcrescentarContrato(FPrincipal.ValorCampo(FIndiceEmpresa), FPrincipal.ValorCampo(FIndiceContrato));
         }
-        FPorcao.push_back({CopiarLinha(), FPrincipal.RecNo(), FTrecho});
-        if (FPorcao.size() == FAquecimento + 1) {
-            FPrimeiras[static_cast<std::size_t>(FTrecho % FTrabalhadores)] = FPorcao.back();
+        FPorcao.Acrescentar(FPrincipal, FPrincipal.RecNo(), FTrecho);
+        if (FPorcao.Quantidade() == FAquecimento + 1) {
+            TPorcaoLinhas& Primeira = FPrimeiras[static_cast<std::size_t>(FTrecho % FTrabalhadores)];
+            Primeira = TPorcaoLinhas();
+            Primeira.AcrescentarContrato(FPorcao.Contratos().back().first, FPorcao.Contratos().back().second);
+            Primeira.AcrescentarDe(FPorcao, FAquecimento, -1);
         }
     }
-    if (!FPorcao.empty()) {
+    if (!FPorcao.Vazia()) {
         Entregar(FTrecho, std::move(FPorcao));
     }
 }
@@ -100,18 +94,16 @@ void TLeitorPrincipal::EntregarAteAFalha()
     // A single run that read the first row of a share had printed the share before to its end. The workers of the
     // shares read whole, whose next share of their own never came, are each shown the row that followed theirs, as
     // a warm-up, which tells them that their last contract ended.
-    const bool LeuOTrecho = FPorcao.size() > FAquecimento;
+    const bool LeuOTrecho = FPorcao.Quantidade() > FAquecimento;
     for (int Trecho = std::max(0, FTrecho - FTrabalhadores + 1); Trecho < FTrecho; ++Trecho) {
         if (Trecho + 1 == FTrecho && !LeuOTrecho) {
             continue;
         }
-        TLinhaRepartida Seguinte = FPrimeiras[static_cast<std::size_t>((Trecho + 1) % FTrabalhadores)];
-        Seguinte.Trecho = -1;
-        if (!Entregar(Trecho, {std::move(Seguinte)})) {
+        if (!Entregar(Trecho, FPrimeiras[static_cast<std::size_t>((Trecho + 1) % FTrabalhadores)])) {
             return;
         }
     }
-    if (!FPorcao.empty()) {
+    if (!FPorcao.Vazia()) {
         Entregar(FTrecho, std::move(FPorcao));
     }
 }

@@ -48,7 +48,6 @@ private:
     // What was read of the share before a failure, handed over.
     void EntregarAteAFalha();
     TChave LerChave() const;
-    std::shared_ptr<const std::vector<Variant>> CopiarLinha() const;
 
     TDataSet& FPrincipal;
     const int FTrabalhadores;
@@ -57,8 +56,9 @@ private:
     const int FIndiceContrato;
     const int FIndiceComplementar;
     std::vector<std::unique_ptr<TFilaLinhas>> FFilas;
-    // The first row of each of the last shares read, by share mod Trabalhadores: what follows the share before.
-    std::vector<TLinhaRepartida> FPrimeiras;
+    // The first row of each of the last shares read, as a warm-up, by share mod Trabalhadores: what follows the
+    // share before.
+    std::vector<TPorcaoLinhas> FPrimeiras;
 
     // The share being read: its rows so far, after its warm-up's (Aquecimento of them).
     int FTrecho = 0;

@@ -12,25 +12,9 @@ TVisaoContratos::~TVisaoContratos()
     }
 }
 
-void TVisaoContratos::AvisarContratos() const
-{
-    const int Empresa = FColunas.Indice("CodigoEmpresa");
-    const int Contrato = FColunas.Indice("CodigoFuncContr");
-    std::vector<std::pair<Variant, Variant>> Contratos;
-    for (const TLinhaRepartida& Linha : FPorcao) {
-        const std::vector<Variant>& Valores = *Linha.Valores;
-        std::pair<Variant, Variant> Chave(Valores[static_cast<std::size_t>(Empresa)],
-                                          Valores[static_cast<std::size_t>(Contrato)]);
-        if (Contratos.empty() || Contratos.back() != Chave) {
-            Contratos.push_back(std::move(Chave));
-        }
-    }
-    FBanco->ContratosAdiante(*this, Contratos);
-}
-
 bool TVisaoContratos::Avancar()
 {
-    while (FProxima == FPorcao.size()) {
+    while (FProxima == FPorcao.Quantidade()) {
         std::optional<TPorcaoLinhas> Porcao = FFila.Tirar();
         if (!Porcao) {
             return false;
@@ -38,11 +22,18 @@ bool TVisaoContratos::Avancar()
         FPorcao = std::move(*Porcao);
         FProxima = 0;
         if (FBanco != nullptr) {
-            AvisarContratos();
+            FBanco->ContratosAdiante(*this, FPorcao.Contratos());
         }
     }
+    // The row two steps back gives its storage to the new one, unless a recorded event still holds it.
+    std::shared_ptr<std::vector<Variant>> Valores = std::move(FAnterior.Valores);
+    if (!Valores || Valores.use_count() != 1) {
+        Valores = std::make_shared<std::vector<Variant>>();
+    }
+    FPorcao.Ler(FProxima, *Valores);
     FAnterior = std::move(FLida);
-    FLida = std::move(FPorcao[FProxima++]);
+    FLida = {std::move(Valores), FPorcao.Posicao(FProxima), FPorcao.Trecho(FProxima)};
+    ++FProxima;
     return true;
 }
 
@@ -78,15 +69,15 @@ void TVisaoContratos::Prior()
     }
 }
 
-const TLinhaRepartida* TVisaoContratos::Atual() const
+const TVisaoContratos::TLinhaVista* TVisaoContratos::Atual() const
 {
-    const TLinhaRepartida& Linha = FNaAnterior ? FAnterior : FLida;
+    const TLinhaVista& Linha = FNaAnterior ? FAnterior : FLida;
     return Linha.Valores ? &Linha : nullptr;
 }
 
 int TVisaoContratos::RecNo() const
 {
-    const TLinhaRepartida* Linha = Atual();
+    const TLinhaVista* Linha = Atual();
     return Linha != nullptr ? Linha->Posicao : 0;
 }
 
@@ -107,18 +98,18 @@ Variant TVisaoContratos::ValorCampo(int Indice) const
 const Variant* TVisaoContratos::ValorCampoEmprestado(int Indice) const
 {
     ExigirCampo(Indice);
-    const TLinhaRepartida* Linha = Atual();
+    const TLinhaVista* Linha = Atual();
     return Linha != nullptr ? &(*Linha->Valores)[static_cast<std::size_t>(Indice)] : nullptr;
 }
 
 int TVisaoContratos::TrechoAtual() const
 {
-    const TLinhaRepartida* Linha = Atual();
+    const TLinhaVista* Linha = Atual();
     return Linha != nullptr ? Linha->Trecho : -1;
 }
 
 std::shared_ptr<const std::vector<Variant>> TVisaoContratos::LinhaAtual() const
 {
-    const TLinhaRepartida* Linha = Atual();
+    const TLinhaVista* Linha = Atual();
     return Linha != nullptr ? Linha->Valores : nullptr;
 }

@@ -49,22 +49,26 @@ public:
     std::shared_ptr<const std::vector<Variant>> LinhaAtual() const;
 
 private:
+    struct TLinhaVista {
+        std::shared_ptr<std::vector<Variant>> Valores;
+        int Posicao = 0;  // in the whole query, 1-based
+        int Trecho = -1;  // -1 for a warm-up row
+    };
+
     // Onto the next row handed over; false when there is none.
     bool Avancar();
-    // Tells Banco the contracts of the portion just taken.
-    void AvisarContratos() const;
-    const TLinhaRepartida* Atual() const;
+    const TLinhaVista* Atual() const;
 
     TFilaLinhas& FFila;
     const TColunasConsulta& FColunas;
     int FTotal;
     TBanco* FBanco;
 
-    TPorcaoLinhas FPorcao;  // the portion being read
-    std::size_t FProxima = 0;
-    bool FComecou = false;      // First was called
-    TLinhaRepartida FLida;      // the last row presented
-    TLinhaRepartida FAnterior;  // the one before it
+    TPorcaoLinhas FPorcao;     // the portion being read
+    std::size_t FProxima = 0;  // its next row
+    bool FComecou = false;     // First was called
+    TLinhaVista FLida;         // the last row presented
+    TLinhaVista FAnterior;     // the one before it
     bool FNaAnterior = false;
     bool FEof = true;
     std::function<void()> FAoDeixarTrecho;

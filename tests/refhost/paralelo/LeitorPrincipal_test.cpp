@@ -28,8 +28,8 @@ std::vector<TDataSetMemoria::TLinha> LinhasDe(const std::vector<std::pair<int, s
 
 const std::vector<TColuna> ColunasDoTeste = {{"CodigoEmpresa", TTipoCampo::Inteiro},
                                              {"CodigoFuncContr", TTipoCampo::Inteiro},
-                                      {"Complementar", TTipoCampo::Texto},
-                                      {"Linha", TTipoCampo::Inteiro}};
+                                             {"Complementar", TTipoCampo::Texto},
+                                             {"Linha", TTipoCampo::Inteiro}};
 
 // Seven contracts, in shares of two: A (rows 1, 2) B (3) | C (4) D (5, 6, 7) | E (8) F (9) | G (10, supplementary
 // of F, told apart only by Complementar).
@@ -188,19 +188,21 @@ TEST_P(FalhaNaLeitura, CadaTrabalhadorRecebeAsLinhasAteAFalhaEEntaoAFalha)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Linhas, FalhaNaLeitura,
-    ::testing::Values(
-        // Inside share 1's last contract: share 0 was read whole and its next row is row 4.
-        TCasoFalha{"DentroDoTrecho", 6, {"1:0", "2:0", "3:0", "4:-"}, {"3:-", "4:1", "5:1"}, {}},
-        // The first row of share 1: share 0's last contract was never seen to end.
-        TCasoFalha{"PrimeiraLinhaDoTrecho", 4, {"1:0", "2:0", "3:0"}, {}, {}},
-        // Inside share 2: shares 0 and 1 were read whole.
-        TCasoFalha{"DoisTrechosDepois", 9, {"1:0", "2:0", "3:0", "4:-"}, {"3:-", "4:1", "5:1", "6:1", "7:1", "8:-"},
-                   {"5:-", "6:-", "7:-", "8:2"}},
-        // The second row of the query.
-        TCasoFalha{"SegundaLinha", 2, {"1:0"}, {}, {}}),
-    [](const auto& Info) { return std::string(Info.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Linhas, FalhaNaLeitura,
+                         ::testing::Values(
+                             // Inside share 1's last contract: share 0 was read whole and its next row is row 4.
+                             TCasoFalha{"DentroDoTrecho", 6, {"1:0", "2:0", "3:0", "4:-"}, {"3:-", "4:1", "5:1"}, {}},
+                             // The first row of share 1: share 0's last contract was never seen to end.
+                             TCasoFalha{"PrimeiraLinhaDoTrecho", 4, {"1:0", "2:0", "3:0"}, {}, {}},
+                             // Inside share 2: shares 0 and 1 were read whole.
+                             TCasoFalha{"DoisTrechosDepois",
+                                        9,
+                                        {"1:0", "2:0", "3:0", "4:-"},
+                                        {"3:-", "4:1", "5:1", "6:1", "7:1", "8:-"},
+                                        {"5:-", "6:-", "7:-", "8:2"}},
+                             // The second row of the query.
+                             TCasoFalha{"SegundaLinha", 2, {"1:0"}, {}, {}}),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // A worker that takes nothing holds the reading back once its shares wait; stopping the run ends the reading and
 // every worker's wait.
@@ -230,8 +232,7 @@ TEST(LeitorPrincipal, PararNoMeioDaLeituraTerminaALeituraEAsEsperasDosTrabalhado
 
 TEST(LeitorPrincipal, UmaConsultaSemAColunaQueSeparaOsContratosERecusadaAntesDeLer)
 {
-    TDataSetMemoria Dados({{"CodigoEmpresa", TTipoCampo::Inteiro}, {"Complementar", TTipoCampo::Texto}},
-                          {{1, ""}});
+    TDataSetMemoria Dados({{"CodigoEmpresa", TTipoCampo::Inteiro}, {"Complementar", TTipoCampo::Texto}}, {{1, ""}});
     try {
         TLeitorPrincipal Leitor(Dados, 2, 32);
         FAIL() << "a consulta sem CodigoFuncContr foi aceita";
