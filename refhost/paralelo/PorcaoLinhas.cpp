@@ -30,12 +30,8 @@ void EscreverValor(std::string& Bytes, const Variant& Valor)
     using enum Variant::TTipo;
     Bytes.push_back(static_cast<char>(Valor.Tipo()));
     switch (Valor.Tipo()) {
-    case Inteiro:
-        EscreverBytes(Bytes, Valor.ComoInteiro());
-        break;
-    case Real:
-        EscreverBytes(Bytes, Valor.ComoReal());
-        break;
+    case Inteiro: EscreverBytes(Bytes, Valor.ComoInteiro()); break;
+    case Real: EscreverBytes(Bytes, Valor.ComoReal()); break;
     case Texto: {
         const std::string& Texto = Valor.ComoTexto();
         EscreverBytes(Bytes, static_cast<std::uint32_t>(Texto.size()));
@@ -43,8 +39,7 @@ void EscreverValor(std::string& Bytes, const Variant& Valor)
         break;
     }
     case Vazio:
-    case Nulo:
-        break;
+    case Nulo: break;
     }
 }
 
@@ -90,12 +85,8 @@ void TPorcaoLinhas::Ler(std::size_t Indice, std::vector<Variant>& Linha) const
         Variant& Valor = Linha[Coluna];
         const auto Tipo = static_cast<Variant::TTipo>(FBytes[Posicao++]);
         switch (Tipo) {
-        case Inteiro:
-            Valor = Variant(LerBytes<std::int64_t>(FBytes, Posicao));
-            break;
-        case Real:
-            Valor = Variant(LerBytes<double>(FBytes, Posicao));
-            break;
+        case Inteiro: Valor = Variant(LerBytes<std::int64_t>(FBytes, Posicao)); break;
+        case Real: Valor = Variant(LerBytes<double>(FBytes, Posicao)); break;
         case Texto: {
             const auto Tamanho = LerBytes<std::uint32_t>(FBytes, Posicao);
             // A text over a text keeps the storage it had.
@@ -103,12 +94,8 @@ void TPorcaoLinhas::Ler(std::size_t Indice, std::vector<Variant>& Linha) const
             Posicao += Tamanho;
             break;
         }
-        case Nulo:
-            Valor = Variant::Nulo();
-            break;
-        case Vazio:
-            Valor = Variant();
-            break;
+        case Nulo: Valor = Variant::Nulo(); break;
+        case Vazio: Valor = Variant(); break;
         }
     }
     Linha.resize(Coluna);
