@@ -63,23 +63,22 @@ TAntecipacaoPG::TAntecipacaoPG()
     FLigada = Valor == nullptr || std::string_view(Valor) != "0";
 }
 
-void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote,
-                              const std::string& ProximoLote)
+bool TAntecipacaoPG::ComecarLote(TSessaoPostgres& Sessao, const TDataSet& Dados)
 {
     if (!FLigada) {
-        return;
+        return false;
     }
     if (FPrincipal == nullptr) {
         const int Empresa = Dados.IndiceCampo("CodigoEmpresa");
         const int Contrato = Dados.IndiceCampo("CodigoFuncContr");
         if (Empresa < 0 || Contrato < 0) {
-            return;
+            return false;
         }
         FPrincipal = &Dados;
         FColunaEmpresa = Empresa;
         FColunaContrato = Contrato;
     } else if (FPrincipal != &Dados) {
-        return;
+        return false;
     }
     Concluir(Sessao);
     ++FLote;
@@ -88,6 +87,26 @@ void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, co
         Item = Item->second.Lote < FLote - 1 ? FGuardados.erase(Item) : std::next(Item);
     }
     FContratos.clear();
+    return true;
+}
+
+void TAntecipacaoPG::AnteciparLote(TSessaoPostgres& Sessao, const std::string& ProximoLote)
+{
+    std::vector<std::string> Modelos;
+    for (const auto& [Texto, Modelo] : FModelos) {
+        if (Modelo.Vivo) {
+            Modelos.push_back(Texto);
+        }
+    }
+    Antecipar(Sessao, Modelos, ProximoLote);
+}
+
+void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote,
+                              const std::string& ProximoLote)
+{
+    if (!ComecarLote(Sessao, Dados)) {
+        return;
+    }
     const TTipoColunaPG TipoEmpresa = TipoColunaPG(PQftype(Lote, FColunaEmpresa));
     const TTipoColunaPG TipoContrato = TipoColunaPG(PQftype(Lote, FColunaContrato));
     Variant Valor;
@@ -106,13 +125,23 @@ void TAntecipacaoPG::LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, co
             FContratos.push_back(std::move(Contrato));
         }
     }
-    std::vector<std::string> Modelos;
-    for (const auto& [Texto, Modelo] : FModelos) {
-        if (Modelo.Vivo) {
-            Modelos.push_back(Texto);
+    AnteciparLote(Sessao, ProximoLote);
+}
+
+void TAntecipacaoPG::ContratosAdiante(TSessaoPostgres& Sessao, const TDataSet& Dados,
+                                      const std::vector<std::pair<Variant, Variant>>& Contratos)
+{
+    if (!ComecarLote(Sessao, Dados)) {
+        return;
+    }
+    for (const auto& [Empresa, Contrato] : Contratos) {
+        TContrato Lido{TextoDoValorPG(Empresa), TextoDoValorPG(Contrato)};
+        if (FContratos.empty() || FContratos.back().Empresa != Lido.Empresa ||
+            FContratos.back().Contrato != Lido.Contrato) {
+            FContratos.push_back(std::move(Lido));
         }
     }
-    Antecipar(Sessao, Modelos, ProximoLote);
+    AnteciparLote(Sessao, "");
 }
 
 TResultadoPG TAntecipacaoPG::LoteAntecipado(TSessaoPostgres& Sessao, const TDataSet& Dados)

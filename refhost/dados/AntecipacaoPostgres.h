@@ -31,6 +31,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/TDataSet.h"
@@ -58,6 +59,10 @@ public:
     // CodigoFuncContr among its columns is the main query: its contracts' lookups are sent to the server, and
     // ProximoLote (the statement that fetches its next batch; empty for none) after them, to be read when asked.
     void LoteLido(TSessaoPostgres& Sessao, const TDataSet& Dados, const PGresult* Lote, const std::string& ProximoLote);
+    // The same for a main query read elsewhere, which Dados presents: Contratos are those of its next rows, in
+    // order, as CodigoEmpresa and CodigoFuncContr (a worker of a parallel print is handed its rows).
+    void ContratosAdiante(TSessaoPostgres& Sessao, const TDataSet& Dados,
+                          const std::vector<std::pair<Variant, Variant>>& Contratos);
     // The batch that LoteLido's ProximoLote fetched for the data set; null when none was, or it failed (the
     // statement is then to be run again, as it would have been).
     TResultadoPG LoteAntecipado(TSessaoPostgres& Sessao, const TDataSet& Dados);
@@ -109,6 +114,11 @@ private:
     };
 
     bool ContratoAtual(TContrato& Atual) const;
+    // A batch of the main query Dados begins: false when Dados is not the main query. The lookups of the batch
+    // before it are kept, those of older ones dropped.
+    bool ComecarLote(TSessaoPostgres& Sessao, const TDataSet& Dados);
+    // Sends the live models' statements for the batch's contracts (FContratos), then ProximoLote.
+    void AnteciparLote(TSessaoPostgres& Sessao, const std::string& ProximoLote);
     static TValoresPG ValoresDoContrato(const TModelo& Modelo, const TContrato& Contrato);
     // Prepares the model's set form, when it has one, the first time it is sent ahead.
     void PrepararConjunto(TSessaoPostgres& Sessao, const std::string& Texto, TModelo& Modelo);

@@ -9,6 +9,10 @@
 
 TBanco::~TBanco() = default;
 
+void TBanco::ContratosAdiante(const TDataSet&, const std::vector<std::pair<Variant, Variant>>&) {}
+
+void TBanco::PrincipalEncerrado(const TDataSet&) {}
+
 Variant TBanco::ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao)
 {
     // The table name is written into the SQL text, so it may only be a name; the expression and the condition are

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TDataSet.h"
@@ -75,6 +76,15 @@ public:
     // no row meets it. Raises before anything runs for a table that is not a plain identifier (EhIdentificador) or
     // a blank expression; the whole text must be one statement that only reads.
     Variant ValorCampo(const std::string& Tabela, const std::string& Expressao, const std::string& Condicao);
+
+    // For a main query read elsewhere and presented by Principal, a data set this session did not open (a worker of
+    // a parallel print is handed its rows): the contracts, as CodigoEmpresa and CodigoFuncContr, of the rows
+    // Principal presents next, in order. An engine that fetches the plug-in's lookups ahead fetches them for these,
+    // as it does for a batch of a main query of its own. Principal must stay alive until PrincipalEncerrado.
+    // Nothing by default.
+    virtual void ContratosAdiante(const TDataSet& Principal, const std::vector<std::pair<Variant, Variant>>& Contratos);
+    // Principal goes away: nothing more is fetched for it.
+    virtual void PrincipalEncerrado(const TDataSet& Principal);
 
     // A second session on the same database, for a worker of the same run, in a read-only transaction of its own
     // that reads what this one reads (see each engine for how far that holds). Raises as opening does.

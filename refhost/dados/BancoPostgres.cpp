@@ -127,6 +127,17 @@ const std::string& TBancoPostgres::Servidor() const { return FSessao->Servidor; 
 
 const TContagemAntecipacao& TBancoPostgres::Antecipacao() const { return FSessao->Antecipacao.Contagem(); }
 
+void TBancoPostgres::ContratosAdiante(const TDataSet& Principal,
+                                      const std::vector<std::pair<Variant, Variant>>& Contratos)
+{
+    FSessao->Antecipacao.ContratosAdiante(*FSessao, Principal, Contratos);
+}
+
+void TBancoPostgres::PrincipalEncerrado(const TDataSet& Principal)
+{
+    FSessao->Antecipacao.Esquecer(*FSessao, Principal);
+}
+
 bool TBancoPostgres::TabelaExiste(const std::string& Tabela)
 {
     const TResultadoPG Resultado = ExecutarPG(*FSessao, "SELECT to_regclass($1) IS NOT NULL", {Tabela},

@@ -49,6 +49,9 @@ public:
     // A new connection with the same text, whose transaction imports this one's snapshot (exported once, the
     // first time): both read exactly the same data, whatever others commit meanwhile.
     std::unique_ptr<TBanco> AbrirOutraSessao() override;
+    void ContratosAdiante(const TDataSet& Principal,
+                          const std::vector<std::pair<Variant, Variant>>& Contratos) override;
+    void PrincipalEncerrado(const TDataSet& Principal) override;
     // A superuser role; else each of: the tables and views the run has read so far (those the transaction holds
     // a lock on, and those whose columns were asked for) that the role can write, and the functions that open
     // connections of their own (dblink's) that it can run.

@@ -8,12 +8,12 @@
 #include "host/FuncoesHost.h"
 #include "refhost/Interrupcao.h"
 #include "refhost/Modulo.h"
-#include "refhost/ParametrosRelatorio.h"
 #include "refhost/RelatorioHost.h"
 #include "refhost/folha/FuncoesBanco.h"
 #include "refhost/leiaute/AjusteTexto.h"
 #include "refhost/paralelo/EscritorTrabalhador.h"
 #include "refhost/paralelo/FilaTrechos.h"
+#include "refhost/paralelo/LeitorPrincipal.h"
 #include "refhost/paralelo/VisaoContratos.h"
 #include "refhost/servir/FuncoesPorThread.h"
 
@@ -59,32 +59,43 @@ void Trabalhar(TTrabalhador& Trabalhador, int Numero, const std::map<std::string
     Fila.Encerrar(Numero, std::move(Fim), Trecho);
 }
 
-std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, TModoTrecho Modo, TFilaTrechos& Fila)
+// The one reading of the main query and what the workers see of it. Made, with the workers, before any thread
+// starts: from then on only the reading's thread touches the main query.
+struct TLeituraRepartida {
+    TLeituraRepartida(TDataSet& Principal, int Trabalhadores, int ContratosPorTrecho)
+        : Colunas(Principal), Total(Principal.RecordCount()), Leitor(Principal, Trabalhadores, ContratosPorTrecho)
+    {
+    }
+    const TColunasConsulta Colunas;
+    const int Total;
+    TLeitorPrincipal Leitor;
+};
+
+std::vector<TTrabalhador> PrepararTrabalhadores(const TPedidoParalelo& Pedido, TModoTrecho Modo, TFilaTrechos& Fila,
+                                                TLeituraRepartida& Leitura)
 {
-    const std::unique_ptr<TParams> ParametrosConsulta = ParametrosParaConsulta(Pedido.Parametros);
-    const int Total = Pedido.Principal.RecordCount();
     std::vector<TTrabalhador> Trabalhadores(static_cast<std::size_t>(Pedido.Trabalhadores));
     for (int Indice = 0; Indice < Pedido.Trabalhadores; ++Indice) {
         TTrabalhador& Trabalhador = Trabalhadores[static_cast<std::size_t>(Indice)];
         Trabalhador.Banco = Pedido.Banco.AbrirOutraSessao();
         Trabalhador.Funcoes = std::make_unique<TFuncoesBanco>(*Trabalhador.Banco);
         Trabalhador.Modulo = std::make_unique<TModulo>(Pedido.Modulo);
-        Trabalhador.Visao = std::make_unique<TVisaoContratos>(
-            Trabalhador.Banco->AbrirConsulta(Pedido.Consulta, ParametrosConsulta.get()), Indice, Pedido.Trabalhadores,
-            Modo == TModoTrecho::Pdf ? ContratosPorTrechoPdf : ContratosPorTrecho, Total);
+        Trabalhador.Visao = std::make_unique<TVisaoContratos>(Leitura.Leitor.FilaDe(Indice), Leitura.Colunas,
+                                                              Leitura.Total, Trabalhador.Banco.get());
         Trabalhador.Escritor = std::make_unique<TEscritorTrabalhador>(*Trabalhador.Visao, Fila, Indice,
                                                                       Pedido.Trabalhadores, Modo, &Pedido.Formulario);
     }
     return Trabalhadores;
 }
 
-// The threads, stopped and joined however the coordinator leaves.
+// The threads, the reading's and the workers', stopped and joined however the coordinator leaves.
 class TTurma {
 public:
-    explicit TTurma(TFilaTrechos& Fila) : FFila(Fila) {}
+    TTurma(TFilaTrechos& Fila, TLeitorPrincipal& Leitor) : FFila(Fila), FLeitor(Leitor) {}
     ~TTurma()
     {
         FFila.Parar();
+        FLeitor.Parar();
         for (std::thread& Linha : FLinhas) {
             Linha.join();
         }
@@ -94,6 +105,7 @@ public:
 
     void Iniciar(std::vector<TTrabalhador>& Trabalhadores, const std::map<std::string, std::string>& Parametros)
     {
+        FLinhas.emplace_back([this] { FLeitor.Ler(); });
         for (std::size_t Indice = 0; Indice < Trabalhadores.size(); ++Indice) {
             FLinhas.emplace_back(Trabalhar, std::ref(Trabalhadores[Indice]), static_cast<int>(Indice),
                                  std::cref(Parametros), std::ref(FFila));
@@ -102,18 +114,9 @@ public:
 
 private:
     TFilaTrechos& FFila;
+    TLeitorPrincipal& FLeitor;
     std::vector<std::thread> FLinhas;
 };
-
-std::vector<std::string> Colunas(const TDataSet& Dados)
-{
-    std::vector<std::string> Nomes;
-    Nomes.reserve(static_cast<std::size_t>(Dados.FieldCount()));
-    for (int Indice = 0; Indice < Dados.FieldCount(); ++Indice) {
-        Nomes.push_back(Dados.NomeCampo(Indice));
-    }
-    return Nomes;
-}
 
 }  // namespace
 
@@ -123,9 +126,13 @@ TResultadoParalelo ImprimirEmParalelo(const TPedidoParalelo& Pedido)
     const TModoTrecho Modo = Pedido.Partes != nullptr ? TModoTrecho::Pdf
                              : Pedido.JsonlDireto     ? TModoTrecho::Jsonl
                                                       : TModoTrecho::Eventos;
+    std::unique_ptr<TLeituraRepartida> Leitura;
     std::vector<TTrabalhador> Trabalhadores;
     try {
-        Trabalhadores = PrepararTrabalhadores(Pedido, Modo, Fila);
+        Leitura =
+            std::make_unique<TLeituraRepartida>(Pedido.Principal, Pedido.Trabalhadores,
+                                                Modo == TModoTrecho::Pdf ? ContratosPorTrechoPdf : ContratosPorTrecho);
+        Trabalhadores = PrepararTrabalhadores(Pedido, Modo, Fila, *Leitura);
     } catch (const Exception& Falha) {
         return {Falha.Message() + " Nada foi escrito.", false};
     }
@@ -139,14 +146,14 @@ TResultadoParalelo ImprimirEmParalelo(const TPedidoParalelo& Pedido)
                 Descarregar(Pedido.Saida, Pedido.Destino);
             }
         },
-        Colunas(Pedido.Principal), Pedido.Parametros);
-    const int Total = Pedido.Principal.RecordCount();
+        Leitura->Colunas, Pedido.Parametros);
+    const int Total = Leitura->Total;
 
     // The workers find their host functions through this thread's forwarder, each its own.
     TFuncoesPorThread PorThread;
     const TInstalacaoHostFuncoes Instalacao(PorThread);
     TResultadoParalelo Resultado;
-    TTurma Turma(Fila);
+    TTurma Turma(Fila, Leitura->Leitor);
     Turma.Iniciar(Trabalhadores, Pedido.Parametros);
     try {
         for (int Indice = 0;; ++Indice) {

@@ -1,7 +1,8 @@
-// --paralelo N: one print request split over N worker threads by contract. Every worker has its own session on
-// the database, reading the coordinator's snapshot, its own loaded module and its own host functions; the
-// coordinator writes the workers' shares in contract order through the run's one writer, so the output is what a
-// single run prints.
+// --paralelo N: one print request split over N worker threads by contract. The main query is read once, on a
+// thread of its own, and each worker is handed the rows of its contracts; every worker has its own session on the
+// database for the plug-in's lookups, reading the coordinator's snapshot, its own loaded module and its own host
+// functions; the coordinator writes the workers' shares in contract order through the run's one writer, so the
+// output is what a single run prints.
 #pragma once
 
 #include <map>
@@ -20,7 +21,7 @@
 // What a parallel run needs of the one nrwhost prepared; the caller owns all of it.
 struct TPedidoParalelo {
     TBanco& Banco;        // the coordinator's session, whose transaction stays open for the whole run
-    TDataSet& Principal;  // the main query as the coordinator opened and counted it
+    TDataSet& Principal;  // the main query as the coordinator opened and counted it; the run reads it through
     const std::string& Consulta;
     const std::map<std::string, std::string>& Parametros;
     const std::string& Modulo;  // the module's file, loaded again by every worker

@@ -1,18 +1,9 @@
 #include "refhost/paralelo/Trecho.h"
 
-#include <unordered_map>
-
-#include "platform/Texto.h"
-
 // A recorded row as the writers read it: they only look at the row a section was printed on.
 class TReproducao::TLinhaGravada final : public TDataSet {
 public:
-    explicit TLinhaGravada(std::vector<std::string> Colunas) : FColunas(std::move(Colunas))
-    {
-        for (int Indice = static_cast<int>(FColunas.size()) - 1; Indice >= 0; --Indice) {
-            FPosicoes[FColunas[static_cast<std::size_t>(Indice)]] = Indice;
-        }
-    }
+    explicit TLinhaGravada(TColunasConsulta Colunas) : FColunas(std::move(Colunas)) {}
     ~TLinhaGravada() override = default;
 
     void Posicionar(std::shared_ptr<const std::vector<Variant>> Valores, int Linha)
@@ -28,26 +19,13 @@ public:
     int RecordCount() const override { return FValores ? 1 : 0; }
     int RecNo() const override { return FValores ? FLinha : 0; }
 
-    int FieldCount() const override { return static_cast<int>(FColunas.size()); }
+    int FieldCount() const override { return FColunas.Quantidade(); }
     const std::string& NomeCampo(int Indice) const override
     {
         ExigirCampo(Indice);
-        return FColunas[static_cast<std::size_t>(Indice)];
+        return FColunas.Nome(Indice);
     }
-    int IndiceCampo(const std::string& Nome) const override
-    {
-        const auto Achado = FPosicoes.find(Nome);
-        if (Achado != FPosicoes.end()) {
-            return Achado->second;
-        }
-        // Names are compared case aside, as on the engines' data sets; the exact spelling is the common case.
-        for (std::size_t Indice = 0; Indice < FColunas.size(); ++Indice) {
-            if (IgualIgnorandoCaixa(FColunas[Indice], Nome)) {
-                return static_cast<int>(Indice);
-            }
-        }
-        return -1;
-    }
+    int IndiceCampo(const std::string& Nome) const override { return FColunas.Indice(Nome); }
     Variant ValorCampo(int Indice) const override
     {
         const Variant* Valor = ValorCampoEmprestado(Indice);
@@ -60,14 +38,13 @@ public:
     }
 
 private:
-    std::vector<std::string> FColunas;
-    std::unordered_map<std::string, int> FPosicoes;
+    TColunasConsulta FColunas;
     std::shared_ptr<const std::vector<Variant>> FValores;
     int FLinha = 0;
 };
 
 TReproducao::TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo,
-                         std::function<void(const std::string&)> EscreverBytes, std::vector<std::string> Colunas,
+                         std::function<void(const std::string&)> EscreverBytes, TColunasConsulta Colunas,
                          const std::map<std::string, std::string>& Parametros)
     : FEscritor(Escritor),
       FResumo(Resumo),

@@ -13,6 +13,7 @@
 #include "platform/TDataSet.h"
 #include "refhost/escrita/Escritor.h"
 #include "refhost/escrita/ResumoImpressao.h"
+#include "refhost/paralelo/ColunasConsulta.h"
 
 // How a worker hands its shares over: the events, for the coordinator's writer to write; or the format's own output
 // laid out by the worker, jsonl (which reads the same whoever writes it) or a PDF of the share's pages.
@@ -46,7 +47,7 @@ class TReproducao {
 public:
     // EscreverBytes writes out the output a worker laid out itself.
     TReproducao(TEscritor& Escritor, TResumoImpressao& Resumo, std::function<void(const std::string&)> EscreverBytes,
-                std::vector<std::string> Colunas, const std::map<std::string, std::string>& Parametros);
+                TColunasConsulta Colunas, const std::map<std::string, std::string>& Parametros);
     ~TReproducao();
     TReproducao(const TReproducao&) = delete;
     TReproducao& operator=(const TReproducao&) = delete;

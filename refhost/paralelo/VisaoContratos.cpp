@@ -1,86 +1,40 @@
 #include "refhost/paralelo/VisaoContratos.h"
 
-namespace {
-
-int ExigirColuna(const TDataSet& Dados, const char* Nome)
-{
-    const int Indice = Dados.IndiceCampo(Nome);
-    if (Indice < 0) {
-        throw Exception(std::string("A consulta principal não tem a coluna ") + Nome +
-                        ", que separa os contratos entre os trabalhadores de --paralelo.");
-    }
-    return Indice;
-}
-
-}  // namespace
-
-TVisaoContratos::TVisaoContratos(std::unique_ptr<TDataSet> Todas, int Trabalhador, int Trabalhadores,
-                                 int ContratosPorTrecho, int Total)
-    : FTodas(std::move(Todas)),
-      FTrabalhador(Trabalhador),
-      FTrabalhadores(Trabalhadores),
-      FContratosPorTrecho(ContratosPorTrecho),
-      FTotal(Total),
-      FIndiceEmpresa(ExigirColuna(*FTodas, "CodigoEmpresa")),
-      FIndiceContrato(ExigirColuna(*FTodas, "CodigoFuncContr")),
-      FIndiceComplementar(ExigirColuna(*FTodas, "Complementar"))
+TVisaoContratos::TVisaoContratos(TFilaLinhas& Fila, const TColunasConsulta& Colunas, int Total, TBanco* Banco)
+    : FFila(Fila), FColunas(Colunas), FTotal(Total), FBanco(Banco)
 {
 }
 
-TVisaoContratos::~TVisaoContratos() = default;
-
-TVisaoContratos::TChave TVisaoContratos::LerChave() const
+TVisaoContratos::~TVisaoContratos()
 {
-    // As the plug-in compares them, so that both see the same contracts.
-    return {TField(*FTodas, FIndiceEmpresa).AsInteger(), TField(*FTodas, FIndiceContrato).AsInteger(),
-            TField(*FTodas, FIndiceComplementar).AsString()};
-}
-
-int TVisaoContratos::PapelDoContrato(int Contrato) const
-{
-    const int Trecho = Contrato / FContratosPorTrecho;
-    if (Trecho % FTrabalhadores == FTrabalhador) {
-        return Trecho;
+    if (FBanco != nullptr) {
+        FBanco->PrincipalEncerrado(*this);
     }
-    const int Seguinte = Contrato + 1;
-    if (Seguinte % FContratosPorTrecho == 0 && (Seguinte / FContratosPorTrecho) % FTrabalhadores == FTrabalhador) {
-        return -1;
-    }
-    return -2;
 }
 
 bool TVisaoContratos::Avancar()
 {
-    while (!FFimTodas) {
-        if (FContrato < 0) {
-            FTodas->First();
-        } else {
-            FTodas->Next();
+    while (FProxima == FPorcao.Quantidade()) {
+        std::optional<TPorcaoLinhas> Porcao = FFila.Tirar();
+        if (!Porcao) {
+            return false;
         }
-        if (FTodas->Eof()) {
-            FFimTodas = true;
-            break;
+        FPorcao = std::move(*Porcao);
+        FProxima = 0;
+        if (FBanco != nullptr) {
+            FBanco->ContratosAdiante(*this, FPorcao.Contratos());
         }
-        TChave Chave = LerChave();
-        if (FContrato < 0 || !(Chave == FChave)) {
-            ++FContrato;
-            FChave = std::move(Chave);
-        }
-        const int Papel = PapelDoContrato(FContrato);
-        if (Papel == -2) {
-            continue;
-        }
-        auto Valores = std::make_shared<std::vector<Variant>>(static_cast<std::size_t>(FTodas->FieldCount()));
-        for (int Indice = 0; Indice < FTodas->FieldCount(); ++Indice) {
-            const Variant* Emprestado = FTodas->ValorCampoEmprestado(Indice);
-            (*Valores)[static_cast<std::size_t>(Indice)] = Emprestado != nullptr ? *Emprestado
-                                                                                 : FTodas->ValorCampo(Indice);
-        }
-        FAnterior = std::move(FLida);
-        FLida = {std::move(Valores), FTodas->RecNo(), Papel};
-        return true;
     }
-    return false;
+    // The row two steps back gives its storage to the new one, unless a recorded event still holds it.
+    std::shared_ptr<std::vector<Variant>> Valores = std::move(FAnterior.Valores);
+    if (!Valores || Valores.use_count() != 1) {
+        Valores = std::make_shared<std::vector<Variant>>();
+    }
+    FPorcao.Ler(FProxima, *Valores);
+    FAnterior = std::move(FLida);
+    FLida = {std::move(Valores), FPorcao.Posicao(FProxima), FPorcao.Trecho(FProxima)};
+    ++FProxima;
+    return true;
 }
 
 void TVisaoContratos::First()
@@ -128,6 +82,12 @@ int TVisaoContratos::RecNo() const
 }
 
 bool TVisaoContratos::IsEmpty() const { return Atual() == nullptr; }
+
+const std::string& TVisaoContratos::NomeCampo(int Indice) const
+{
+    ExigirCampo(Indice);
+    return FColunas.Nome(Indice);
+}
 
 Variant TVisaoContratos::ValorCampo(int Indice) const
 {

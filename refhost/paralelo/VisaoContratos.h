@@ -1,32 +1,29 @@
-// What one worker of a parallel print sees of the main query: its own share of the contracts, with the contract
-// before each share of it printed unseen, so that the report parameters stand where a single run leaves them
-// (sections before the values show the previous contract's).
+// What one worker of a parallel print sees of the main query: the rows of its own shares, as the one reading of
+// the query hands them over (LeitorPrincipal.h), each share preceded by the contract before it, printed unseen so
+// that the report parameters stand where a single run leaves them (sections before the values show the previous
+// contract's).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/dados/Banco.h"
+#include "refhost/paralelo/ColunasConsulta.h"
+#include "refhost/paralelo/FilaLinhas.h"
 
-// The contracts come in shares of ContratosPorTrecho in the query's order; share T belongs to worker T mod
-// Trabalhadores. The view reads the whole query and presents, in order, the rows of its worker's shares, each
-// preceded by the previous share's last contract (its warm-up). RecNo is the row's position in the whole query;
-// RecordCount is Total, the whole query's. First, Next and one Prior behave as on the engines' data sets.
+// RecNo is the row's position in the whole query; RecordCount is Total, the whole query's. First, Next and one
+// Prior behave as on the engines' data sets. A failure of the reading is raised by the Next that would have
+// stepped onto the row that failed, as the engine's cursor raises it in a single run.
 class TVisaoContratos final : public TDataSet {
 public:
-    // One contract's rows, as the plug-in tells contracts apart.
-    struct TChave {
-        int Empresa = 0;
-        int Contrato = 0;
-        std::string Complementar;
-        bool operator==(const TChave&) const = default;
-    };
-
-    // Todas is the whole main query, open; the view owns it. Raises Exception when it lacks the key columns.
-    TVisaoContratos(std::unique_ptr<TDataSet> Todas, int Trabalhador, int Trabalhadores, int ContratosPorTrecho,
-                    int Total);
+    // Fila, Colunas and Banco must outlive the view. Banco, the worker's session, is told the contracts of each
+    // portion of rows as the view takes it, to fetch the plug-in's lookups ahead where its engine does; nullptr:
+    // nobody is told.
+    TVisaoContratos(TFilaLinhas& Fila, const TColunasConsulta& Colunas, int Total, TBanco* Banco);
     ~TVisaoContratos() override;
 
     void First() override;
@@ -37,9 +34,9 @@ public:
     int RecNo() const override;
     bool IsEmpty() const override;
 
-    int FieldCount() const override { return FTodas->FieldCount(); }
-    const std::string& NomeCampo(int Indice) const override { return FTodas->NomeCampo(Indice); }
-    int IndiceCampo(const std::string& Nome) const override { return FTodas->IndiceCampo(Nome); }
+    int FieldCount() const override { return FColunas.Quantidade(); }
+    const std::string& NomeCampo(int Indice) const override;
+    int IndiceCampo(const std::string& Nome) const override { return FColunas.Indice(Nome); }
     Variant ValorCampo(int Indice) const override;
     const Variant* ValorCampoEmprestado(int Indice) const override;
 
@@ -53,33 +50,25 @@ public:
 
 private:
     struct TLinhaVista {
-        std::shared_ptr<const std::vector<Variant>> Valores;
+        std::shared_ptr<std::vector<Variant>> Valores;
         int Posicao = 0;  // in the whole query, 1-based
         int Trecho = -1;  // -1 for a warm-up row
     };
 
-    // Onto the query's next row that this worker presents; false when there is none.
+    // Onto the next row handed over; false when there is none.
     bool Avancar();
-    // The share the contract belongs to, -1 for a warm-up, -2 for one this worker does not see.
-    int PapelDoContrato(int Contrato) const;
-    TChave LerChave() const;
     const TLinhaVista* Atual() const;
 
-    std::unique_ptr<TDataSet> FTodas;
-    int FTrabalhador;
-    int FTrabalhadores;
-    int FContratosPorTrecho;
+    TFilaLinhas& FFila;
+    const TColunasConsulta& FColunas;
     int FTotal;
-    int FIndiceEmpresa;
-    int FIndiceContrato;
-    int FIndiceComplementar;
+    TBanco* FBanco;
 
-    bool FComecou = false;   // First was called and the query read from its start
-    bool FFimTodas = false;  // the whole query was read
-    int FContrato = -1;      // the contract of the query's current row, counted from 0
-    TChave FChave;
-    TLinhaVista FLida;      // the last row presented
-    TLinhaVista FAnterior;  // the one before it
+    TPorcaoLinhas FPorcao;     // the portion being read
+    std::size_t FProxima = 0;  // its next row
+    bool FComecou = false;     // First was called
+    TLinhaVista FLida;         // the last row presented
+    TLinhaVista FAnterior;     // the one before it
     bool FNaAnterior = false;
     bool FEof = true;
     std::function<void()> FAoDeixarTrecho;

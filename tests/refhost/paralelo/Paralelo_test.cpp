@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -11,11 +12,43 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/geracao/BancoGerado.h"
 #include "tests/refhost/e2e/Apoio.h"
 #include "tests/refhost/e2e/Comando.h"
 #include "tests/refhost/e2e/Motores.h"
 
 namespace {
+
+// The fixture's tables filled: Linhas, Maes and Pensoes are lists of SQL value tuples.
+std::string Insercoes(const std::string& Linhas, const std::string& Maes, const std::string& Pensoes)
+{
+    std::string Sql =
+        "INSERT INTO Linha (CodigoEmpresa, CodigoFuncContr, Complementar, CampoRescisao, CodigoEvento, "
+        "ValorEvento, ReferEvento) VALUES\n" +
+        Linhas + ";\n";
+    if (!Maes.empty()) {
+        Sql += "INSERT INTO Mae VALUES\n" + Maes + ";\n";
+    }
+    if (!Pensoes.empty()) {
+        Sql += "INSERT INTO PensaoJud VALUES\n" + Pensoes + ";\n";
+    }
+    return Sql;
+}
+
+// Appends a tuple to a list of them.
+void Acrescentar(std::string& Lista, const std::string& Tupla)
+{
+    Lista += (Lista.empty() ? "(" : ",\n(") + Tupla + ")";
+}
+
+// An event row's values after its contract's key: the field (0 for an event without a receipt line, which warns),
+// the event, the amount in cents and the reference.
+std::string Evento(bool SemCampo, int Campo, int CodigoEvento, int Centavos, int Referencia)
+{
+    return std::to_string(SemCampo ? 0 : Campo) + ", " + std::to_string(SemCampo ? 150 : CodigoEvento) + ", " +
+           std::to_string(Centavos / 100) + "." + std::to_string(Centavos % 100 / 10) + std::to_string(Centavos % 10) +
+           ", " + std::to_string(Referencia);
+}
 
 // Contracts enough for every worker to take several shares in turn (a share is 32 contracts). Some have a mother
 // on file, some a pension, some an event without a receipt line (a warning); every 17th is the supplementary
@@ -32,26 +65,58 @@ std::string Contratos(int Quantidade)
         const std::string Chave =
             std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", '" + (Complementar ? "S" : "") + "'";
         for (int J = 0; J <= I % 4; ++J) {
-            const bool SemCampo = (I + J) % 23 == 0;
-            const int Campo = SemCampo ? 0 : 29 + (I * 7 + J) % 25;
-            const int Centavos = (I * 3761 + J * 1117) % 900000;
-            Linhas += std::string(Linhas.empty() ? "" : ",\n") + "(" + Chave + ", " + std::to_string(Campo) + ", " +
-                      std::to_string(SemCampo ? 150 : 100 + J) + ", " + std::to_string(Centavos / 100) + "." +
-                      std::to_string(Centavos % 100 / 10) + std::to_string(Centavos % 10) + ", " +
-                      std::to_string(J + 1) + ")";
+            Acrescentar(Linhas, Chave + ", " +
+                                    Evento((I + J) % 23 == 0, 29 + (I * 7 + J) % 25, 100 + J,
+                                           (I * 3761 + J * 1117) % 900000, J + 1));
         }
         if (I % 3 == 0 && !Complementar) {
-            Maes += std::string(Maes.empty() ? "" : ",\n") + "(" + std::to_string(Empresa) + ", " +
-                    std::to_string(Contrato) + ", 'Mãe de " + std::to_string(I) + "')";
+            Acrescentar(Maes, std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", 'Mãe de " +
+                                  std::to_string(I) + "'");
         }
         if (I % 5 == 0 && !Complementar) {
-            Pensoes += std::string(Pensoes.empty() ? "" : ",\n") + "(" + std::to_string(Empresa) + ", " +
-                       std::to_string(Contrato) + ", 1, 'S', " + std::to_string(5 + I % 30) + ".5)";
+            Acrescentar(Pensoes, std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", 1, 'S', " +
+                                     std::to_string(5 + I % 30) + ".5");
         }
     }
-    return "INSERT INTO Linha (CodigoEmpresa, CodigoFuncContr, Complementar, CampoRescisao, CodigoEvento, "
-           "ValorEvento, ReferEvento) VALUES\n" +
-           Linhas + ";\nINSERT INTO Mae VALUES\n" + Maes + ";\nINSERT INTO PensaoJud VALUES\n" + Pensoes + ";\n";
+    return Insercoes(Linhas, Maes, Pensoes);
+}
+
+// Quantidade contracts drawn from Semente: one to seven events each, now and then a supplementary contract right
+// after the one it completes, companies that change at random, and at random a mother on file, a pension, an
+// event without a receipt line.
+std::string ContratosSorteados(int Quantidade, std::uint64_t Semente)
+{
+    TSorteio Sorteio(Semente);
+    std::string Linhas;
+    std::string Maes;
+    std::string Pensoes;
+    int Empresa = 1;
+    int Contrato = 100;
+    bool Complementar = false;
+    for (int I = 0; I < Quantidade; ++I) {
+        Complementar = I > 0 && !Complementar && Sorteio.Chance(80);
+        if (!Complementar) {
+            Empresa += Sorteio.Chance(30) ? 1 : 0;
+            Contrato += Sorteio.Entre(1, 3);
+        }
+        const std::string Chave =
+            std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", '" + (Complementar ? "S" : "") + "'";
+        const int Eventos = Sorteio.Entre(1, 7);
+        for (int J = 0; J < Eventos; ++J) {
+            Acrescentar(Linhas, Chave + ", " +
+                                    Evento(Sorteio.Chance(30), Sorteio.Entre(29, 53), Sorteio.Entre(100, 120),
+                                           Sorteio.Entre(0, 900000), Sorteio.Entre(0, 30)));
+        }
+        if (!Complementar && Sorteio.Chance(400)) {
+            Acrescentar(
+                Maes, std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", 'Mãe " + std::to_string(I) + "'");
+        }
+        if (!Complementar && Sorteio.Chance(200)) {
+            Acrescentar(Pensoes, std::to_string(Empresa) + ", " + std::to_string(Contrato) + ", 1, 'S', " +
+                                     std::to_string(Sorteio.Entre(1, 40)) + ".5");
+        }
+    }
+    return Insercoes(Linhas, Maes, Pensoes);
 }
 
 // The trace without its progress lines, the one thing that differs with the workers.
@@ -179,6 +244,35 @@ INSTANTIATE_TEST_SUITE_P(Formatos, Igualdade, ::testing::Combine(Motores(), ::te
                              return NomeMotor(std::get<0>(Info.param)) + "_" + std::get<1>(Info.param);
                          });
 
+// Random databases around the shares' edges: contracts that fill the shares exactly (256: eight of 32, two of
+// pdf's 128), one more, and a count of no particular shape; three workers, whose turns do not divide the shares.
+class IgualdadeSorteada : public ::testing::TestWithParam<std::tuple<TMotor, std::string, int>> {};
+
+TEST_P(IgualdadeSorteada, TresTrabalhadoresImprimemOQueUmImprime)
+{
+    const auto& [Motor, Formato, Quantidade] = GetParam();
+    const TPastaTemporaria Pasta;
+    const std::string Banco =
+        CriarBanco(Pasta, ContratosSorteados(Quantidade, static_cast<std::uint64_t>(Quantidade)), Motor);
+    const std::vector<std::string> Argumentos = ArgumentosDoFormato(Pasta, Formato, Banco);
+    TResultado Um;
+    const std::string Esperado = Imprimir(Pasta, Argumentos, Formato, 1, Um);
+    ASSERT_EQ(Um.Saida, 0) << Um.Stderr;
+
+    TResultado Tres;
+    const std::string Obtido = Imprimir(Pasta, Argumentos, Formato, 3, Tres);
+    EXPECT_EQ(Tres.Saida, 0) << Tres.Stderr;
+    EXPECT_EQ(Tres.Stderr, Um.Stderr);
+    EXPECT_TRUE(Obtido == Esperado) << "a saída difere da de um só";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, IgualdadeSorteada,
+                         ::testing::Combine(Motores(), ::testing::ValuesIn(Formatos), ::testing::Values(256, 257, 317)),
+                         [](const auto& Info) {
+                             return NomeMotor(std::get<0>(Info.param)) + "_" + std::to_string(std::get<2>(Info.param)) +
+                                    "_" + std::get<1>(Info.param);
+                         });
+
 // The sample's five contracts are fewer than a share: one worker prints them all, the others none.
 TEST(Exemplo, TresTrabalhadoresImprimemOsRecibosDoExemploComoUm)
 {
@@ -249,6 +343,52 @@ INSTANTIATE_TEST_SUITE_P(Contratos, FalhaDeTrabalhador,
                              return NomeMotor(std::get<0>(Info.param)) + "_contrato" +
                                     std::to_string(std::get<1>(Info.param)) + "_" + std::get<2>(Info.param);
                          });
+
+// Reading the main query fails at a row (a column that overflows where the condition holds, computed as the row is
+// read): with the workers the output is exactly a single run's, the receipts before the row, the error and the
+// exit status. The row: the first of a contract inside a share, the first of a share (of 32 and of pdf's 128), one
+// inside a contract. On SQLite, which reads the fixture's query in the table's order, the failure comes mid-query.
+class FalhaAoLerAConsulta
+    : public ::testing::TestWithParam<std::tuple<std::tuple<const char*, const char*>, std::string>> {};
+
+TEST_P(FalhaAoLerAConsulta, AsSaidasSaoAsDeUmSoTrabalhadorAteALinhaQueFalhou)
+{
+    const auto& [Caso, Formato] = GetParam();
+    const std::string Condicao = std::get<1>(Caso);
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(
+        Pasta,
+        Contratos(300) + "UPDATE ConsultaSQL SET Texto = replace(Texto, 'FROM Linha', ', CASE WHEN " + Condicao +
+            " THEN abs(-9223372036854775807 - CodigoEmpresa / CodigoEmpresa) ELSE 0 END AS Estouro FROM Linha') "
+            "WHERE Nome = 'ReciboRescisao';",
+        TMotor::SQLite);
+    const std::vector<std::string> Argumentos = ArgumentosDoFormato(Pasta, Formato, Banco);
+    TResultado Um;
+    const std::string Esperado = Imprimir(Pasta, Argumentos, Formato, 1, Um);
+    ASSERT_EQ(Um.Saida, 1) << Um.Stderr;
+    ASSERT_NE(Um.Stderr.find("integer overflow"), std::string::npos) << Um.Stderr;
+    if (Formato == "jsonl") {
+        ASSERT_NE(Esperado.find("\"evento\":\"secao\""), std::string::npos) << "nada foi impresso antes da falha";
+    }
+
+    for (const int Trabalhadores : {2, 4}) {
+        TResultado Varios;
+        EXPECT_TRUE(Imprimir(Pasta, Argumentos, Formato, Trabalhadores, Varios) == Esperado)
+            << Trabalhadores << " trabalhadores: a saída difere da de um só";
+        EXPECT_EQ(Varios.Saida, 1) << Varios.Stderr;
+        EXPECT_EQ(Varios.Stderr, Um.Stderr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linhas, FalhaAoLerAConsulta,
+    ::testing::Combine(::testing::Values(std::make_tuple("DentroDoTrecho", "CodigoFuncContr = 250"),
+                                         std::make_tuple("InicioDoTrecho", "CodigoFuncContr = 228"),
+                                         std::make_tuple("DentroDoContrato",
+                                                         "Id = (SELECT min(Id) + 1 FROM Linha WHERE "
+                                                         "CodigoFuncContr = 223)")),
+                       ::testing::Values(std::string("jsonl"), std::string("pdf"))),
+    [](const auto& Info) { return std::string(std::get<0>(std::get<0>(Info.param))) + "_" + std::get<1>(Info.param); });
 
 // The server's sessions of nrwhost on the test's database; 0 once every one has gone (closing is asynchronous on
 // the server's side, so it is waited for a little).
