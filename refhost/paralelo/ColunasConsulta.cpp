@@ -20,8 +20,8 @@ TColunasConsulta::TColunasConsulta(const TDataSet& Dados) : TColunasConsulta(Nom
 
 TColunasConsulta::TColunasConsulta(std::vector<std::string> Nomes) : FNomes(std::move(Nomes))
 {
-    for (const std::string& Nome : FNomes) {
-        FPosicoes.try_emplace(Nome, Procurar(Nome));
+    for (const std::string& Coluna : FNomes) {
+        FPosicoes.try_emplace(Coluna, Procurar(Coluna));
     }
 }
 
@@ -33,9 +33,9 @@ int TColunasConsulta::Indice(const std::string& Nome) const
 
 int TColunasConsulta::Procurar(const std::string& Nome) const
 {
-    for (std::size_t Indice = 0; Indice < FNomes.size(); ++Indice) {
-        if (IgualIgnorandoCaixa(FNomes[Indice], Nome)) {
-            return static_cast<int>(Indice);
+    for (std::size_t Coluna = 0; Coluna < FNomes.size(); ++Coluna) {
+        if (IgualIgnorandoCaixa(FNomes[Coluna], Nome)) {
+            return static_cast<int>(Coluna);
         }
     }
     return -1;

@@ -1,5 +1,6 @@
 #include "refhost/paralelo/PorcaoLinhas.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,9 +12,9 @@ namespace {
 template <typename T>
 void EscreverBytes(std::string& Bytes, T Valor)
 {
-    char Copia[sizeof(T)];
-    std::memcpy(Copia, &Valor, sizeof(T));
-    Bytes.append(Copia, sizeof(T));
+    std::array<char, sizeof(T)> Copia{};
+    std::memcpy(Copia.data(), &Valor, sizeof(T));
+    Bytes.append(Copia.data(), Copia.size());
 }
 
 template <typename T>
@@ -76,22 +77,22 @@ void TPorcaoLinhas::Ler(std::size_t Indice, std::vector<Variant>& Linha) const
 {
     using enum Variant::TTipo;
     const TLinha& Dados = FLinhas[Indice];
-    std::size_t Posicao = Dados.Inicio;
+    std::size_t Lido = Dados.Inicio;
     std::size_t Coluna = 0;
-    for (; Posicao < Dados.Fim; ++Coluna) {
+    for (; Lido < Dados.Fim; ++Coluna) {
         if (Coluna == Linha.size()) {
             Linha.emplace_back();
         }
         Variant& Valor = Linha[Coluna];
-        const auto Tipo = static_cast<Variant::TTipo>(FBytes[Posicao++]);
+        const auto Tipo = static_cast<Variant::TTipo>(FBytes[Lido++]);
         switch (Tipo) {
-        case Inteiro: Valor = Variant(LerBytes<std::int64_t>(FBytes, Posicao)); break;
-        case Real: Valor = Variant(LerBytes<double>(FBytes, Posicao)); break;
+        case Inteiro: Valor = Variant(LerBytes<std::int64_t>(FBytes, Lido)); break;
+        case Real: Valor = Variant(LerBytes<double>(FBytes, Lido)); break;
         case Texto: {
-            const auto Tamanho = LerBytes<std::uint32_t>(FBytes, Posicao);
+            const auto Tamanho = LerBytes<std::uint32_t>(FBytes, Lido);
             // A text over a text keeps the storage it had.
-            Valor.AtribuirTexto(std::string_view(FBytes).substr(Posicao, Tamanho));
-            Posicao += Tamanho;
+            Valor.AtribuirTexto(std::string_view(FBytes).substr(Lido, Tamanho));
+            Lido += Tamanho;
             break;
         }
         case Nulo: Valor = Variant::Nulo(); break;
