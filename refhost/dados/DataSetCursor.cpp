@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/TObject.h"
-#include "platform/Texto.h"
 
 TDataSetCursor::TDataSetCursor(std::string Descricao) : FDescricao(std::move(Descricao)) {}
 
@@ -12,13 +11,9 @@ TDataSetCursor::~TDataSetCursor() = default;
 
 void TDataSetCursor::DefinirColunas(std::vector<std::string> Nomes)
 {
-    FNomes = std::move(Nomes);
-    FPosicoes.clear();
-    for (const std::string& Nome : FNomes) {
-        FPosicoes.try_emplace(Nome, ProcurarCampo(Nome));
-    }
-    FLida.resize(FNomes.size());
-    FAnterior.resize(FNomes.size());
+    FColunas = TColunasConsulta(std::move(Nomes));
+    FLida.resize(static_cast<std::size_t>(FColunas.Quantidade()));
+    FAnterior.resize(static_cast<std::size_t>(FColunas.Quantidade()));
 }
 
 void TDataSetCursor::Esvaziar()
@@ -92,24 +87,10 @@ void TDataSetCursor::Prior()
 const std::string& TDataSetCursor::NomeCampo(int Indice) const
 {
     ExigirCampo(Indice);
-    return FNomes[static_cast<std::size_t>(Indice)];
+    return FColunas.Nome(Indice);
 }
 
-int TDataSetCursor::IndiceCampo(const std::string& Nome) const
-{
-    const auto Achado = FPosicoes.find(Nome);
-    return Achado != FPosicoes.end() ? Achado->second : ProcurarCampo(Nome);
-}
-
-int TDataSetCursor::ProcurarCampo(const std::string& Nome) const
-{
-    for (std::size_t I = 0; I < FNomes.size(); ++I) {
-        if (IgualIgnorandoCaixa(FNomes[I], Nome)) {
-            return static_cast<int>(I);
-        }
-    }
-    return -1;
-}
+int TDataSetCursor::IndiceCampo(const std::string& Nome) const { return FColunas.Indice(Nome); }
 
 const Variant* TDataSetCursor::ValorCampoEmprestado(int Indice) const
 {

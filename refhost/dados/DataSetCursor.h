@@ -3,10 +3,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/dados/ColunasConsulta.h"
 
 // First, Next and one Prior are cheap; a Prior that goes further back than the row before the furthest one read
 // starts the query over and reads up to the row asked for (the plug-in only ever steps back one row and on again).
@@ -22,7 +22,7 @@ public:
     bool IsEmpty() const override { return FLidas == 0; }
     int RecNo() const override { return FPosicao; }
 
-    int FieldCount() const override { return static_cast<int>(FNomes.size()); }
+    int FieldCount() const override { return FColunas.Quantidade(); }
     const std::string& NomeCampo(int Indice) const override;
     int IndiceCampo(const std::string& Nome) const override;
     Variant ValorCampo(int Indice) const override;
@@ -54,14 +54,9 @@ private:
     using TLinha = std::vector<Variant>;
 
     bool LerProxima();
-    // The first column whose name is Nome, case aside; -1 when none is.
-    int ProcurarCampo(const std::string& Nome) const;
     const TLinha& LinhaAtual() const { return FPosicao == FLidas ? FLida : FAnterior; }
 
-    std::vector<std::string> FNomes;
-    // Each name as the query spells it, with what ProcurarCampo answers for it: the writers look their columns up
-    // on every row, and a scan of the names compared case aside cost them a tenth of their time.
-    std::unordered_map<std::string, int> FPosicoes;
+    TColunasConsulta FColunas{std::vector<std::string>{}};
     int FLidas = 0;    // rows delivered since the query last started; FLida is the last of them
     int FPosicao = 0;  // the current row: FLidas or FLidas - 1 (0 when empty)
     bool FEof = true;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/dados/ColunasConsulta.h"
 #include "refhost/escrita/Escritor.h"
 #include "refhost/escrita/ResumoImpressao.h"
-#include "refhost/paralelo/ColunasConsulta.h"
 
 // How a worker hands its shares over: the events, for the coordinator's writer to write; or the format's own output
 // laid out by the worker, jsonl (which reads the same whoever writes it) or a PDF of the share's pages.

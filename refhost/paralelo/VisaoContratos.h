@@ -12,7 +12,7 @@
 
 #include "platform/TDataSet.h"
 #include "refhost/dados/Banco.h"
-#include "refhost/paralelo/ColunasConsulta.h"
+#include "refhost/dados/ColunasConsulta.h"
 #include "refhost/paralelo/FilaLinhas.h"
 
 // RecNo is the row's position in the whole query; RecordCount is Total, the whole query's. First, Next and one

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/paralelo/ColunasConsulta.h"
+#include "refhost/dados/ColunasConsulta.h"
 #include "refhost/paralelo/VisaoContratos.h"
 #include "tests/suporte/TDataSetMemoria.h"
 

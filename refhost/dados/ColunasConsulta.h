@@ -1,5 +1,5 @@
-// The main query's column names as a parallel print hands them to its workers and its writer: the data set they
-// came from is being read on another thread, so each keeps a copy.
+// A query's column names and their lookup by name: the engines' cursor keeps them, and a parallel print hands a
+// copy to its workers and its writer, since the data set they came from is being read on another thread.
 #pragma once
 
 #include <string>

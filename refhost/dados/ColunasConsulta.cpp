@@ -1,4 +1,4 @@
-#include "refhost/paralelo/ColunasConsulta.h"
+#include "refhost/dados/ColunasConsulta.h"
 
 #include "platform/Texto.h"
 
