@@ -22,13 +22,22 @@ if ((verificar == 0)); then
   exit 0
 fi
 
-fora=()
-for fonte in "${fontes[@]}"; do
-  clang-format --dry-run --Werror "$fonte" >/dev/null 2>&1 || fora+=("$fonte")
-done
+# Many files to a process and one process per processor: starting clang-format was most of the check's time. Each
+# file out of layout is named by its first difference ("arquivo:linha:coluna: error: ...").
+estado=0
+relato=$(printf '%s\0' "${fontes[@]}" \
+           | xargs -0 -P "$(nproc 2>/dev/null || echo 2)" -n 64 clang-format --dry-run --Werror 2>&1 >/dev/null) \
+  || estado=$?
+mapfile -t fora < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$relato" \
+                      | sort -u)
 if ((${#fora[@]})); then
   echo "fora do formato de .clang-format (corrija com bash scripts/formatar.sh):" >&2
   printf '  %s\n' "${fora[@]}" >&2
+  exit 1
+fi
+if ((estado)); then
+  # A failure that names no file out of layout (a file clang-format cannot read or parse) is shown as it came.
+  echo "$relato" >&2
   exit 1
 fi
 echo "formato: ${#fontes[@]} arquivos conferidos"

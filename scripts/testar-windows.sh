@@ -35,8 +35,10 @@ if [ ! -f "$gtest/instalado/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --build "$gtest" --target install
 fi
 
+# NRW_DEPURACAO: more settings of the Debug build's configure (the test command's -g1).
 for preset in windows windows-release; do
-  cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest"
+  cmake --preset "$preset" -DNRW_GTEST_FONTES= -DGTest_DIR="$gtest/instalado/lib/cmake/GTest" \
+    ${NRW_DEPURACAO:+"$NRW_DEPURACAO"}
   cmake --build --preset "$preset"
 done
 

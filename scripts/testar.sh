@@ -26,9 +26,13 @@ bash scripts/instalar-dependencias.sh
 etapa formato
 bash scripts/formatar.sh --verificar
 
+# The Debug builds here carry line tables only (-g1): the file, line and function a sanitizer's report or a crash's
+# backtrace shows, at a sixth less of the builds' compile time than full debugging information. The setting stays
+# in the build folder; -DCMAKE_CXX_FLAGS_DEBUG=-g on the preset's configure brings the full information back.
+depuracao=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 for preset in gcc clang asan; do
   etapa "$preset"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "$depuracao" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
@@ -63,7 +67,7 @@ etapa "análise estática"
 bash scripts/analise-estatica.sh
 
 etapa windows
-bash scripts/testar-windows.sh
+NRW_DEPURACAO="$depuracao" bash scripts/testar-windows.sh
 
 etapa ""
 echo "== tudo: $((SECONDS - inicio)) s"
