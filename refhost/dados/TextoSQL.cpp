@@ -270,8 +270,9 @@ std::optional<TLiteraisParametrizados> ParametrizarLiterais(std::string_view Tex
         }
         Resultado.Valores.push_back(*Valor);
         Resultado.Texto.append(Texto, Copiado, Termo->Inicio - Copiado);
+        // A bare "?" takes the next number, as "?N" would here; SQLite looks each "?N" up in a list of the text's
+        // parameters as it compiles it, which made a text with tens of thousands of numbers take seconds.
         Resultado.Texto += '?';
-        Resultado.Texto += std::to_string(Resultado.Valores.size());
         Copiado = Termo->Inicio + Termo->Tamanho;
     }
     if (Resultado.Valores.empty()) {

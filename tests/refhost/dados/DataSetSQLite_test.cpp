@@ -320,7 +320,7 @@ TEST_F(DataSetSQLite, ComandosPreparadosSaoReaproveitados)
     // One statement of the query served all the runs.
     EXPECT_GE(Execucoes(*Banco, "SELECT CodigoEvento, ValorEvento"), 11);
     // The lookup's number is bound, so its statement is the one of every such lookup.
-    EXPECT_GE(Execucoes(*Banco, "SELECT count(*) FROM Evento WHERE CodigoEmpresa = ?1"), 6);
+    EXPECT_GE(Execucoes(*Banco, "SELECT count(*) FROM Evento WHERE CodigoEmpresa = ?"), 6);
     // Two open at once need two statements; both come back afterwards.
     {
         const auto A = Banco->AbrirConsulta("Eventos", Params.get());

@@ -66,19 +66,19 @@ TEST(ParametrizarLiterais, InteirosViramParametrosNaOrdem)
 {
     const TCasoLiterais Casos[] = {
         {"SELECT sum(v) FROM t WHERE a = 7 and b = 1501 and c = '1'",
-         "SELECT sum(v) FROM t WHERE a = ?1 and b = ?2 and c = '1'",
+         "SELECT sum(v) FROM t WHERE a = ? and b = ? and c = '1'",
          {7, 1501}},
-        {"SELECT x FROM t WHERE a=-12", "SELECT x FROM t WHERE a=-?1", {12}},
-        {"SELECT x FROM t WHERE a IN (1,2)", "SELECT x FROM t WHERE a IN (?1,?2)", {1, 2}},
+        {"SELECT x FROM t WHERE a=-12", "SELECT x FROM t WHERE a=-?", {12}},
+        {"SELECT x FROM t WHERE a IN (1,2)", "SELECT x FROM t WHERE a IN (?,?)", {1, 2}},
         // Reals, hexadecimals, numbers in names, quotes and comments, and what does not fit 64 bits stay.
         {"SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = 3",
-         "SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = ?1",
+         "SELECT x FROM t WHERE a = 1.5 or b = 2e3 or c = 0x1F or d = .5 or e = 1e-2 or f = ?",
          {3}},
         {"SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = 9",
-         "SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = ?1",
+         "SELECT c1 FROM t2 WHERE \"col 3\" = '4' /* 5 */ -- 6\n AND [7] = `8` AND y = ?",
          {9}},
         {"SELECT x FROM t WHERE a = 9223372036854775807 AND b = 9223372036854775808",
-         "SELECT x FROM t WHERE a = ?1 AND b = 9223372036854775808",
+         "SELECT x FROM t WHERE a = ? AND b = 9223372036854775808",
          {9223372036854775807}},
         {"SELECT x FROM t WHERE a = 'a'", nullptr, {}},
         // A number that names a result column, and texts that already count their own parameters.
