@@ -3,8 +3,7 @@
 #include "refhost/dados/DataSetCursor.h"
 #include "refhost/dados/LinhasEmpacotadas.h"
 
-TLeituraEmpacotada::TLeituraEmpacotada(TDataSet& Dados)
-    : FDados(Dados), FCursor(dynamic_cast<TDataSetCursor*>(&Dados))
+TLeituraEmpacotada::TLeituraEmpacotada(TDataSet& Dados) : FDados(Dados), FCursor(dynamic_cast<TDataSetCursor*>(&Dados))
 {
 }
 

@@ -1,19 +1,10 @@
 #include "refhost/dados/LinhasEmpacotadas.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
 
 using enum Variant::TTipo;
-
-template <typename T>
-void EscreverBytes(std::string& Bytes, T Valor)
-{
-    std::array<char, sizeof(T)> Copia{};
-    std::memcpy(Copia.data(), &Valor, sizeof(T));
-    Bytes.append(Copia.data(), Copia.size());
-}
 
 template <typename T>
 T LerBytes(std::string_view Bytes, std::size_t& Posicao)
@@ -56,27 +47,6 @@ void PularValor(std::string_view Bytes, std::size_t& Posicao)
 }
 
 }  // namespace
-
-void TEmpacotador::Inteiro(std::int64_t Valor)
-{
-    FBytes.push_back(static_cast<char>(Variant::TTipo::Inteiro));
-    EscreverBytes(FBytes, Valor);
-}
-
-void TEmpacotador::Real(double Valor)
-{
-    FBytes.push_back(static_cast<char>(Variant::TTipo::Real));
-    EscreverBytes(FBytes, Valor);
-}
-
-void TEmpacotador::Texto(std::string_view Bytes)
-{
-    FBytes.push_back(static_cast<char>(Variant::TTipo::Texto));
-    EscreverBytes(FBytes, static_cast<std::uint32_t>(Bytes.size()));
-    FBytes.append(Bytes);
-}
-
-void TEmpacotador::Nulo() { FBytes.push_back(static_cast<char>(Variant::TTipo::Nulo)); }
 
 void TEmpacotador::Valor(const Variant& Origem)
 {

@@ -5,27 +5,44 @@
 // and its bytes (any bytes, NUL included); an empty or null value is its kind alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Variant.h"
 
-// Appends values to the end of Bytes, which it borrows.
+// Appends values to the end of Bytes, which it borrows. Inline, and each value in one append (its text in a
+// second): the engines run it for every value of every row.
 class TEmpacotador {
 public:
     explicit TEmpacotador(std::string& Bytes) : FBytes(Bytes) {}
 
-    void Inteiro(std::int64_t Valor);
-    void Real(double Valor);
-    // REQUIRES: Texto is shorter than 4 GiB (an engine's text is at most 1 GiB).
-    void Texto(std::string_view Bytes);
-    void Nulo();
+    void Inteiro(std::int64_t Valor) { Escrever(Variant::TTipo::Inteiro, Valor); }
+    void Real(double Valor) { Escrever(Variant::TTipo::Real, Valor); }
+    // REQUIRES: Bytes is shorter than 4 GiB (an engine's text is at most 1 GiB).
+    void Texto(std::string_view Bytes)
+    {
+        Escrever(Variant::TTipo::Texto, static_cast<std::uint32_t>(Bytes.size()));
+        FBytes.append(Bytes);
+    }
+    void Nulo() { FBytes.push_back(static_cast<char>(Variant::TTipo::Nulo)); }
     // Any Variant, as its kind says.
     void Valor(const Variant& Origem);
 
 private:
+    // The kind's byte, then the bytes of Valor.
+    template <typename T>
+    void Escrever(Variant::TTipo Tipo, T Valor)
+    {
+        std::array<char, 1 + sizeof(T)> Bytes{};
+        Bytes[0] = static_cast<char>(Tipo);
+        std::memcpy(&Bytes[1], &Valor, sizeof(T));
+        FBytes.append(Bytes.data(), Bytes.size());
+    }
+
     std::string& FBytes;
 };
 
