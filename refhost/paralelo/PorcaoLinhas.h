@@ -16,7 +16,8 @@
 class TPorcaoLinhas {
 public:
     // Appends the reading's next row (see TLeituraEmpacotada::Proxima): Posicao is its place in the whole query,
-    // Trecho its share (-1 for a warm-up). False past the last row, nothing appended.
+    // Trecho its share (-1 for a warm-up). False past the last row, nothing appended. A row whose reading fails
+    // is not one of the portion's (bytes it left behind are never read).
     bool Acrescentar(TLeituraEmpacotada& Leitura, int Posicao, int Trecho);
     // Appends row Indice of Outra with that share.
     void AcrescentarDe(const TPorcaoLinhas& Outra, std::size_t Indice, int Trecho);
