@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/TObject.h"
 #include "platform/Texto.h"
+#include "refhost/dados/LinhasEmpacotadas.h"
 #include "refhost/dados/TextoSQL.h"
 
 namespace {
@@ -141,17 +143,19 @@ void LigarParametros(sqlite3_stmt* Comando, const TParams* Params, const std::st
 
 namespace {
 
-// Inlined into the row loop below, which runs it for every column of every row.
-[[gnu::always_inline]] inline void LerColunaEm(sqlite3_stmt* Comando, int Coluna, Variant& Destino)
+// Reads a column into Destino (TParaVariant or TEmpacotador: the same kinds either way). Inlined into the row
+// loops below, which run it for every column of every row.
+template <class TDestino>
+[[gnu::always_inline]] inline void LerColunaPara(sqlite3_stmt* Comando, int Coluna, TDestino& Destino)
 {
     // Through the column's value: one call finds the column, where each sqlite3_column_* call would find it again,
     // with its checks, for the type, the text and the size. The value is SQLite's unprotected one, fit for a
     // connection that only one thread uses, as each of this host's is.
     sqlite3_value* Valor = sqlite3_column_value(Comando, Coluna);
     switch (sqlite3_value_type(Valor)) {
-    case SQLITE_INTEGER: Destino = Variant(static_cast<std::int64_t>(sqlite3_value_int64(Valor))); return;
-    case SQLITE_FLOAT: Destino = Variant(sqlite3_value_double(Valor)); return;
-    case SQLITE_NULL: Destino = Variant::Nulo(); return;
+    case SQLITE_INTEGER: Destino.Inteiro(static_cast<std::int64_t>(sqlite3_value_int64(Valor))); return;
+    case SQLITE_FLOAT: Destino.Real(sqlite3_value_double(Valor)); return;
+    case SQLITE_NULL: Destino.Nulo(); return;
     default: break;
     }
     // The pointer first, then the size: that is the order in which SQLite's conversion is defined.
@@ -159,8 +163,7 @@ namespace {
     const auto* Texto = reinterpret_cast<const char*>(  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
         sqlite3_value_text(Valor));
     const int Bytes = sqlite3_value_bytes(Valor);
-    Destino.AtribuirTexto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes))
-                                           : std::string_view());
+    Destino.Texto(Texto != nullptr ? std::string_view(Texto, static_cast<std::size_t>(Bytes)) : std::string_view());
 }
 
 }  // namespace
@@ -168,14 +171,24 @@ namespace {
 Variant LerColuna(sqlite3_stmt* Comando, int Coluna)
 {
     Variant Valor;
-    LerColunaEm(Comando, Coluna, Valor);
+    TParaVariant Destino(Valor);
+    LerColunaPara(Comando, Coluna, Destino);
     return Valor;
 }
 
 void LerLinhaEm(sqlite3_stmt* Comando, std::vector<Variant>& Linha)
 {
     for (std::size_t I = 0; I < Linha.size(); ++I) {
-        LerColunaEm(Comando, static_cast<int>(I), Linha[I]);
+        TParaVariant Destino(Linha[I]);
+        LerColunaPara(Comando, static_cast<int>(I), Destino);
+    }
+}
+
+void EmpacotarLinhaEm(sqlite3_stmt* Comando, int Colunas, std::string& Bytes)
+{
+    TEmpacotador Empacotador(Bytes);
+    for (int I = 0; I < Colunas; ++I) {
+        LerColunaPara(Comando, I, Empacotador);
     }
 }
 

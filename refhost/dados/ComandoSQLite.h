@@ -52,6 +52,8 @@ Variant LerColuna(sqlite3_stmt* Comando, int Coluna);
 // The same for every column of the current row, written over the values Linha held, one a column: a text keeps its
 // storage, so a row buffer read again and again does not allocate for every text.
 void LerLinhaEm(sqlite3_stmt* Comando, std::vector<Variant>& Linha);
+// The same for the first Colunas columns, appended packed to Bytes (LinhasEmpacotadas.h), with no Variant between.
+void EmpacotarLinhaEm(sqlite3_stmt* Comando, int Colunas, std::string& Bytes);
 
 // Steps the statement: true on a row, false when it is done; raises with SQLite's message otherwise, adding what
 // it means for the database file when the failure is the file's (see ProblemaDoArquivo).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/TObject.h"
+#include "refhost/dados/LinhasEmpacotadas.h"
 
 TDataSetCursor::TDataSetCursor(std::string Descricao) : FDescricao(std::move(Descricao)) {}
 
@@ -18,6 +19,7 @@ void TDataSetCursor::DefinirColunas(std::vector<std::string> Nomes)
 
 void TDataSetCursor::Esvaziar()
 {
+    FEmpacotando = false;
     FLidas = 0;
     FPosicao = 0;
     FEof = true;
@@ -40,16 +42,52 @@ bool TDataSetCursor::LerProxima()
     }
     std::swap(FLida, FAnterior);  // the vectors keep their storage, so stepping allocates nothing new per row
     LerLinha(FLida);
+    ContarLida();
+    return true;
+}
+
+void TDataSetCursor::ContarLida()
+{
     if (FLidas == INT_MAX) {
         throw Exception("Erro " + FDescricao + ": a consulta tem mais linhas do que um conjunto de dados comporta.");
     }
     ++FLidas;
+}
+
+void TDataSetCursor::EmpacotarLinha(std::string& Bytes)
+{
+    // While packing, the Variant rows are nobody's: FLida is this row's storage.
+    LerLinha(FLida);
+    EmpacotarValores(FLida, Bytes);
+}
+
+bool TDataSetCursor::EmpacotarProxima(std::string& Bytes)
+{
+    if (!FEmpacotando) {
+        // The query's first row is read already, as a Variant row, when it ran: that one is packed from there.
+        if (FLidas != 1) {
+            Posicionar(1);
+        }
+        FEmpacotando = true;
+        FPosicao = 0;
+        FEof = true;
+        if (FLidas == 0) {
+            return false;
+        }
+        EmpacotarValores(FLida, Bytes);
+        return true;
+    }
+    if (!AvancarLinha()) {
+        return false;
+    }
+    EmpacotarLinha(Bytes);
+    ContarLida();
     return true;
 }
 
 void TDataSetCursor::First()
 {
-    if (FLidas <= 2) {
+    if (FLidas <= 2 && !FEmpacotando) {
         // Row 1 is the one read or the one kept before it.
         FPosicao = FLidas == 0 ? 0 : 1;
         FEof = FLidas == 0;
@@ -60,6 +98,9 @@ void TDataSetCursor::First()
 
 void TDataSetCursor::Next()
 {
+    if (FEmpacotando) {
+        return;  // on no row, past the end
+    }
     // Onto the newest row read, or one read now; failing that, past the end on the last row, which stays current.
     const bool Avancou = FLidas != 0 && (FPosicao < FLidas || LerProxima());
     if (Avancou) {
@@ -70,7 +111,7 @@ void TDataSetCursor::Next()
 
 void TDataSetCursor::Prior()
 {
-    if (FLidas == 0) {
+    if (FLidas == 0 || FEmpacotando) {
         FEof = true;
         return;
     }

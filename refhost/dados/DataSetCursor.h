@@ -28,6 +28,12 @@ public:
     Variant ValorCampo(int Indice) const override;
     const Variant* ValorCampoEmprestado(int Indice) const override;
 
+    // For a reading that hands the rows on to other threads: the first call packs the query's first row, each
+    // later one steps onto the next row and packs it, appending its values to Bytes (LinhasEmpacotadas.h) straight
+    // from the engine's row, without the Variant row the other operations read; false past the last row. Raises
+    // as Next does. Meanwhile the data set stands on no row (RecNo 0, null values, Eof) until First starts it over.
+    bool EmpacotarProxima(std::string& Bytes);
+
 protected:
     // Descricao names the query in messages ("na consulta 'ReciboRescisao'").
     explicit TDataSetCursor(std::string Descricao);
@@ -47,6 +53,9 @@ protected:
     virtual bool AvancarLinha() = 0;
     // The current row's columns into Linha, whose storage is reused from row to row.
     virtual void LerLinha(std::vector<Variant>& Linha) = 0;
+    // The current row's columns, appended packed to Bytes. By default read as a Variant row and packed from it;
+    // the engines pack straight from their own row.
+    virtual void EmpacotarLinha(std::string& Bytes);
 
     const std::string FDescricao;
 
@@ -54,12 +63,15 @@ private:
     using TLinha = std::vector<Variant>;
 
     bool LerProxima();
+    // Counts a row delivered; raises past what a data set holds.
+    void ContarLida();
     const TLinha& LinhaAtual() const { return FPosicao == FLidas ? FLida : FAnterior; }
 
     TColunasConsulta FColunas{std::vector<std::string>{}};
     int FLidas = 0;    // rows delivered since the query last started; FLida is the last of them
     int FPosicao = 0;  // the current row: FLidas or FLidas - 1 (0 when empty)
     bool FEof = true;
+    bool FEmpacotando = false;  // EmpacotarProxima reads the rows: FLida and FAnterior are not theirs
     TLinha FLida;
     TLinha FAnterior;
 };

@@ -193,6 +193,12 @@ void TDataSetPostgres::LerLinha(std::vector<Variant>& Linha)
     ++FNoLote;
 }
 
+void TDataSetPostgres::EmpacotarLinha(std::string& Bytes)
+{
+    EmpacotarLinhaPG(FLote.get(), FNoLote, FTipos, Bytes, FDescricao);
+    ++FNoLote;
+}
+
 int TDataSetPostgres::RecordCount() const
 {
     if (!FTotal) {

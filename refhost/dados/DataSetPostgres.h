@@ -42,6 +42,7 @@ private:
     void Recomecar() override;
     bool AvancarLinha() override;
     void LerLinha(std::vector<Variant>& Linha) override;
+    void EmpacotarLinha(std::string& Bytes) override;
 
     TSessaoPostgres& Sessao() const;
     void Buscar();

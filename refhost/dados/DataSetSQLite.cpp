@@ -139,3 +139,5 @@ bool TDataSetSQLite::AvancarLinha()
 }
 
 void TDataSetSQLite::LerLinha(std::vector<Variant>& Linha) { LerLinhaEm(FComando.get(), Linha); }
+
+void TDataSetSQLite::EmpacotarLinha(std::string& Bytes) { EmpacotarLinhaEm(FComando.get(), FieldCount(), Bytes); }

@@ -35,6 +35,7 @@ private:
     void Recomecar() override;
     bool AvancarLinha() override;
     void LerLinha(std::vector<Variant>& Linha) override;
+    void EmpacotarLinha(std::string& Bytes) override;
 
     void PrepararContagem() const;
     int Contar() const;

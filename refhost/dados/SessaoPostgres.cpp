@@ -7,6 +7,7 @@
 
 #include "platform/TObject.h"
 #include "platform/Texto.h"
+#include "refhost/dados/LinhasEmpacotadas.h"
 
 namespace {
 
@@ -185,23 +186,27 @@ TTipoColunaPG TipoColunaPG(Oid Tipo)
     }
 }
 
-void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG Tipo, Variant& Destino,
-                const std::string& Descricao)
+namespace {
+
+// Reads a value into Destino (TParaVariant or TEmpacotador: the same kinds either way).
+template <class TDestino>
+void LerValorPara(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG Tipo, TDestino& Destino,
+                  const std::string& Descricao)
 {
     if (PQgetisnull(Resultado, Linha, Coluna) != 0) {
-        Destino = Variant::Nulo();
+        Destino.Nulo();
         return;
     }
     const char* Texto = PQgetvalue(Resultado, Linha, Coluna);
     const auto Tamanho = static_cast<std::size_t>(PQgetlength(Resultado, Linha, Coluna));
     switch (Tipo) {
-    case TTipoColunaPG::Texto: Destino.AtribuirTexto(std::string_view(Texto, Tamanho)); return;
-    case TTipoColunaPG::Logico: Destino = Variant(static_cast<std::int64_t>(Texto[0] == 't' ? 1 : 0)); return;
+    case TTipoColunaPG::Texto: Destino.Texto(std::string_view(Texto, Tamanho)); return;
+    case TTipoColunaPG::Logico: Destino.Inteiro(Texto[0] == 't' ? 1 : 0); return;
     case TTipoColunaPG::Inteiro: {
         std::int64_t Valor = 0;
         const auto Fim = std::from_chars(Texto, Texto + Tamanho, Valor);
         if (Fim.ec == std::errc() && Fim.ptr == Texto + Tamanho) {
-            Destino = Variant(Valor);
+            Destino.Inteiro(Valor);
             return;
         }
         break;
@@ -211,7 +216,7 @@ void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG 
         double Valor = 0;
         const auto Fim = std::from_chars(Texto, Texto + Tamanho, Valor);
         if (Fim.ec == std::errc() && Fim.ptr == Texto + Tamanho) {
-            Destino = Variant(Valor);
+            Destino.Real(Valor);
             return;
         }
         break;
@@ -219,4 +224,22 @@ void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG 
     }
     throw Exception("Erro do PostgreSQL " + Descricao + ": o valor '" + std::string(Texto, Tamanho) + "' da coluna " +
                     PQfname(Resultado, Coluna) + " não é um número.");
+}
+
+}  // namespace
+
+void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG Tipo, Variant& Destino,
+                const std::string& Descricao)
+{
+    TParaVariant ParaVariant(Destino);
+    LerValorPara(Resultado, Linha, Coluna, Tipo, ParaVariant, Descricao);
+}
+
+void EmpacotarLinhaPG(const PGresult* Resultado, int Linha, const std::vector<TTipoColunaPG>& Tipos, std::string& Bytes,
+                      const std::string& Descricao)
+{
+    TEmpacotador Empacotador(Bytes);
+    for (std::size_t Coluna = 0; Coluna < Tipos.size(); ++Coluna) {
+        LerValorPara(Resultado, Linha, static_cast<int>(Coluna), Tipos[Coluna], Empacotador, Descricao);
+    }
 }

@@ -54,3 +54,7 @@ TTipoColunaPG TipoColunaPG(Oid Tipo);
 // for a number the server sent that does not read as one.
 void LerValorPG(const PGresult* Resultado, int Linha, int Coluna, TTipoColunaPG Tipo, Variant& Destino,
                 const std::string& Descricao);
+// Every column of that row, a type each, appended packed to Bytes (LinhasEmpacotadas.h), with no Variant between.
+// Raises as LerValorPG does.
+void EmpacotarLinhaPG(const PGresult* Resultado, int Linha, const std::vector<TTipoColunaPG>& Tipos, std::string& Bytes,
+                      const std::string& Descricao);

@@ -22,13 +22,61 @@ int ExigirColuna(const TDataSet& Dados, const char* Nome)
 
 }  // namespace
 
+// The three columns that tell the contracts apart, at the row just read: read through TField, as the plug-in reads
+// them, so that both see the same contracts and a value that is no number fails as it would for the plug-in.
+class TLeitorPrincipal::TColunasDaChave final : public TDataSet {
+public:
+    explicit TColunasDaChave(const TDataSet& Principal)
+    {
+        for (const char* Nome : {"CodigoEmpresa", "CodigoFuncContr", "Complementar"}) {
+            const int Indice = ExigirColuna(Principal, Nome);
+            FIndices.push_back(Indice);
+            FNomes.push_back(Principal.NomeCampo(Indice));
+        }
+        FValores.resize(FNomes.size());
+    }
+    ~TColunasDaChave() override = default;
+
+    // The key's values from the last row of Porcao.
+    void Ler(const TPorcaoLinhas& Porcao)
+    {
+        for (std::size_t Indice = 0; Indice < FValores.size(); ++Indice) {
+            Porcao.LerColuna(Porcao.Quantidade() - 1, FIndices[Indice], FValores[Indice]);
+        }
+    }
+
+    void First() override {}
+    void Next() override {}
+    void Prior() override {}
+    bool Eof() const override { return false; }
+    int RecordCount() const override { return 1; }
+    int RecNo() const override { return 1; }
+
+    int FieldCount() const override { return static_cast<int>(FNomes.size()); }
+    const std::string& NomeCampo(int Indice) const override
+    {
+        ExigirCampo(Indice);
+        return FNomes[static_cast<std::size_t>(Indice)];
+    }
+    int IndiceCampo(const std::string& /*Nome*/) const override { return -1; }
+    Variant ValorCampo(int Indice) const override { return *ValorCampoEmprestado(Indice); }
+    const Variant* ValorCampoEmprestado(int Indice) const override
+    {
+        ExigirCampo(Indice);
+        return &FValores[static_cast<std::size_t>(Indice)];
+    }
+
+private:
+    std::vector<int> FIndices;  // in the main query
+    std::vector<std::string> FNomes;
+    std::vector<Variant> FValores;
+};
+
 TLeitorPrincipal::TLeitorPrincipal(TDataSet& Principal, int Trabalhadores, int ContratosPorTrecho)
-    : FPrincipal(Principal),
+    : FLeitura(Principal),
       FTrabalhadores(Trabalhadores),
       FContratosPorTrecho(ContratosPorTrecho),
-      FIndiceEmpresa(ExigirColuna(Principal, "CodigoEmpresa")),
-      FIndiceContrato(ExigirColuna(Principal, "CodigoFuncContr")),
-      FIndiceComplementar(ExigirColuna(Principal, "Complementar")),
+      FChave(std::make_unique<TColunasDaChave>(Principal)),
       FPrimeiras(static_cast<std::size_t>(Trabalhadores))
 {
     for (int Indice = 0; Indice < Trabalhadores; ++Indice) {
@@ -38,11 +86,10 @@ TLeitorPrincipal::TLeitorPrincipal(TDataSet& Principal, int Trabalhadores, int C
 
 TLeitorPrincipal::~TLeitorPrincipal() = default;
 
-TLeitorPrincipal::TChave TLeitorPrincipal::LerChave() const
+TLeitorPrincipal::TChave TLeitorPrincipal::LerChave()
 {
-    // As the plug-in compares them, so that both see the same contracts.
-    return {TField(FPrincipal, FIndiceEmpresa).AsInteger(), TField(FPrincipal, FIndiceContrato).AsInteger(),
-            TField(FPrincipal, FIndiceComplementar).AsString()};
+    FChave->Ler(FPorcao);
+    return {TField(*FChave, 0).AsInteger(), TField(*FChave, 1).AsInteger(), TField(*FChave, 2).AsString()};
 }
 
 bool TLeitorPrincipal::Entregar(int Trecho, TPorcaoLinhas Porcao)
@@ -55,28 +102,39 @@ void TLeitorPrincipal::LerTudo()
     int Contrato = -1;  // of the current row, counted from 0
     TChave Chave;
     std::size_t InicioDoContrato = 0;  // where the current contract's rows begin in FPorcao
-    for (FPrincipal.First(); !FPrincipal.Eof(); FPrincipal.Next()) {
-        TChave Lida = LerChave();
+    for (int Posicao = 1; FPorcao.Acrescentar(FLeitura, Posicao, FTrecho); ++Posicao) {
+        TChave Lida;
+        try {
+            Lida = LerChave();
+        } catch (...) {
+            // A row whose contract cannot be told fails as the step onto it: it is not handed over.
+            FPorcao.RetirarUltima();
+            throw;
+        }
         if (Contrato < 0 || !(Lida == Chave)) {
             ++Contrato;
             Chave = std::move(Lida);
             if (Contrato % FContratosPorTrecho == 0 && Contrato > 0) {
-                // The next share opens with the last contract of this one, unseen.
+                // The next share opens with the last contract of this one, unseen; the row just read, which
+                // opens a contract, moves on to it.
                 TPorcaoLinhas Seguinte;
+                Seguinte.Reservar(FPorcao.Tamanho());
                 Seguinte.AcrescentarContrato(FPorcao.Contratos().back().first, FPorcao.Contratos().back().second);
-                for (std::size_t Indice = InicioDoContrato; Indice < FPorcao.Quantidade(); ++Indice) {
+                for (std::size_t Indice = InicioDoContrato; Indice + 1 < FPorcao.Quantidade(); ++Indice) {
                     Seguinte.AcrescentarDe(FPorcao, Indice, -1);
                 }
-                if (!Entregar(FTrecho, std::exchange(FPorcao, std::move(Seguinte)))) {
+                ++FTrecho;
+                Seguinte.AcrescentarDe(FPorcao, FPorcao.Quantidade() - 1, FTrecho);
+                FAquecimento = Seguinte.Quantidade() - 1;
+                TPorcaoLinhas Lido = std::exchange(FPorcao, std::move(Seguinte));
+                Lido.RetirarUltima();
+                if (!Entregar(FTrecho - 1, std::move(Lido))) {
                     return;
                 }
-                ++FTrecho;
-                FAquecimento = FPorcao.Quantidade();
             }
-            InicioDoContrato = FPorcao.Quantidade();
-            FPorcao.AcrescentarContrato(FPrincipal.ValorCampo(FIndiceEmpresa), FPrincipal.ValorCampo(FIndiceContrato));
+            InicioDoContrato = FPorcao.Quantidade() - 1;
+            FPorcao.AcrescentarContrato(FChave->ValorCampo(0), FChave->ValorCampo(1));
         }
-        FPorcao.Acrescentar(FPrincipal, FPrincipal.RecNo(), FTrecho);
         if (FPorcao.Quantidade() == FAquecimento + 1) {
             TPorcaoLinhas& Primeira = FPrimeiras[static_cast<std::size_t>(FTrecho % FTrabalhadores)];
             Primeira = TPorcaoLinhas();

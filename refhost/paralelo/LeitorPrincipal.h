@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TDataSet.h"
+#include "refhost/dados/LeituraEmpacotada.h"
 #include "refhost/paralelo/FilaLinhas.h"
 
 // The contracts come in shares of ContratosPorTrecho in the query's order; share T belongs to worker
@@ -28,6 +29,7 @@ public:
 
     // Principal stands on its first row, and from now on only Ler moves it; it must outlive the reader. Raises
     // Exception, before anything is read, when the query lacks the columns that tell the contracts apart.
+    // While Ler reads, Principal stands on no row (see TLeituraEmpacotada).
     TLeitorPrincipal(TDataSet& Principal, int Trabalhadores, int ContratosPorTrecho);
     ~TLeitorPrincipal();
     TLeitorPrincipal(const TLeitorPrincipal&) = delete;
@@ -47,14 +49,15 @@ private:
     bool Entregar(int Trecho, TPorcaoLinhas Porcao);
     // What was read of the share before a failure, handed over.
     void EntregarAteAFalha();
-    TChave LerChave() const;
+    // The contract of the row just read, the last of FPorcao.
+    TChave LerChave();
 
-    TDataSet& FPrincipal;
+    class TColunasDaChave;
+
+    TLeituraEmpacotada FLeitura;
     const int FTrabalhadores;
     const int FContratosPorTrecho;
-    const int FIndiceEmpresa;
-    const int FIndiceContrato;
-    const int FIndiceComplementar;
+    const std::unique_ptr<TColunasDaChave> FChave;
     std::vector<std::unique_ptr<TFilaLinhas>> FFilas;
     // The first row of each of the last shares read, as a warm-up, by share mod Trabalhadores: what follows the
     // share before.

@@ -10,6 +10,7 @@
 
 #include "refhost/dados/DataSetPostgres.h"
 #include "refhost/folha/FuncoesBanco.h"
+#include "tests/refhost/dados/LinhasDosDoisCaminhos.h"
 #include "tests/refhost/e2e/Motores.h"
 
 namespace {
@@ -135,6 +136,26 @@ TEST_F(BancoPostgres, TiposDasColunasComoNoSQLite)
     }
     EXPECT_TRUE(std::isnan(Dados->FieldByName("l").Value().ComoReal()));
     EXPECT_EQ(Dados->FieldByName("i").AsDateTime(), EncodeDate(2024, 5, 31));
+}
+
+// The rows a parallel print packs straight from the server's result read back exactly as the cursor gives them,
+// across more than one batch, on the first row and on those after it.
+TEST_F(BancoPostgres, LinhasEmpacotadasLidasComoOCursorAsDa)
+{
+    TBanco& Banco = Abrir("");
+    const std::string Texto =
+        "SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE i * 1000000000000 END AS grande, "
+        "9223372036854775807::bigint - i AS maximo, (i * 0.1)::double precision AS real, 12.345::numeric AS numerico, "
+        "CASE i % 3 WHEN 0 THEN '' WHEN 1 THEN 'Conceição' END AS texto, i % 2 = 0 AS logico, "
+        "DATE '2024-05-31' + i AS data FROM generate_series(1, " +
+        std::to_string(TDataSetPostgres::TamanhoLote + 5) + ") AS i";
+    const TLinhasDosCaminhos Esperadas = LinhasPeloCursor(*Banco.AbrirSQL(Texto, nullptr));
+    ASSERT_EQ(Esperadas.size(), static_cast<std::size_t>(TDataSetPostgres::TamanhoLote + 5));
+
+    const auto Dados = Banco.AbrirSQL(Texto, nullptr);
+    EXPECT_EQ(LinhasEmpacotadas(*Dados), Esperadas);
+    EXPECT_TRUE(Dados->Eof());
+    EXPECT_EQ(LinhasPeloCursor(*Dados), Esperadas);
 }
 
 TEST_F(BancoPostgres, ParametrosLigadosPorNomeNuncaColados)

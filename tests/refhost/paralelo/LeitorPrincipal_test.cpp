@@ -204,6 +204,29 @@ INSTANTIATE_TEST_SUITE_P(Linhas, FalhaNaLeitura,
                              TCasoFalha{"SegundaLinha", 2, {"1:0"}, {}, {}}),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
+// A row whose contract cannot be told (a CodigoFuncContr that is no number) fails as the plug-in would fail on
+// it: every worker is handed the rows before it, as for a failed step onto that row, and then the reason.
+TEST(LeitorPrincipal, UmaChaveQueNaoELidaFalhaComoOPassoParaALinhaDela)
+{
+    std::vector<TDataSetMemoria::TLinha> Linhas;
+    for (const char* Contrato : {"1", "1", "2", "3", "4", "x", "4"}) {
+        Linhas.push_back({1, Contrato, "", static_cast<int>(Linhas.size()) + 1});
+    }
+    TDataSetMemoria Dados({{"CodigoEmpresa", TTipoCampo::Inteiro},
+                           {"CodigoFuncContr", TTipoCampo::Texto},
+                           {"Complementar", TTipoCampo::Texto},
+                           {"Linha", TTipoCampo::Inteiro}},
+                          std::move(Linhas));
+    const std::vector<TVisto> Vistos = Repartir(Dados, 3, 2);
+
+    EXPECT_EQ(Vistos[0].Linhas, (TLista{"1:0", "2:0", "3:0", "4:-"}));
+    EXPECT_EQ(Vistos[1].Linhas, (TLista{"3:-", "4:1", "5:1"}));
+    EXPECT_TRUE(Vistos[2].Linhas.empty());
+    for (const TVisto& Visto : Vistos) {
+        EXPECT_EQ(Visto.Fim, "O valor 'x' do campo 'CodigoFuncContr' não é um inteiro válido.");
+    }
+}
+
 // A worker that takes nothing holds the reading back once its shares wait; stopping the run ends the reading and
 // every worker's wait.
 TEST(LeitorPrincipal, PararNoMeioDaLeituraTerminaALeituraEAsEsperasDosTrabalhadores)

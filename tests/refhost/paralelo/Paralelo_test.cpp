@@ -287,6 +287,42 @@ TEST(Exemplo, TresTrabalhadoresImprimemOsRecibosDoExemploComoUm)
     }
 }
 
+// Values of every kind in the main query's columns (huge integers, reals, NULL, empty texts, texts with NUL bytes)
+// reach the workers' writers as they reach a single run's: the rows travel packed from the engine's row.
+TEST(ValoresDaConsulta, QuatroTrabalhadoresEscrevemOsValoresComoUm)
+{
+    const TPastaTemporaria Pasta;
+    const std::string Banco = CriarBanco(Pasta, Contratos(200) + R"(
+        UPDATE ConsultaSQL SET Texto =
+           'SELECT CodigoEmpresa, CodigoFuncContr, Complementar, DiasSaldoSalario, DiasTrab, CodigoSaque,
+                   AvosFeriasProp, TipoEvento, CampoRescisao, CodigoEvento, CodigoEstrut, ValorEvento, ReferEvento,
+                   DATARESC,
+                   CASE WHEN Id % 5 = 0 THEN NULL ELSE 9223372036854775807 - Id END AS Grande,
+                   -9223372036854775808 + Id AS Menor, Id * 0.1 AS Real, 1e300 / Id AS Enorme,
+                   CASE Id % 3 WHEN 0 THEN '''' WHEN 1 THEN ''Conceição'' END AS Texto,
+                   CAST(x''41004200'' AS TEXT) || Id AS ComNul
+              FROM Linha ORDER BY Id'
+         WHERE Nome = 'ReciboRescisao';
+    )");
+    EscreverArquivo(Pasta.Caminho("valores.modelo"), R"([secao 8]
+== {c:CodigoEmpresa}/{c:CodigoFuncContr} {c:Grande} {c:Menor} {c:Real} {c:Enorme} [{c:Texto}] [{c:ComNul}]
+[secao 12]
+{c:Grande} {c:Menor} {c:Real} {c:Enorme} [{c:Texto}] [{c:ComNul}] {p:C0}
+)");
+    const std::vector<std::string> Argumentos = {"--banco", Banco, "--modelo", Pasta.Caminho("valores.modelo")};
+    TResultado Um;
+    const std::string Esperado = Imprimir(Pasta, Argumentos, "texto", 1, Um);
+    ASSERT_EQ(Um.Saida, 0) << Um.Stderr;
+    ASSERT_NE(Esperado.find("9223372036854775806"), std::string::npos) << Esperado.substr(0, 2000);
+    ASSERT_NE(Esperado.find("[Conceição]"), std::string::npos);
+
+    TResultado Quatro;
+    const std::string Obtido = Imprimir(Pasta, Argumentos, "texto", 4, Quatro);
+    EXPECT_EQ(Quatro.Saida, 0) << Quatro.Stderr;
+    EXPECT_EQ(Quatro.Stderr, Um.Stderr);
+    EXPECT_TRUE(Obtido == Esperado) << "a saída difere da de um só";
+}
+
 class ValorRecusado : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ValorRecusado, Sai2DizendoOQueAOpcaoAceitaSemEscreverNada)
