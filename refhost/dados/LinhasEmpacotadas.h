@@ -39,7 +39,7 @@ private:
     {
         std::array<char, 1 + sizeof(T)> Bytes{};
         Bytes[0] = static_cast<char>(Tipo);
-        std::memcpy(&Bytes[1], &Valor, sizeof(T));
+        std::memcpy(Bytes.data() + 1, &Valor, sizeof(T));
         FBytes.append(Bytes.data(), Bytes.size());
     }
 
