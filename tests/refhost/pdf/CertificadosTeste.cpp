@@ -105,7 +105,12 @@ std::string CriarCertificadosTeste(const std::string& Pasta)
             if (std::string Falha = GerarCertificados(Nova.string()); !Falha.empty()) {
                 return Falha;
             }
-            fs::remove_all(Comum);
+            // The days before's are no use any more.
+            for (const fs::directory_entry& Antiga : fs::directory_iterator(Cache)) {
+                if (Antiga.path().filename().string().starts_with("certificados-teste-") && Antiga.path() != Nova) {
+                    fs::remove_all(Antiga.path());
+                }
+            }
             fs::rename(Nova, Comum);
         }
     }
