@@ -18,10 +18,21 @@ inline void EscreverArquivo(const std::string& Caminho, const std::string& Texto
     }
 }
 
-// The file's bytes; empty when there is no such file (a test that expects one checks the text it reads).
+// The file's bytes; empty when there is no such file (a test that expects one checks the text it reads). A regular
+// file is read in one piece into a string of its size: through a string stream, a file of tens of megabytes was
+// copied four times over into freshly grown memory.
 inline std::string LerArquivo(const std::string& Caminho)
 {
-    std::ifstream Arquivo(Caminho, std::ios::binary);
+    std::ifstream Arquivo(Caminho, std::ios::binary | std::ios::ate);
+    const std::streamoff Tamanho = Arquivo.tellg();
+    if (Tamanho > 0 && Arquivo.seekg(0)) {
+        std::string Texto(static_cast<std::size_t>(Tamanho), '\0');
+        Arquivo.read(Texto.data(), Tamanho);
+        Texto.resize(static_cast<std::size_t>(Arquivo.gcount()));
+        return Texto;
+    }
+    // Not a regular file (a pipe, a file of /proc): read to its end.
+    Arquivo.clear();
     std::ostringstream Texto;
     Texto << Arquivo.rdbuf();
     return Texto.str();

@@ -108,18 +108,25 @@ TEST_F(AjusteTexto, PalavraSemEspacosTambemCabe)
 
 TEST_F(AjusteTexto, VazioNaoTemLinhas) { EXPECT_TRUE(Ajustador.Ajustar("", Lugar(20, 6)).Linhas.empty()); }
 
+// Pedaco repeated until the text holds at least Bytes bytes: doubled rather than appended a piece at a time, which at
+// -O0 and under the sanitizers took a tenth of a second for a million bytes.
 std::string Repetido(const std::string& Pedaco, std::size_t Bytes)
 {
-    std::string Texto;
-    while (Texto.size() < Bytes) {
-        Texto += Pedaco;
+    const std::size_t Vezes = (Bytes + Pedaco.size() - 1) / Pedaco.size();
+    std::string Texto = Pedaco;
+    while (Texto.size() < Vezes * Pedaco.size()) {
+        Texto += Texto;
     }
+    Texto.resize(Vezes * Pedaco.size());
     return Texto;
 }
 
+// The text is made when the case runs: every case of this program runs in a process of its own, which would
+// otherwise build all of these megabytes before its first line.
 struct TCasoLongo {
     const char* Nome;
-    std::string Texto;
+    const char* Pedaco;
+    std::size_t Bytes;
     double Largura;
     double Altura;
 };
@@ -133,9 +140,10 @@ class TextoLongo : public ::testing::TestWithParam<TCasoLongo> {};
 TEST_P(TextoLongo, ComecoDoTextoNoLugarComReticencias)
 {
     const TCasoLongo& Caso = GetParam();
+    const std::string Texto = Repetido(Caso.Pedaco, Caso.Bytes);
     TAjustador Ajustador("DejaVu Sans", 5);
     const TFormulario::TCampoTexto Campo = Lugar(Caso.Largura, Caso.Altura);
-    const TTextoAjustado Ajustado = Ajustador.Ajustar(Caso.Texto, Campo);
+    const TTextoAjustado Ajustado = Ajustador.Ajustar(Texto, Campo);
     ASSERT_FALSE(Ajustado.Linhas.empty());
     EXPECT_LE(Ajustado.Linhas.size(), 2u);
     EXPECT_GE(Ajustado.Tamanho, 5);
@@ -151,17 +159,16 @@ TEST_P(TextoLongo, ComecoDoTextoNoLugarComReticencias)
     EXPECT_LT(Mostrados, 10000u);
     const std::string& Primeira = Ajustado.Linhas.front().Texto;
     const std::string Inicio = Ajustado.Linhas.size() == 1 ? Primeira.substr(0, Primeira.size() - 3) : Primeira;
-    EXPECT_EQ(Caso.Texto.rfind(Inicio, 0), 0u) << Inicio;
+    EXPECT_EQ(Texto.rfind(Inicio, 0), 0u) << Inicio;
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TextoLongo,
-                         ::testing::Values(TCasoLongo{"MilhaoDeLetras", std::string(1000000, 'A'), 143, 5.7},
-                                           TCasoLongo{"MilhaoDePalavras", Repetido("Companhia ", 1000000), 143, 5.7},
-                                           TCasoLongo{"QuatrocentosMilAcentos", Repetido("ç", 800000), 143, 5.7},
-                                           TCasoLongo{"MilhaoNumaLinhaSo", Repetido("Companhia ", 1000000), 40, 2.6},
-                                           TCasoLongo{"MilhaoDeIes", std::string(1000000, 'i'), 190, 5.7},
-                                           TCasoLongo{"MilhaoDeAcentosCombinantes", Repetido("e\u0301", 1000000), 143,
-                                                      5.7}),
+                         ::testing::Values(TCasoLongo{"MilhaoDeLetras", "A", 1000000, 143, 5.7},
+                                           TCasoLongo{"MilhaoDePalavras", "Companhia ", 1000000, 143, 5.7},
+                                           TCasoLongo{"QuatrocentosMilAcentos", "ç", 800000, 143, 5.7},
+                                           TCasoLongo{"MilhaoNumaLinhaSo", "Companhia ", 1000000, 40, 2.6},
+                                           TCasoLongo{"MilhaoDeIes", "i", 1000000, 190, 5.7},
+                                           TCasoLongo{"MilhaoDeAcentosCombinantes", "e\u0301", 1000000, 143, 5.7}),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // Only what cannot be shown is cut: two lines of the narrowest letters, each with its combining accent, are shown

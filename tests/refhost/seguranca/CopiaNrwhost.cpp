@@ -1,7 +1,9 @@
 #include "tests/refhost/seguranca/CopiaNrwhost.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -60,10 +62,19 @@ std::string Soma(const std::string& Caminho)
     if (!fs::exists(fs::symlink_status(Caminho))) {
         return "(ausente)";
     }
-    // The standard library's hash: the inputs include the program and its libraries, tens of megabytes that a loop
-    // of our own, unoptimised in a Debug or sanitizer build, took most of a case's time to go over.
-    const std::string Texto = LerArquivo(Caminho);
-    return std::to_string(std::hash<std::string>{}(Texto)) + "/" + std::to_string(Texto.size());
+    // The standard library's hash, over the file a block at a time: the inputs include the program and its
+    // libraries, tens of megabytes that a loop of our own, unoptimised in a Debug or sanitizer build, took most of
+    // a case's time to go over, and that read whole into memory cost more in page faults than the hashing.
+    std::ifstream Arquivo(Caminho, std::ios::binary);
+    std::string Bloco(std::size_t{1} << 20, '\0');
+    std::size_t Valor = 0;
+    std::size_t Tamanho = 0;
+    while (Arquivo.read(Bloco.data(), static_cast<std::streamsize>(Bloco.size())) || Arquivo.gcount() > 0) {
+        const auto Lidos = static_cast<std::size_t>(Arquivo.gcount());
+        Valor = (Valor * 1099511628211U) ^ std::hash<std::string_view>{}(std::string_view(Bloco.data(), Lidos));
+        Tamanho += Lidos;
+    }
+    return std::to_string(Valor) + "/" + std::to_string(Tamanho);
 }
 
 std::set<std::string> ConteudoDaPasta(const std::string& Pasta)
