@@ -8,6 +8,9 @@
 # NRW_BENCH_CONTRATOS picks the size, NRW_BENCH_TRABALHADORES the worker counts, NRW_BENCH_FORMATOS the formats.
 # NRW_BENCH_POSTGRES=1 also copies the database into a throwaway PostgreSQL server of the script's own (a Unix
 # socket in a temporary folder, stopped however the script ends) and times the same runs there.
+# NRW_BENCH_SEPARADAS=1 also times, for each worker count n above 1, n plain runs at once, each reading only its
+# 1/n of the companies through a stored query of its own (ReciboRescisaoFaixa, added to the script's databases):
+# what workers that each read their own contracts, instead of one reading handed out, could reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,19 @@ if [[ ! -f $arquivo || $pasta/bench/gerar_banco -nt $arquivo || exemplo/exemplo.
   "$pasta/bench/gerar_banco" "$arquivo" "$contratos" >/dev/null
 fi
 
+separadas=${NRW_BENCH_SEPARADAS:-0}
+# The main query restricted to a range of companies, for the separate runs.
+faixa="INSERT INTO ConsultaSQL (Nome, Texto)
+SELECT 'ReciboRescisaoFaixa', replace(Texto, ' ORDER BY', ' WHERE r.CodigoEmpresa BETWEEN :pDe AND :pAte
+ ORDER BY') FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'"
+if [[ $separadas == 1 ]]; then
+  copia=$pasta/bancos/contratos-$contratos-faixa.db
+  cp "$arquivo" "$copia"
+  sqlite3 "$copia" "$faixa"
+  arquivo=$copia
+  empresas=$(sqlite3 "$arquivo" "SELECT max(CodigoEmpresa) FROM Rescisao")
+fi
+
 declare -A banco=([sqlite]=$arquivo)
 motores=sqlite
 if [[ ${NRW_BENCH_POSTGRES:-0} == 1 ]]; then
@@ -43,6 +59,16 @@ if [[ ${NRW_BENCH_POSTGRES:-0} == 1 ]]; then
   "$pasta/bench/copiar_para_postgres" "$arquivo" "${banco[postgres]}"
   motores="sqlite postgres"
 fi
+# n runs at once, run k printing companies k*E/n+1 to (k+1)*E/n (E companies) to a file of its own: a script of its
+# own, so that /usr/bin/time times all of it. It fails when any of the runs fails.
+em_separado='
+  banco=$1 formato=$2 n=$3 cpus=$4 nrwhost=$5 empresas=$6 saida=$7 execucoes=()
+  for ((k = 0; k < n; k++)); do
+    taskset -c "$cpus" "$nrwhost" --banco "$banco" --formato "$formato" --consulta ReciboRescisaoFaixa \
+      --param "pDe=$((k * empresas / n + 1))" --param "pAte=$(((k + 1) * empresas / n))" --saida "$saida-$k.$formato" &
+    execucoes+=($!)
+  done
+  for execucao in "${execucoes[@]}"; do wait "$execucao" || exit 1; done'
 
 echo "máquina: $(nproc) processadores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), execuções em $cpus;" \
   "carga antes: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -56,6 +82,10 @@ for ((rodada = 0; rodada < rodadas; rodada++)); do
         medidas[$motor,$formato,$n]+="$(medir_uma taskset -c "$cpus" "$pasta/nrwhost" --banco "${banco[$motor]}" \
           --formato "$formato" --paralelo "$n" --saida "$saida")"$'\n'
         medidas[$motor,$formato,$n,bytes]=$(stat -c %s "$saida")
+        if [[ $separadas == 1 && $n -gt 1 ]]; then
+          medidas[$motor,$formato,$n,separadas]+="$(medir_uma bash -c "$em_separado" separadas "${banco[$motor]}" \
+            "$formato" "$n" "$cpus" "$pasta/nrwhost" "$empresas" "$pasta/saidas/separada-$motor-$n")"$'\n'
+        fi
       done
     done
   done
@@ -73,6 +103,11 @@ for motor in $motores; do
       awk -v m="$motor" -v f="$formato" -v n="$n" -v s="$s" -v kb="$kb" -v b="$base" -v c="$contratos" \
         -v by="${medidas[$motor,$formato,$n,bytes]}" \
         'BEGIN { printf "%-8s %-6s %12d %9.2f %14.0f %10.2f %9.1f %9.1f\n", m, f, n, s, c / s, b / s, kb / 1024, by / 1048576 }'
+      if [[ -n ${medidas[$motor,$formato,$n,separadas]:-} ]]; then
+        read -r s kb <<<"$(escolher mediana <<<"${medidas[$motor,$formato,$n,separadas]}")"
+        awk -v m="$motor" -v f="$formato" -v n="$n" -v s="$s" -v kb="$kb" -v b="$base" -v c="$contratos" \
+          'BEGIN { printf "%-8s %-6s %12s %9.2f %14.0f %10.2f %9.1f %9s\n", m, f, n " separadas", s, c / s, b / s, kb / 1024, "-" }'
+      fi
     done
   done
 done

@@ -23,6 +23,8 @@ testes+=(chromium-driver python3-selenium)
 testes+=(postgresql postgresql-client)
 # The checker of receipts printed by several runs, and its test.
 testes+=(python3)
+# What the benchmarks change in the databases they generate.
+testes+=(sqlite3)
 
 case "${1:-}" in
   "") pacotes=("${execucao[@]}" "${testes[@]}") ;;
