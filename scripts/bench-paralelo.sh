@@ -36,14 +36,17 @@ if [[ ! -f $arquivo || $pasta/bench/gerar_banco -nt $arquivo || exemplo/exemplo.
 fi
 
 separadas=${NRW_BENCH_SEPARADAS:-0}
-# The main query restricted to a range of companies, for the separate runs.
-faixa="INSERT INTO ConsultaSQL (Nome, Texto)
-SELECT 'ReciboRescisaoFaixa', replace(Texto, ' ORDER BY', ' WHERE r.CodigoEmpresa BETWEEN :pDe AND :pAte
- ORDER BY') FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'"
 if [[ $separadas == 1 ]]; then
+  # The main query restricted to a range of companies, for the separate runs, in a copy of the database.
   copia=$pasta/bancos/contratos-$contratos-faixa.db
   cp "$arquivo" "$copia"
-  sqlite3 "$copia" "$faixa"
+  sqlite3 "$copia" "INSERT INTO ConsultaSQL (Nome, Texto)
+    SELECT 'ReciboRescisaoFaixa', replace(Texto, ' ORDER BY', ' WHERE r.CodigoEmpresa BETWEEN :pDe AND :pAte
+     ORDER BY') FROM ConsultaSQL WHERE Nome = 'ReciboRescisao'"
+  if [[ $(sqlite3 "$copia" "SELECT count(*) FROM ConsultaSQL WHERE Nome = 'ReciboRescisaoFaixa' AND Texto LIKE '%:pAte%'") != 1 ]]; then
+    echo "bench-paralelo: a consulta ReciboRescisao não tem ORDER BY, diante do qual entra a restrição às empresas" >&2
+    exit 1
+  fi
   arquivo=$copia
   empresas=$(sqlite3 "$arquivo" "SELECT max(CodigoEmpresa) FROM Rescisao")
 fi
